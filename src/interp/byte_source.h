@@ -1,0 +1,42 @@
+// The byte source: every byte of a scene reaches the interpreter through
+// nextSceneByte, with one byte of lookahead that removes line continuations,
+// folds CR LF and LF CR and reports the end of the file.
+//
+// The file is read into memory at open, but the source behaves exactly as
+// if it read one byte per call: `position` is always one past the byte held
+// in `lookahead`, so a nested scene can resume its outer file by stepping
+// back one byte and emptying the lookahead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellox {
+
+constexpr std::int16_t END_OF_INPUT = -1;
+constexpr std::size_t kScenePathMax = 66;
+
+struct OpenScene {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;  // the next byte a read would transfer
+    bool open = false;
+};
+
+struct ByteSource {
+    std::string scenePath;   // at most kScenePathMax characters
+    OpenScene scene;         // the scene file being read ("sceneHandle")
+    std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
+};
+
+struct Session;
+
+bool openScene(Session& s);
+void closeScene(Session& s);
+void emptyLookahead(Session& s);
+std::int16_t nextSceneByte(Session& s);
+// '|' -> 2, CR or LF -> 1, 0xFF -> -1, any other byte -> 0.
+int terminatorClass(std::uint8_t byte);
+
+}  // namespace vellox

@@ -1,0 +1,55 @@
+// DOS file services over the host file system. Scene files, icons and the
+// start-up probes name files the DOS way: '\' or '/' separate, a drive prefix
+// "X:" is dropped, names match case-insensitively when the exact name is
+// missing, and "\duravov\" is the program's own data home.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellox::dos {
+
+// True when `name` matches the DOS wildcard `pattern` ('*' and '?'),
+// compared case-insensitively.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+class FileSystem {
+public:
+    // `dataHome` is what "\duravov\" stands for; relative DOS paths are
+    // taken from `currentDirectory`.
+    explicit FileSystem(std::filesystem::path dataHome,
+                        std::filesystem::path currentDirectory = std::filesystem::current_path());
+
+    const std::filesystem::path& dataHome() const { return dataHome_; }
+
+    // The host path for a DOS path. Each existing component is matched
+    // exactly first, then case-insensitively; components that do not exist
+    // are kept as written.
+    std::filesystem::path toHostPath(std::string_view dosPath) const;
+
+    // find-first/find-next for normal files: the names (without directory)
+    // of the regular files that match the wildcard in the last component,
+    // sorted by name so runs are repeatable.
+    std::vector<std::string> findFiles(std::string_view dosPattern) const;
+    bool anyFileMatches(std::string_view dosPattern) const { return !findFiles(dosPattern).empty(); }
+
+    bool exists(std::string_view dosPath) const;
+    // The whole file, or nothing when it cannot be opened or read.
+    std::optional<std::vector<std::uint8_t>> readFile(std::string_view dosPath) const;
+    // Creates or truncates the file and writes `bytes`; false when the file
+    // cannot be created. Returns the number of bytes written through `written`.
+    bool writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,
+                   std::size_t* written = nullptr) const;
+    bool removeFile(std::string_view dosPath) const;
+
+private:
+    std::filesystem::path dataHome_;
+    std::filesystem::path currentDirectory_;
+};
+
+}  // namespace vellox::dos

@@ -1,0 +1,79 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+
+namespace vellox {
+
+std::optional<std::string> HeadlessHost::consoleReadLine() {
+    if (consoleInput_.empty()) return std::nullopt;
+    std::string line = std::move(consoleInput_.front());
+    consoleInput_.pop_front();
+    return line;
+}
+
+void HeadlessHost::pumpEvents(const bgi::Graphics&) { ++pumpCount_; }
+
+void HeadlessHost::sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {
+    if (sceneFinishedHook_) sceneFinishedHook_(screen, scenePath);
+}
+
+void HeadlessHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    if (statusLineHook_) statusLineHook_(screen, scenePath);
+}
+
+// Scripted keys are waiting one after the other; once they are used up the
+// host behaves as if Enter was pressed, so every wait ends.
+bool HeadlessHost::keyWaiting() { return true; }
+
+int HeadlessHost::readKey(const bgi::Graphics&) {
+    ++keysRead_;
+    if (keys_.empty()) return kEnter;
+    int key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+// Clicks are delivered at the waits, before the keys: each is a press and a
+// release of the left button at its point.
+void HeadlessHost::waitForKeyOr(const bgi::Graphics&, const std::function<bool()>& stop) {
+    while (!clicks_.empty()) {
+        if (stop()) return;
+        ScriptedClick click = clicks_.front();
+        clicks_.pop_front();
+        deliverClick(click);
+    }
+}
+
+void HeadlessHost::deliverClick(const ScriptedClick& click) {
+    if (!handler_ || !pointerPresent_) return;
+    int x = std::clamp(click.x, rangeXMin_, rangeXMax_);
+    int y = std::clamp(click.y, rangeYMin_, rangeYMax_);
+    constexpr int kPressMask = 2, kReleaseMask = 4;
+    if (handlerMask_ & kPressMask) handler_(MouseEvent{1, x, y});
+    if (handlerMask_ & kReleaseMask) handler_(MouseEvent{0, x, y});
+}
+
+void HeadlessHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
+    rangeXMin_ = std::min(xMin, xMax);
+    rangeXMax_ = std::max(xMin, xMax);
+    rangeYMin_ = std::min(yMin, yMax);
+    rangeYMax_ = std::max(yMin, yMax);
+}
+
+std::pair<MouseHandler, int> HeadlessHost::mouseSwapHandler(MouseHandler handler, int mask) {
+    std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
+    handler_ = std::move(handler);
+    handlerMask_ = mask;
+    return previous;
+}
+
+void HeadlessHost::speakerTone(int frequencyHz) { currentTone_ = frequencyHz; }
+
+void HeadlessHost::speakerOff() { currentTone_ = 0; }
+
+// Nothing waits: the delay is recorded with the tone that sounds during it.
+void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics&) {
+    speakerLog_.push_back({currentTone_, milliseconds});
+}
+
+}  // namespace vellox

@@ -1,0 +1,92 @@
+// The Host for rendering and tests: no window, scripted keys and clicks,
+// the speaker recorded instead of played, and hooks at the file loop's
+// moments so a renderer can write the screen out.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace vellox {
+
+struct ScriptedClick {
+    int x;
+    int y;
+};
+
+struct SpeakerEvent {
+    int frequencyHz;  // 0 for silence
+    int milliseconds;
+};
+
+class HeadlessHost : public Host {
+public:
+    using ScreenHook = std::function<void(const bgi::Graphics&, std::string_view scenePath)>;
+
+    // ---- configuration ----------------------------------------------------
+    void setConsoleInput(std::vector<std::string> lines) {
+        consoleInput_.assign(lines.begin(), lines.end());
+    }
+    void queueKey(int key) { keys_.push_back(key); }
+    void queueClick(int x, int y) { clicks_.push_back({x, y}); }
+    void setPointerPresent(bool present) { pointerPresent_ = present; }
+    void setDisplayAvailable(bool available) { displayAvailable_ = available; }
+    void onSceneFinished(ScreenHook hook) { sceneFinishedHook_ = std::move(hook); }
+    void onStatusLineShown(ScreenHook hook) { statusLineHook_ = std::move(hook); }
+
+    // ---- what happened -------------------------------------------------------
+    const std::string& consoleOutput() const { return consoleOutput_; }
+    const std::vector<SpeakerEvent>& speakerLog() const { return speakerLog_; }
+    int keysRead() const { return keysRead_; }
+    bool pointerVisible() const { return pointerVisible_; }
+    int pumpCount() const { return pumpCount_; }
+
+    // ---- Host ------------------------------------------------------------------
+    void consoleWrite(std::string_view text) override { consoleOutput_.append(text); }
+    std::optional<std::string> consoleReadLine() override;
+    bool openDisplay() override { return displayAvailable_; }
+    void closeDisplay() override {}
+    void pumpEvents(const bgi::Graphics& screen) override;
+    void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
+    void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
+    bool keyWaiting() override;
+    int readKey(const bgi::Graphics& screen) override;
+    void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
+    bool mouseReset() override { return pointerPresent_; }
+    void mouseShowPointer() override { pointerVisible_ = true; }
+    void mouseHidePointer() override { pointerVisible_ = false; }
+    void mouseSetRange(int xMin, int yMin, int xMax, int yMax) override;
+    std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override;
+    void speakerTone(int frequencyHz) override;
+    void speakerOff() override;
+    void delayMs(int milliseconds, const bgi::Graphics& screen) override;
+
+    static constexpr int kEnter = 13;
+
+private:
+    void deliverClick(const ScriptedClick& click);
+
+    std::deque<std::string> consoleInput_;
+    std::string consoleOutput_;
+    std::deque<int> keys_;
+    std::deque<ScriptedClick> clicks_;
+    bool pointerPresent_ = true;
+    bool pointerVisible_ = false;
+    bool displayAvailable_ = true;
+    int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = 639, rangeYMax_ = 349;
+    MouseHandler handler_;
+    int handlerMask_ = 0;
+    int currentTone_ = 0;
+    std::vector<SpeakerEvent> speakerLog_;
+    ScreenHook sceneFinishedHook_;
+    ScreenHook statusLineHook_;
+    int keysRead_ = 0;
+    int pumpCount_ = 0;
+};
+
+}  // namespace vellox

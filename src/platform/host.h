@@ -1,0 +1,84 @@
+// The Host: everything the viewer needs from the machine it runs on, behind
+// one interface. The desktop host (platform/sdl) shows a window, plays sounds
+// and reads the real keyboard and mouse; the headless host
+// (platform/headless) renders to files and plays back scripted input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vellox {
+
+namespace bgi {
+class Graphics;
+}
+
+// A left-button event as the mouse driver reported it: the button state
+// (bit 0 left, bit 1 right, bit 2 middle) and the pointer position in
+// screen coordinates of the 640x350 picture.
+struct MouseEvent {
+    int buttons = 0;
+    int x = 0;
+    int y = 0;
+};
+using MouseHandler = std::function<void(const MouseEvent&)>;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // ---- console (text mode, before and after graphics) -----------------
+    virtual void consoleWrite(std::string_view text) = 0;
+    // One line of input without its line end; nothing at end of input
+    // (a prompt whose input is not a terminal reads an empty answer).
+    virtual std::optional<std::string> consoleReadLine() = 0;
+
+    // ---- display ----------------------------------------------------------
+    // The adapter check: can a graphics screen be opened at all?
+    virtual bool openDisplay() = 0;
+    virtual void closeDisplay() = 0;
+    // Called often while a scene is drawn and in every wait: show the screen
+    // if it is due, and deliver queued input (mouse events reach the
+    // handler only from here).
+    virtual void pumpEvents(const bgi::Graphics& screen) = 0;
+
+    // ---- moments of the file loop -----------------------------------------
+    // The scene has been interpreted; the status line is not drawn yet.
+    virtual void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {
+        (void)screen;
+        (void)scenePath;
+    }
+    // The status line is on the screen and the loop is about to wait.
+    virtual void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+        (void)screen;
+        (void)scenePath;
+    }
+
+    // ---- keyboard -----------------------------------------------------------
+    virtual bool keyWaiting() = 0;
+    // Waits for a key and returns its byte; an extended key delivers 0 first
+    // and its scan code at the next call.
+    virtual int readKey(const bgi::Graphics& screen) = 0;
+    // Waits, pumping events, until a key is waiting or `stop` returns true.
+    virtual void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) = 0;
+
+    // ---- mouse driver --------------------------------------------------------
+    virtual bool mouseReset() = 0;  // true when a pointer is present
+    virtual void mouseShowPointer() = 0;
+    virtual void mouseHidePointer() = 0;
+    virtual void mouseSetRange(int xMin, int yMin, int xMax, int yMax) = 0;
+    // Installs `handler` for the events in `mask` and returns the previous
+    // handler and mask, so a second swap puts them back.
+    virtual std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) = 0;
+
+    // ---- speaker ---------------------------------------------------------------
+    virtual void speakerTone(int frequencyHz) = 0;
+    virtual void speakerOff() = 0;
+    virtual void delayMs(int milliseconds, const bgi::Graphics& screen) = 0;
+};
+
+}  // namespace vellox

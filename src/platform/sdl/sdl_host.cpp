@@ -1,0 +1,1 @@
+// The desktop host; see sdl_host.h.

@@ -1,0 +1,59 @@
+// One Session holds the whole state of one viewer run: the graphics device,
+// the host, and one instance of each subsystem's record. Handlers are free
+// functions over it; any number of sessions can live in one process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "interact/mouse_fields.h"
+#include "interp/byte_source.h"
+#include "interp/dispatcher.h"
+#include "platform/bgi/graphics.h"
+#include "platform/dos/file_system.h"
+#include "platform/host.h"
+#include "textwin/teletype.h"
+#include "textwin/text_window.h"
+
+namespace vellox {
+
+constexpr std::size_t kDirectoryMax = 66;
+
+// The "Next" text: Ctrl-A followed by Next, the host text that requests the
+// next file.
+inline constexpr std::string_view kNextText{"\x01Next", 5};
+
+struct ShellState {
+    std::string iconDirectory;  // empty, or ends in '\' or ':'
+    std::string fontDirectory;
+    bool mousePresent = false;
+    bool nextFileRequested = false;
+};
+
+struct Session {
+    Session(Host& host, dos::FileSystem files) : host(host), files(std::move(files)) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Host& host;
+    dos::FileSystem files;
+    bgi::Graphics gfx;
+
+    ShellState shell;
+    ByteSource source;
+    DispatcherState dispatcher;
+    TextWindow textWindow;
+    SavedTextWindow savedTextWindow;
+    std::uint8_t textCursorState = TextCursorState::kEnabled;
+    AnsiParser ansi;
+    MouseFieldTable mouseFields;
+    std::uint8_t pickListState = 0;
+
+    // Counts bytes between calls of host.pumpEvents while a scene runs.
+    std::uint32_t bytesSincePump = 0;
+};
+
+// Gives the host a chance to show the screen and deliver input.
+void pumpHost(Session& s);
+
+}  // namespace vellox
