@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interp/byte_source.h"
 #include "interp/dispatcher.h"
@@ -47,6 +48,7 @@ struct Session {
     std::uint8_t textCursorState = TextCursorState::kEnabled;
     AnsiParser ansi;
     MouseFieldTable mouseFields;
+    MousePressState mousePress;
     std::uint8_t pickListState = 0;
 
     // Counts bytes between calls of host.pumpEvents while a scene runs.

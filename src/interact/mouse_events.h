@@ -1,0 +1,36 @@
+// Press and release of the left button over the mouse-field table. The host
+// delivers events only from pumpEvents on the main flow, so the handling of
+// one event is always whole: it never interleaves with drawing or with a
+// change of the table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "interact/mouse_fields.h"
+#include "platform/host.h"
+
+namespace vellox {
+
+struct Session;
+
+// The events the handler is installed for: left pressed (2) and released (4).
+constexpr int kMouseEventMask = 6;
+
+struct MousePressState {
+    int pressX = 0;
+    int pressY = 0;
+    // A copy of the field the last press hit, so a release acts on the field
+    // as it was even if the table changed in between.
+    std::optional<MouseField> currentField;
+};
+
+void mouseEventEntry(Session& s, const MouseEvent& event);
+void onLeftPress(Session& s);
+void onLeftRelease(Session& s);
+
+// Complements the colour index of every pixel of the inclusive rectangle,
+// in screen coordinates; parts outside the screen are ignored.
+void invertRectangle(Session& s, int left, int top, int right, int bottom);
+
+}  // namespace vellox

@@ -1,0 +1,76 @@
+#include "interact/mouse_fields.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace vellox {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A '^' followed by a letter stands for that control character ("^M" is a
+// carriage return); every other character, a lone '^' included, is itself.
+// Returns the number of text characters consumed for one pool byte.
+std::size_t convertOne(std::string_view text, std::size_t i, char& out) {
+    if (text[i] == '^' && i + 1 < text.size() && isAsciiLetter(text[i + 1])) {
+        out = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])) - 64);
+        return 2;
+    }
+    out = text[i];
+    return 1;
+}
+
+}  // namespace
+
+std::size_t textPoolEnd(const MouseFieldTable& table) {
+    if (table.fieldCount == 0) return 0;
+    const std::size_t start = table.fields[table.fieldCount - 1].hostText;
+    if (start >= kTextPoolSize) return kTextPoolSize;
+    const char* begin = table.textPool.data() + start;
+    const void* nul = std::memchr(begin, 0, kTextPoolSize - start);
+    if (nul == nullptr) return kTextPoolSize;
+    return static_cast<std::size_t>(static_cast<const char*>(nul) - table.textPool.data()) + 1;
+}
+
+// The table and the pool have fixed sizes. A field beyond the 128th, or one
+// for which not even the terminating NUL fits, is refused; a text longer
+// than the room left is shortened, so the field still works as a click
+// target and the pool is never overrun.
+bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bottom, int hotKey,
+                   std::uint8_t flags, std::string_view text) {
+    if (table.fieldCount >= kMaxMouseFields) return false;
+    const std::size_t start = textPoolEnd(table);
+    if (start >= kTextPoolSize) return false;
+
+    std::size_t out = start;
+    const std::size_t lastTextByte = kTextPoolSize - 1;  // keeps room for the NUL
+    for (std::size_t i = 0; i < text.size() && out < lastTextByte;) {
+        char converted;
+        i += convertOne(text, i, converted);
+        if (converted == '\0') break;
+        table.textPool[out++] = converted;
+    }
+    table.textPool[out] = '\0';
+
+    MouseField& field = table.fields[table.fieldCount];
+    field.left = static_cast<std::int16_t>(left);
+    field.top = static_cast<std::int16_t>(top);
+    field.right = static_cast<std::int16_t>(right);
+    field.bottom = static_cast<std::int16_t>(bottom);
+    field.hotKey = static_cast<std::uint16_t>(hotKey);
+    field.flags = flags;
+    field.hostText = static_cast<std::uint32_t>(start);
+    ++table.fieldCount;
+    return true;
+}
+
+std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index) {
+    if (index >= table.fieldCount) return {};
+    const std::size_t start = table.fields[index].hostText;
+    if (start >= kTextPoolSize) return {};
+    const char* begin = table.textPool.data() + start;
+    return std::string_view(begin, strnlen(begin, kTextPoolSize - start));
+}
+
+}  // namespace vellox
