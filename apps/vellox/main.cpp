@@ -1,1 +1,16 @@
-int main() { return 0; }
+// vellox SPEC: the desktop viewer.
+#include <string>
+#include <vector>
+
+#include "data_home.h"
+#include "platform/dos/file_system.h"
+#include "platform/sdl/sdl_host.h"
+#include "shell/viewer.h"
+
+int main(int argc, char** argv) {
+    using namespace vellox;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const dos::FileSystem files(app::dataHomeOfExecutable());
+    SdlHost host;
+    return runViewer(host, files, args);
+}

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vellox {
 
 struct Session;
+struct CommandTables;
 
 struct DispatcherState {
     bool atLineStart = true;
@@ -16,6 +18,12 @@ struct DispatcherState {
     // Set by ESC[1!, cleared by ESC[2!: every byte goes to the teletype.
     bool ripCommandsOff = false;
     int nestingDepth = 0;
+    // The command tables runScene looks letters up in; nullptr means the
+    // standard tables. Tests put tables of their own here.
+    const CommandTables* commandTables = nullptr;
+    // Where the bytes that a scene shows go; empty means teletypeByte.
+    // Tests put a recorder here.
+    std::function<void(Session&, std::uint8_t)> textOutput;
 };
 
 void runScene(Session& s);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "draw/draw_state.h"
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interp/byte_source.h"
@@ -15,6 +16,7 @@
 #include "platform/host.h"
 #include "textwin/teletype.h"
 #include "textwin/text_window.h"
+#include "textwin/text_window_storage.h"
 
 namespace vellox {
 
@@ -39,6 +41,7 @@ struct Session {
     Host& host;
     dos::FileSystem files;
     bgi::Graphics gfx;
+    DrawState draw;
 
     ShellState shell;
     ByteSource source;
@@ -46,6 +49,7 @@ struct Session {
     TextWindow textWindow;
     SavedTextWindow savedTextWindow;
     std::uint8_t textCursorState = TextCursorState::kEnabled;
+    TextWindowStorage textWindowStorage;
     AnsiParser ansi;
     MouseFieldTable mouseFields;
     MousePressState mousePress;

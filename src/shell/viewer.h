@@ -17,4 +17,25 @@ constexpr int kExitRefused = 255;
 // list of files already expanded by a shell. Returns the exit status.
 int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
 
+// Exit status after a normal run in which some named files were not shown
+// (missing, or refused as too long).
+constexpr int kExitSomeFilesNotShown = 1;
+
+// What a run did besides its exit status, so a caller can name the files it
+// could not show.
+struct ViewerRun {
+    int exitStatus = 0;
+    // Arguments that name no file: a file of a list that does not exist, or
+    // a single specification that matched nothing.
+    std::vector<std::string> missing;
+    // Paths too long to use: a specification of more than kDirectoryMax
+    // characters (it matches nothing), or a file whose scene path would
+    // exceed kScenePathMax (shown like a file that cannot be opened).
+    std::vector<std::string> tooLong;
+};
+
+// runViewer, reporting the files it could not show.
+ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
+                             const std::vector<std::string>& args);
+
 }  // namespace vellox

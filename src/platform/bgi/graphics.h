@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,6 +103,7 @@ std::uint32_t egaToRgb(int egaValue);
 using FontFileLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
 
 class StrokedFont;
+class Painter;
 
 class Graphics {
 public:
@@ -229,6 +231,22 @@ private:
     // remembered so a missing file is not looked for on every call.
     struct FontSlot;
     std::vector<FontSlot> fontSlots_;
+
+    // ---- helpers of the platform's own files -----------------------------
+    // A painter for the current viewport, clip flag, colour, line and fill
+    // settings, writing in copy mode.
+    Painter painter();
+    // The font of a stroked font number, loaded and cached on first use;
+    // nullptr with `error` set when it cannot be used.
+    const StrokedFont* loadStrokedFont(int number, int& error);
+    // Font 0 at size 1 in the given direction, recording `error`.
+    void fallBackToBitmapFont(int direction, int error);
+    // Draws the text in the current font with the current justification.
+    void drawText(int x, int y, std::string_view text);
+    // Working memory of the fills and of exclusive-or outlines, kept between
+    // calls so that drawing does not allocate each time.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace vellox::bgi

@@ -1,0 +1,231 @@
+#include "render.h"
+
+#include <string_view>
+#include <system_error>
+
+#include "interp/byte_source.h"
+#include "platform/bgi/graphics.h"
+#include "platform/dos/file_system.h"
+#include "platform/headless/headless_host.h"
+#include "platform/png/png_image.h"
+#include "shell/viewer.h"
+
+namespace vellox::render {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProgram = "vellox-render";
+
+// The headless host with the viewer's console going to `err`: standard
+// output carries only the names of the PNG files, for scripts to read.
+class RenderHost : public HeadlessHost {
+  public:
+    explicit RenderHost(std::ostream& err) : err_(err) {}
+
+    void consoleWrite(std::string_view text) override {
+        HeadlessHost::consoleWrite(text);
+        err_ << text;
+        err_.flush();
+        atLineStart_ = !text.empty() ? text.back() == '\n' : atLineStart_;
+    }
+    // Prompts get no answer; end the prompt's line so the next text starts
+    // on a line of its own.
+    std::optional<std::string> consoleReadLine() override {
+        std::optional<std::string> line = HeadlessHost::consoleReadLine();
+        if (!line && !atLineStart_) consoleWrite("\n");
+        return line;
+    }
+
+  private:
+    std::ostream& err_;
+    bool atLineStart_ = true;
+};
+
+bool hasWildcard(std::string_view path) {
+    return path.find_first_of("*?") != std::string::npos;
+}
+
+bool namesDirectory(const fs::path& path) {
+    const std::string text = path.string();
+    std::error_code error;
+    return (!text.empty() && text.back() == '/') || fs::is_directory(path, error);
+}
+
+// Several scenes need a directory for their pictures; one scene gets the
+// named file unless the name is a directory already.
+bool outputIsDirectory(const Options& options, const fs::path& output) {
+    return options.files.size() > 1 || hasWildcard(options.files.front()) || namesDirectory(output);
+}
+
+// A path as the user would write it: relative to the current directory
+// when it lies inside it.
+std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
+    const fs::path relative = path.lexically_relative(currentDirectory);
+    if (relative.empty() || *relative.begin() == "..") return path.string();
+    return relative.string();
+}
+
+// A file name the viewer would refuse as an option is passed as a path.
+std::string asViewerArgument(const std::string& file) {
+    return !file.empty() && file.front() == '-' ? "./" + file : file;
+}
+
+class PictureWriter {
+  public:
+    PictureWriter(const dos::FileSystem& files, const Environment& environment,
+                  std::optional<fs::path> directory, std::optional<fs::path> singleFile,
+                  std::ostream& out, std::ostream& err)
+        : files_(files),
+          environment_(environment),
+          directory_(std::move(directory)),
+          singleFile_(std::move(singleFile)),
+          out_(out),
+          err_(err) {}
+
+    void write(const bgi::Graphics& screen, std::string_view scenePath) {
+        // A path the viewer refused was not shown; its blank screen is no picture.
+        if (scenePath.empty() || scenePath.size() > kScenePathMax) return;
+        const fs::path target = targetFor(files_.toHostPath(scenePath));
+        if (writeIndexedPng(target, screen)) {
+            out_ << displayPath(target, environment_.currentDirectory) << '\n';
+        } else {
+            err_ << kProgram << ": " << target.string() << ": cannot write the PNG file\n";
+            failed_ = true;
+        }
+    }
+
+    bool failed() const { return failed_; }
+
+  private:
+    fs::path targetFor(const fs::path& scene) const {
+        if (singleFile_) return *singleFile_;
+        fs::path name = scene.filename();
+        name.replace_extension(".png");
+        return directory_ ? *directory_ / name : scene.parent_path() / name;
+    }
+
+    const dos::FileSystem& files_;
+    const Environment& environment_;
+    std::optional<fs::path> directory_;
+    std::optional<fs::path> singleFile_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool failed_ = false;
+};
+
+// Names a file the way the user wrote it on the command line.
+std::string userName(const std::string& viewerName, const Options& options) {
+    for (const std::string& file : options.files)
+        if (asViewerArgument(file) == viewerName) return file;
+    return viewerName;
+}
+
+void reportUnshown(const ViewerRun& result, const Options& options, std::ostream& err) {
+    for (const std::string& file : result.missing)
+        err << kProgram << ": " << userName(file, options) << ": no such file\n";
+    for (const std::string& file : result.tooLong)
+        err << kProgram << ": " << userName(file, options) << ": path too long (at most "
+            << kScenePathMax << " characters; run from a directory nearer to it)\n";
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
+           "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
+           "as the viewer shows them. Several files run through one file loop, in order,\n"
+           "and share state from file to file; one FILE may be a specification with the\n"
+           "wildcards * and ? (.RIP is added when it has no extension).\n"
+           "\n"
+           "  -o OUT         the PNG file for a single scene, or the directory (created when\n"
+           "                 missing) for several; without it each PNG is written beside its\n"
+           "                 scene file, named after it with the extension .png\n"
+           "  --status-line  keep the status line in the picture\n"
+           "  -h, --help     show this text\n"
+           "  --             every later argument is a file\n"
+           "\n"
+           "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
+           "rendered, 1 when a file was missing or a PNG could not be written, 2 for a wrong\n"
+           "command line.\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    line.request = Request::Render;
+    auto fail = [&line](std::string message) {
+        line.request = Request::UsageError;
+        line.error = std::move(message);
+        return line;
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg.front() != '-') {
+            line.options.files.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            line.request = Request::Help;
+            return line;
+        } else if (arg == "--status-line") {
+            line.options.statusLine = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
+            line.options.output = args[++i];
+        } else if (arg.rfind("--output=", 0) == 0) {
+            line.options.output = arg.substr(9);
+        } else if (arg.size() > 2 && arg.rfind("-o", 0) == 0) {
+            line.options.output = arg.substr(2);
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (line.options.output && line.options.output->empty())
+        return fail("option -o needs a file or directory name");
+    if (line.options.files.empty()) return fail("no scene file given");
+    return line;
+}
+
+int run(const Options& options, const Environment& environment, std::ostream& out,
+        std::ostream& err) {
+    std::optional<fs::path> directory;
+    std::optional<fs::path> singleFile;
+    if (options.output) {
+        const fs::path output = environment.currentDirectory / *options.output;
+        if (outputIsDirectory(options, output)) {
+            std::error_code error;
+            fs::create_directories(output, error);
+            if (!fs::is_directory(output)) {
+                err << kProgram << ": " << options.output->string()
+                    << ": cannot create the directory\n";
+                return kExitFailed;
+            }
+            directory = output;
+        } else {
+            singleFile = output;
+        }
+    }
+
+    const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
+    PictureWriter writer(files, environment, directory, singleFile, out, err);
+    RenderHost host(err);
+    auto hook = [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
+        writer.write(screen, scenePath);
+    };
+    if (options.statusLine)
+        host.onStatusLineShown(hook);
+    else
+        host.onSceneFinished(hook);
+
+    std::vector<std::string> viewerArgs;
+    for (const std::string& file : options.files)
+        viewerArgs.push_back(asViewerArgument(file));
+    const ViewerRun result = runViewerReporting(host, files, viewerArgs);
+    reportUnshown(result, options, err);
+    if (result.exitStatus != 0) return result.exitStatus;
+    return writer.failed() ? kExitFailed : kExitOk;
+}
+
+}  // namespace vellox::render

@@ -1,0 +1,91 @@
+#include "interp/params.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "interp/byte_source.h"
+#include "session/session.h"
+
+namespace vellox {
+
+namespace {
+
+// The conversion saturates at the bounds of a 32-bit long, the width a long
+// had where scene files were written, so every platform converts the long
+// reserved fields alike.
+constexpr std::int64_t kLongMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLongMin = std::numeric_limits<std::int32_t>::min();
+
+constexpr int kNumberBufferSize = 10;  // nine digits and a NUL
+
+bool isAsciiAlphanumeric(std::uint8_t b) {
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// The white space the C library skips before a number.
+bool isCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The worth of a base-36 digit, or -1 for any other character.
+int base36Digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    return -1;
+}
+
+// The next byte of a field: line ends inside a field are skipped.
+std::uint8_t nextFieldByte(Session& s) {
+    for (;;) {
+        const auto b = static_cast<std::uint8_t>(nextSceneByte(s) & 0xFF);
+        if (b != '\r' && b != '\n') return b;
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void abortCommand(std::int16_t offendingByte) {
+    throw CommandAborted{offendingByte};
+}
+
+void readField(Session& s, std::span<char> buffer, bool check) {
+    if (buffer.empty()) return;
+    const std::size_t characters = buffer.size() - 1;
+    for (std::size_t i = 0; i < characters; ++i) {
+        const std::uint8_t b = nextFieldByte(s);
+        buffer[i] = static_cast<char>(b);
+        // Taken as signed, so the end of input travels as -1.
+        if (check && !isAsciiAlphanumeric(b)) abortCommand(static_cast<std::int8_t>(b));
+    }
+    buffer[characters] = '\0';
+}
+
+void readCheckedField(Session& s, std::span<char> buffer) {
+    readField(s, buffer, true);
+}
+
+std::int16_t readNumber(Session& s, int digits) {
+    std::array<char, kNumberBufferSize> buffer{};
+    const auto width = static_cast<std::size_t>(std::clamp(digits, 0, kNumberBufferSize - 1));
+    readCheckedField(s, std::span<char>(buffer.data(), width + 1));
+    return base36Value(buffer.data());
+}
+
+std::int16_t base36Value(const char* text) {
+    const char* p = text;
+    while (isCSpace(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+
+    std::int64_t value = 0;  // the magnitude, held at most one past kLongMax
+    for (int digit = base36Digit(*p); digit >= 0; digit = base36Digit(*++p))
+        value = std::min(value * 36 + digit, kLongMax + 1);
+
+    const std::int64_t result = negative ? std::max(-value, kLongMin) : std::min(value, kLongMax);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(result & 0xFFFF));
+}
+
+}  // namespace vellox

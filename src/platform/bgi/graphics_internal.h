@@ -1,0 +1,30 @@
+// Private parts of Graphics shared by the platform's source files.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/bgi/graphics.h"
+#include "platform/bgi/painter.h"
+#include "platform/bgi/shapes.h"
+#include "platform/bgi/stroked_font.h"
+
+namespace vellox::bgi {
+
+// One stroked font number: not looked at yet, loaded, or failed (the error
+// is kept so a missing file is not searched for again).
+struct Graphics::FontSlot {
+    bool tried = false;
+    std::optional<StrokedFont> font;
+    int error = grOk;
+};
+
+struct Graphics::Scratch {
+    PixelMarks marks;         // exclusive-or outlines, flood fill
+    std::vector<Point> work;  // flood fill seeds
+};
+
+// The predefined fill patterns 0..11, top row first, bit 7 leftmost.
+const FillPattern& predefinedFillPattern(int style);
+
+}  // namespace vellox::bgi

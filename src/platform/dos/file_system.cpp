@@ -1,0 +1,257 @@
+// DOS names on a host file system.
+//
+// Wildcards follow what a DOS user expects from find-first, carried over to
+// long host names:
+// - A name is split at its last '.' into a base and an extension; a name
+//   without a '.' has an empty extension, and so does a pattern without one.
+//   So "*" and "FROG" only match names without an extension, "*.*" matches
+//   every name, and "FROG.*" matches "FROG" as well as "FROG.RIP".
+// - '*' matches any run of characters, dots included, so "*.RIP" finds
+//   "my.scene.rip" and "*FROG.RIP" finds "BIGFROG.RIP".
+// - '?' matches one character, or nothing where the name part has ended:
+//   "FROG?.RIP" finds "FROG1.RIP" and "FROG.RIP", as the blank-padded 8.3
+//   names of DOS did.
+// - Letters compare without regard to case.
+// - A name that begins with '.' is a hidden file on the host; only a pattern
+//   that itself begins with '.' finds it.
+#include "platform/dos/file_system.h"
+
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+namespace vellox::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+bool lessIgnoreCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ca = lowerAscii(a[i]);
+        const char cb = lowerAscii(b[i]);
+        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;  // names that differ only in case keep a fixed order
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Every name gets an explicit separator between base and extension, so that
+// "base." stands for "no extension" on both sides of the comparison.
+std::string withExplicitExtension(std::string_view text) {
+    std::string result(text);
+    if (result.find('.') == std::string::npos) result.push_back('.');
+    return result;
+}
+
+// Glob over the whole text. matched[i][j]: pattern[i..] matches name[j..].
+bool globMatches(std::string_view pattern, std::string_view name) {
+    const std::size_t pn = pattern.size();
+    const std::size_t nn = name.size();
+    std::vector<char> next(nn + 1, 0), current(nn + 1, 0);
+    next[nn] = 1;  // empty pattern matches empty name
+    for (std::size_t i = pn; i-- > 0;) {
+        const char p = pattern[i];
+        for (std::size_t j = nn + 1; j-- > 0;) {
+            bool ok = false;
+            const bool atEnd = j == nn;
+            if (p == '*') {
+                ok = next[j] || (!atEnd && current[j + 1]);
+            } else if (p == '?') {
+                const bool partEnded = atEnd || name[j] == '.';
+                ok = (!atEnd && next[j + 1]) || (partEnded && next[j]);
+            } else {
+                ok = !atEnd && lowerAscii(p) == lowerAscii(name[j]) && next[j + 1];
+            }
+            current[j] = ok ? 1 : 0;
+        }
+        std::swap(next, current);
+    }
+    return next[0] != 0;
+}
+
+bool hasWildcard(std::string_view text) {
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+// A drive letter and colon at the front say which disk; the host has one.
+std::string_view withoutDrive(std::string_view dosPath) {
+    if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+        ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z')))
+        return dosPath.substr(2);
+    return dosPath;
+}
+
+std::vector<std::string_view> splitComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || isSeparator(path[i])) {
+            if (i > start) parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// The entry of `directory` that is `component`: the exact name when it
+// exists, else the first name (in sorted order) that differs only in case,
+// else the component as written.
+fs::path resolveComponent(const fs::path& directory, std::string_view component) {
+    std::error_code ec;
+    const fs::path exact = directory / fs::path(std::string(component));
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+
+    std::vector<std::string> candidates;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entryName = it->path().filename().string();
+        if (equalsIgnoreCase(entryName, component)) candidates.push_back(std::move(entryName));
+    }
+    if (candidates.empty()) return exact;
+    std::sort(candidates.begin(), candidates.end());
+    return directory / candidates.front();
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Splits a pattern into its directory part (with the separator) and the
+// last component, which holds the wildcards.
+std::pair<std::string_view, std::string_view> splitLastComponent(std::string_view dosPath) {
+    const std::string_view path = withoutDrive(dosPath);
+    const std::size_t cut = path.find_last_of("\\/");
+    if (cut == std::string_view::npos) return {std::string_view{}, path};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+}  // namespace
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+    if (name.empty()) return false;
+    if (name.front() == '.' && (pattern.empty() || pattern.front() != '.')) return false;
+    return globMatches(withExplicitExtension(pattern), withExplicitExtension(name));
+}
+
+FileSystem::FileSystem(std::filesystem::path dataHome, std::filesystem::path currentDirectory)
+    : dataHome_(std::move(dataHome)), currentDirectory_(std::move(currentDirectory)) {}
+
+fs::path FileSystem::toHostPath(std::string_view dosPath) const {
+    const std::string_view path = withoutDrive(dosPath);
+    const bool rooted = !path.empty() && isSeparator(path.front());
+    std::vector<std::string_view> parts = splitComponents(path);
+
+    fs::path result = currentDirectory_;
+    std::size_t first = 0;
+    if (rooted) {
+        if (!parts.empty() && equalsIgnoreCase(parts.front(), "duravov")) {
+            result = dataHome_;
+            first = 1;
+        } else {
+            result = fs::path("/");
+        }
+    }
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
+        if (part == ".") continue;
+        if (part == "..") {
+            result /= "..";
+            continue;
+        }
+        result = resolveComponent(result, part);
+    }
+    return result;
+}
+
+std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) const {
+    const auto [directoryPart, namePattern] = splitLastComponent(dosPattern);
+    std::vector<std::string> names;
+    if (namePattern.empty()) return names;
+    const fs::path directory = toHostPath(directoryPart);
+
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entryName = it->path().filename().string();
+        const bool matches = hasWildcard(namePattern) ? matchesWildcard(namePattern, entryName)
+                                                      : equalsIgnoreCase(namePattern, entryName);
+        if (matches && isRegularFile(it->path())) names.push_back(std::move(entryName));
+    }
+    std::sort(names.begin(), names.end(), lessIgnoreCase);
+    // Without wildcards the pattern names one file: the exact spelling wins
+    // over names that differ only in case.
+    if (!hasWildcard(namePattern) && names.size() > 1) {
+        auto exact = std::find(names.begin(), names.end(), std::string(namePattern));
+        names = {exact != names.end() ? *exact : names.front()};
+    }
+    return names;
+}
+
+bool FileSystem::exists(std::string_view dosPath) const {
+    return isRegularFile(toHostPath(dosPath));
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
+    const fs::path path = toHostPath(dosPath);
+    // Only regular files: a device or a pipe could block or never end.
+    if (!isRegularFile(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    try {
+        std::vector<std::uint8_t> bytes;
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+            if (in.eof()) break;
+        }
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,
+                           std::size_t* written) const {
+    if (written) *written = 0;
+    const fs::path path = toHostPath(dosPath);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    // Creating over a directory, a device or a pipe is refused like a file
+    // that cannot be created.
+    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) return false;
+    if (written) *written = bytes.size();
+    return true;
+}
+
+bool FileSystem::removeFile(std::string_view dosPath) const {
+    const fs::path path = toHostPath(dosPath);
+    if (!isRegularFile(path)) return false;
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+}  // namespace vellox::dos

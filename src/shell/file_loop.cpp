@@ -1,0 +1,133 @@
+#include "shell/file_loop.h"
+
+#include "draw/reset.h"
+#include "interact/mouse_fields.h"
+#include "interp/byte_source.h"
+#include "interp/dispatcher.h"
+#include "session/session.h"
+#include "shell/status_line.h"
+
+namespace vellox {
+
+namespace {
+
+// The bottom eight pixel rows: a click there asks for the next file.
+constexpr int kStatusFieldTop = 342;
+
+enum class AfterWait { NextFile, Quit };
+
+bool isSceneDirectoryMark(char c) {
+    return c == '\\' || c == ':' || c == '/';
+}
+
+FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argument) {
+    FileList list;
+    // A cut specification would name other files; a longer one names none.
+    if (argument.size() > kDirectoryMax) {
+        list.tooLong.emplace_back(argument);
+        return list;
+    }
+    const std::string fileSpec = completeFileSpec(argument);
+    const std::string prefix = directoryPrefixOf(fileSpec);
+    for (const std::string& name : files.findFiles(fileSpec)) {
+        SceneFile file{prefix + name, false};
+        if (file.path.size() > kScenePathMax) {
+            file.refused = true;
+            list.tooLong.push_back(file.path);
+        }
+        list.files.push_back(std::move(file));
+    }
+    if (list.files.empty()) list.missing.emplace_back(argument);
+    return list;
+}
+
+FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::string>& args) {
+    FileList list;
+    for (const std::string& arg : args) {
+        if (!files.exists(arg)) {
+            list.missing.push_back(arg);
+            continue;
+        }
+        SceneFile file{arg, arg.size() > kScenePathMax};
+        if (file.refused) list.tooLong.push_back(arg);
+        list.files.push_back(std::move(file));
+    }
+    return list;
+}
+
+// Pick lists come with the text-variable commands; until they exist no
+// scene can open one (pickListState stays 0), so there is nothing to close.
+void closeOpenPickList(Session& s) {
+    (void)s;
+}
+
+void runSceneFile(Session& s, const SceneFile& file) {
+    s.gfx.setcolor(0);
+    resetWindows(s, true);
+    if (file.refused) {
+        s.source.scenePath.clear();
+        return;
+    }
+    s.source.scenePath = file.path;
+    runScene(s);
+}
+
+// Shows the pointer and waits for a key or a click that asks for the next
+// file. A request made while the scene was drawn does not count. A click
+// wins over a key typed at the same time; the key stays for the next wait.
+AfterWait waitForUser(Session& s) {
+    Host& host = s.host;
+    if (s.shell.mousePresent) host.mouseShowPointer();
+    s.shell.nextFileRequested = false;
+    host.waitForKeyOr(s.gfx, [&s] { return s.shell.nextFileRequested; });
+    if (!s.shell.nextFileRequested && host.readKey(s.gfx) == kEscKey) return AfterWait::Quit;
+    if (s.pickListState == 1) closeOpenPickList(s);
+    if (s.shell.mousePresent) host.mouseHidePointer();
+    return AfterWait::NextFile;
+}
+
+AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
+    runSceneFile(s, file);
+    addMouseField(s.mouseFields, 0, kStatusFieldTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText);
+    s.host.sceneFinished(s.gfx, file.path);
+    drawStatusLine(s, statusTextFor(file.path, moreFiles));
+    s.host.statusLineShown(s.gfx, file.path);
+    return waitForUser(s);
+}
+
+}  // namespace
+
+std::string completeFileSpec(std::string_view specification) {
+    std::string spec(specification);
+    const std::size_t tail = std::min<std::size_t>(4, spec.size());
+    if (spec.find('.', spec.size() - tail) == std::string::npos) spec += ".RIP";
+    return spec;
+}
+
+std::string directoryPrefixOf(std::string_view fileSpec) {
+    for (std::size_t i = fileSpec.size(); i-- > 0;)
+        if (isSceneDirectoryMark(fileSpec[i])) return std::string(fileSpec.substr(0, i + 1));
+    return {};
+}
+
+FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>& args) {
+    if (args.size() == 1) return listSpecifiedFiles(files, args.front());
+    return listNamedFiles(files, args);
+}
+
+void runFileLoop(Session& s, const std::vector<SceneFile>& files) {
+    // Once per run: a scene that switched commands off leaves them off for
+    // the files after it.
+    s.dispatcher.ripCommandsOff = false;
+    if (files.empty()) {
+        s.host.consoleWrite(kNoMatchText);
+        s.host.readKey(s.gfx);
+        return;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool moreFiles = i + 1 < files.size();
+        if (showFile(s, files[i], moreFiles) == AfterWait::Quit) return;
+    }
+}
+
+}  // namespace vellox

@@ -1,0 +1,47 @@
+// The file loop: which files a command line names, and for each of them a
+// cleared screen, the scene, the status line and a wait for the user.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/file_system.h"
+
+namespace vellox {
+
+struct Session;
+
+inline constexpr std::string_view kNoMatchText = "No matching files found.  Press a key...\n";
+constexpr int kEscKey = 27;
+
+// The specification with ".RIP" appended when none of its last four
+// characters is a '.': FROG gives FROG.RIP, *.* and A.B\F stay as they are.
+std::string completeFileSpec(std::string_view specification);
+// Everything up to and including the last '\', ':' or '/'; empty when none.
+std::string directoryPrefixOf(std::string_view fileSpec);
+
+struct SceneFile {
+    std::string path;
+    // The path is longer than a scene path can hold: the file is shown like
+    // one that cannot be opened.
+    bool refused = false;
+};
+
+struct FileList {
+    std::vector<SceneFile> files;
+    std::vector<std::string> missing;
+    std::vector<std::string> tooLong;
+};
+
+// One argument is a specification with wildcards, completed with ".RIP";
+// several are files a shell has already expanded, taken in order as they
+// stand (no wildcards, no completion). Files that do not exist are listed as
+// missing and left out.
+FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>& args);
+
+// Shows every file in turn until Esc or the last one; with no file, writes
+// the no-match message and waits for one key.
+void runFileLoop(Session& s, const std::vector<SceneFile>& files);
+
+}  // namespace vellox

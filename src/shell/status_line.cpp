@@ -1,0 +1,58 @@
+#include "shell/status_line.h"
+
+#include "session/session.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr int kTextX = 0;
+constexpr int kTextY = 342;
+constexpr int kShadowColour = 0;
+constexpr int kTextColour = 15;
+
+// The settings the status line changes for its own drawing.
+struct SavedTextSettings {
+    bgi::TextSettings text;
+    bgi::ViewportSettings view;
+    int colour;
+};
+
+SavedTextSettings saveSettings(const bgi::Graphics& g) {
+    return {g.gettextsettings(), g.getviewsettings(), g.getcolor()};
+}
+
+void restoreSettings(bgi::Graphics& g, const SavedTextSettings& saved) {
+    g.settextstyle(saved.text.font, saved.text.direction, saved.text.charSize);
+    g.settextjustify(saved.text.horiz, saved.text.vert);
+    g.setviewport(saved.view.left, saved.view.top, saved.view.right, saved.view.bottom,
+                  saved.view.clip);
+    g.setcolor(saved.colour);
+}
+
+}  // namespace
+
+std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
+    std::string text(scenePath);
+    text.append(moreFiles ? kMoreFilesPrompt : kLastFilePrompt);
+    if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
+    return text;
+}
+
+void drawStatusLine(Session& s, std::string_view statusText) {
+    bgi::Graphics& g = s.gfx;
+    const SavedTextSettings saved = saveSettings(g);
+
+    g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+    g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    // Only the glyphs are drawn, so the scene's picture shows between them.
+    g.setcolor(kShadowColour);
+    g.outtextxy(kTextX + 1, kTextY + 1, statusText);
+    g.setcolor(kTextColour);
+    g.outtextxy(kTextX, kTextY, statusText);
+
+    restoreSettings(g, saved);
+}
+
+}  // namespace vellox

@@ -1,0 +1,26 @@
+// The status line drawn under each scene: the file's path and what the keys
+// do, in the 8x8 font with a one-pixel shadow, over the bottom screen row of
+// text cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+struct Session;
+
+constexpr std::size_t kStatusTextMax = 79;
+inline constexpr std::string_view kMoreFilesPrompt = " - [Esc] = Quit, any other key = next...";
+inline constexpr std::string_view kLastFilePrompt = " - any key to exit...";
+
+// The path followed by the prompt for a further or the last file, cut to
+// kStatusTextMax characters.
+std::string statusTextFor(std::string_view scenePath, bool moreFiles);
+
+// Draws the text at (0, 342) in colour 15 over a shadow in colour 0 at
+// (1, 343), and puts back the text style, justification, viewport and
+// drawing colour the scene left.
+void drawStatusLine(Session& s, std::string_view statusText);
+
+}  // namespace vellox

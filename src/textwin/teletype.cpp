@@ -1,0 +1,454 @@
+// The teletype is driven by one transition table: for each parser state and
+// each class of byte, the action to run and the state that follows. The
+// actions are small functions; the table is the whole grammar.
+#include "textwin/teletype.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "session/session.h"
+#include "textwin/text_window.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr std::uint8_t kCtrlC = 0x03;
+constexpr std::uint8_t kFormFeed = 0x0C;
+constexpr std::uint8_t kCtrlO = 0x0F;
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kTilde = 0x7E;
+
+// ---- byte classes ---------------------------------------------------------
+
+enum class ByteClass : std::uint8_t {
+    Other,
+    Zero,       // '0': a parameter digit, but no WWIV colour
+    Digit,      // '1'..'9'
+    Semicolon,  // parameter separator
+    Bracket,    // '[' after ESC
+    LetterM,    // select graphic rendition
+    LetterHf,   // 'H' or 'f': cursor position
+    Escape,
+    CtrlC,
+    FormFeed,
+    CtrlO,
+};
+constexpr int kByteClassCount = 11;
+
+ByteClass classify(std::uint8_t c) {
+    switch (c) {
+        case '0':
+            return ByteClass::Zero;
+        case ';':
+            return ByteClass::Semicolon;
+        case '[':
+            return ByteClass::Bracket;
+        case 'm':
+            return ByteClass::LetterM;
+        case 'H':
+        case 'f':
+            return ByteClass::LetterHf;
+        case kEscape:
+            return ByteClass::Escape;
+        case kCtrlC:
+            return ByteClass::CtrlC;
+        case kFormFeed:
+            return ByteClass::FormFeed;
+        case kCtrlO:
+            return ByteClass::CtrlO;
+        default:
+            return (c >= '1' && c <= '9') ? ByteClass::Digit : ByteClass::Other;
+    }
+}
+
+// ---- actions ----------------------------------------------------------------
+
+enum class Action : std::uint8_t {
+    None,
+    Print,              // putTextChar of the byte
+    EraseWindow,        // form feed
+    WwivColour,         // Ctrl-C and a digit 1..9
+    PrintCtrlCAndByte,  // Ctrl-C followed by anything else
+    PrintEscAndByte,    // ESC followed by anything but '[' or ESC
+    InfoCode,           // Ctrl-O Ctrl-O and a code byte
+    CollectParam,       // ';' in Param1..Param3
+    Rendition,          // 'm' in Param2..Param4
+    CursorPosition,     // 'H' or 'f' in Param2
+    FinalByte,          // the final byte of a sequence with at most one parameter
+};
+
+struct Transition {
+    Action action;
+    AnsiState next;
+};
+
+using S = AnsiState;
+using A = Action;
+constexpr int kStateCount = 9;
+
+// Rows by state, columns by ByteClass in declaration order:
+//   Other, Zero, Digit, Semicolon, Bracket, LetterM, LetterHf, Escape, CtrlC, FormFeed, CtrlO
+// clang-format off
+constexpr Transition kTransitions[kStateCount][kByteClassCount] = {
+    // Normal
+    {{A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal},
+     {A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal}, {A::None, S::Escape},
+     {A::None, S::WwivColour}, {A::EraseWindow, S::Normal}, {A::None, S::InfoFirst}},
+    // Escape
+    {{A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal},
+     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal}, {A::None, S::Param1},
+     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal}, {A::None, S::Escape},
+     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal},
+     {A::PrintEscAndByte, S::Normal}},
+    // Param1
+    {{A::FinalByte, S::Normal}, {A::None, S::Param1}, {A::None, S::Param1},
+     {A::CollectParam, S::Param2}, {A::FinalByte, S::Normal}, {A::FinalByte, S::Normal},
+     {A::FinalByte, S::Normal}, {A::None, S::Escape}, {A::FinalByte, S::Normal},
+     {A::FinalByte, S::Normal}, {A::FinalByte, S::Normal}},
+    // Param2
+    {{A::None, S::Normal}, {A::None, S::Param2}, {A::None, S::Param2},
+     {A::CollectParam, S::Param3}, {A::None, S::Normal}, {A::Rendition, S::Normal},
+     {A::CursorPosition, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Normal}},
+    // Param3
+    {{A::None, S::Normal}, {A::None, S::Param3}, {A::None, S::Param3},
+     {A::CollectParam, S::Param4}, {A::None, S::Normal}, {A::Rendition, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Normal}},
+    // Param4: a fifth parameter ends the sequence at its ';'
+    {{A::None, S::Normal}, {A::None, S::Param4}, {A::None, S::Param4},
+     {A::None, S::Normal}, {A::None, S::Normal}, {A::Rendition, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Normal}},
+    // WwivColour
+    {{A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
+     {A::WwivColour, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
+     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
+     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
+     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
+     {A::PrintCtrlCAndByte, S::Normal}},
+    // InfoFirst: a single Ctrl-O swallows the byte after it
+    {{A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal},
+     {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::InfoCode}},
+    // InfoCode
+    {{A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
+     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
+     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
+     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}},
+};
+// clang-format on
+
+// ---- tables -------------------------------------------------------------------
+
+// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
+// white) as EGA colour indexes.
+constexpr std::uint8_t kAnsiColorMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct WwivColour {
+    std::uint8_t foreground;
+    std::uint8_t background;
+};
+// Indexed by the digit after Ctrl-C less '1'.
+constexpr WwivColour kWwivColorTable[9] = {
+    {11, 0}, {14, 0}, {5, 0}, {15, 1}, {2, 0}, {12, 0}, {9, 0}, {6, 0}, {3, 0},
+};
+
+// The information codes print placeholders for what a host system would
+// fill in; the viewer has none of it. '!' pauses instead.
+struct InfoCode {
+    char code;
+    std::string_view text;
+};
+constexpr char kPauseCode = '!';
+constexpr InfoCode kInfoCodeTable[] = {
+    {'%', "##:##:##"},       {'t', "##:##:##"},  {'&', "RIP"},
+    {'/', "##/##/##"},       {'B', "##/##/##"},  {'L', "##/##/##"},
+    {'f', "##/##/##"},       {'C', "City"},      {'J', "Area Name"},
+    {'j', "Area Name"},      {'N', "User Name"}, {'P', "###-###-####"},
+    {'p', "###-###-####"},   {'R', "Real Name"}, {'T', "ST"},
+    {'Y', "BBS Name"},       {'a', "English"},   {'c', "Country"},
+    {'s', "Street Address"},
+};
+
+std::optional<std::string_view> infoCodeText(std::uint8_t c) {
+    for (const InfoCode& entry : kInfoCodeTable) {
+        if (static_cast<std::uint8_t>(entry.code) == c) return entry.text;
+    }
+    return std::nullopt;
+}
+
+// ---- parameters ---------------------------------------------------------------
+
+bool isDigit(std::uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+
+using ParamText = std::array<char, 3>;
+
+// A parameter is the up to two digits received just before its ';' or final
+// byte, so longer numbers keep their last two digits.
+ParamText lastTwoDigits(const AnsiParser& p) {
+    ParamText text{};
+    std::size_t n = 0;
+    if (isDigit(p.byteBefore)) text[n++] = static_cast<char>(p.byteBefore);
+    if (isDigit(p.lastByte)) text[n++] = static_cast<char>(p.lastByte);
+    text[n] = '\0';
+    return text;
+}
+
+void collectAnsiParam(Session& s, int k) {
+    s.ansi.params[k] = lastTwoDigits(s.ansi);
+}
+
+long paramNumber(const ParamText& text) {
+    return std::atol(text.data());
+}
+
+std::int16_t toInt16(long value) {
+    return static_cast<std::int16_t>(value);
+}
+
+// Positions are 1-based and relative to the window; an absent or
+// non-positive coordinate means the first row or column.
+void ansiCursorPosition(Session& s, const ParamText* rowText, const ParamText* columnText) {
+    const long y = rowText ? paramNumber(*rowText) : -1;
+    const long x = columnText ? paramNumber(*columnText) : -1;
+    TextWindow& w = s.textWindow;
+    const long row = y > 0 ? y - 1 : 0;
+    const long column = x > 0 ? x - 1 : 0;
+    w.column = toInt16(std::min<long>(column, w.right - w.left));
+    w.row = toInt16(std::min<long>(row, w.bottom - w.top));
+}
+
+void applyRendition(TextWindow& w, long v) {
+    if (v == 0) {
+        w.foreground = 7;
+        w.background = 0;
+    } else if (v == 1) {
+        w.foreground |= 8;
+    } else if (v == 5) {
+        w.background |= 8;
+    } else if (v == 7) {
+        w.background = w.foreground;
+        w.foreground = 0;
+    } else if (v == 8) {
+        w.foreground = w.background;
+    } else if (v >= 30 && v <= 37) {
+        w.foreground = toInt16(kAnsiColorMap[v - 30] | (w.foreground & 8));
+    } else if (v >= 40 && v <= 47) {
+        w.background = toInt16(kAnsiColorMap[v - 40] | (w.background & 8));
+    }
+}
+
+// Applies the first `count` collected parameters, in order.
+void ansiSelectRendition(Session& s, int count) {
+    for (int k = 0; k < count; ++k)
+        applyRendition(s.textWindow, paramNumber(s.ansi.params[k]));
+}
+
+// ---- final bytes of a one-parameter sequence --------------------------------------
+
+// An absent, empty, 0 or 1 parameter moves by one.
+long moveDistance(const AnsiParser& p) {
+    const long n = paramNumber(lastTwoDigits(p));
+    return n > 1 ? n : 1;
+}
+
+void moveCursor(Session& s, std::uint8_t direction) {
+    TextWindow& w = s.textWindow;
+    const long n = moveDistance(s.ansi);
+    switch (direction) {
+        case 'A':
+            w.row = toInt16(std::max<long>(w.row - n, 0));
+            break;
+        case 'B':
+            w.row = toInt16(std::min<long>(w.row + n, w.bottom - w.top));
+            break;
+        case 'C':
+            w.column = toInt16(std::min<long>(w.column + n, w.right - w.left));
+            break;
+        case 'D':
+            w.column = toInt16(std::max<long>(w.column - n, 0));
+            break;
+        default:
+            break;
+    }
+}
+
+// The erase selections look only at the digit just before the final byte.
+void eraseInLine(Session& s) {
+    switch (s.ansi.lastByte) {
+        case '1':
+            eraseFromCursor(s, false, true);
+            break;
+        case '2':
+            eraseFromCursor(s, true, true);
+            eraseFromCursor(s, false, true);
+            break;
+        default:
+            eraseFromCursor(s, true, true);
+            break;
+    }
+}
+
+void eraseInDisplay(Session& s) {
+    switch (s.ansi.lastByte) {
+        case '2':
+            eraseTextWindow(s);
+            break;
+        case '1':
+            eraseFromCursor(s, false, false);
+            break;
+        default:
+            eraseFromCursor(s, true, false);
+            break;
+    }
+}
+
+// ESC[1! hands every following byte to the teletype, ESC[2! brings command
+// processing back; any other digit before '!' does nothing.
+void switchRipCommands(Session& s) {
+    if (s.ansi.lastByte == '1') s.dispatcher.ripCommandsOff = true;
+    if (s.ansi.lastByte == '2') s.dispatcher.ripCommandsOff = false;
+}
+
+void finalByte(Session& s, std::uint8_t c) {
+    TextWindow& w = s.textWindow;
+    AnsiParser& p = s.ansi;
+    switch (c) {
+        case 's':
+            p.savedColumn = w.column;
+            p.savedRow = w.row;
+            break;
+        case 'u':
+            w.column = p.savedColumn;
+            w.row = p.savedRow;
+            break;
+        case 'H':
+        case 'f':
+            collectAnsiParam(s, 0);
+            ansiCursorPosition(s, &p.params[0], nullptr);
+            break;
+        case 'm':
+            collectAnsiParam(s, 0);
+            ansiSelectRendition(s, 1);
+            break;
+        case '!':
+            switchRipCommands(s);
+            break;
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+            moveCursor(s, c);
+            break;
+        case 'K':
+            eraseInLine(s);
+            break;
+        case 'J':
+            eraseInDisplay(s);
+            break;
+        default:
+            break;  // an unknown final byte ends the sequence silently
+    }
+}
+
+// ---- the other actions ----------------------------------------------------------
+
+void setWwivColour(Session& s, std::uint8_t digit) {
+    const WwivColour& colour = kWwivColorTable[digit - '1'];
+    s.textWindow.foreground = colour.foreground;
+    s.textWindow.background = colour.background;
+}
+
+// "[PAUSE]" stands until a key is pressed, then is blanked; the cursor ends
+// where the code found it.
+void pauseForKey(Session& s) {
+    TextWindow& w = s.textWindow;
+    const std::int16_t column = w.column;
+    const std::int16_t row = w.row;
+    putTextString(s, "[PAUSE]");
+    w.column = column;
+    w.row = row;
+    (void)s.host.readKey(s.gfx);
+    putTextString(s, "       ");
+    w.column = column;
+    w.row = row;
+}
+
+void printInfoCode(Session& s, std::uint8_t c) {
+    if (c == kPauseCode) {
+        pauseForKey(s);
+    } else if (const auto text = infoCodeText(c)) {
+        putTextString(s, *text);
+    } else {
+        putTextChar(s, kTilde);
+    }
+}
+
+// The number of parameters a sequence has once its ';' or final byte has
+// been seen in the given state.
+int paramIndex(AnsiState state) {
+    return static_cast<int>(state) - static_cast<int>(AnsiState::Param1);
+}
+
+void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
+    switch (action) {
+        case Action::None:
+            break;
+        case Action::Print:
+            putTextChar(s, c);
+            break;
+        case Action::EraseWindow:
+            eraseTextWindow(s);
+            break;
+        case Action::WwivColour:
+            setWwivColour(s, c);
+            break;
+        case Action::PrintCtrlCAndByte:
+            putTextChar(s, kCtrlC);
+            putTextChar(s, c);
+            break;
+        case Action::PrintEscAndByte:
+            putTextChar(s, kEscape);
+            putTextChar(s, c);
+            break;
+        case Action::InfoCode:
+            printInfoCode(s, c);
+            break;
+        case Action::CollectParam:
+            collectAnsiParam(s, paramIndex(state));
+            break;
+        case Action::Rendition:
+            collectAnsiParam(s, paramIndex(state));
+            ansiSelectRendition(s, paramIndex(state) + 1);
+            break;
+        case Action::CursorPosition:
+            collectAnsiParam(s, 1);
+            ansiCursorPosition(s, &s.ansi.params[0], &s.ansi.params[1]);
+            break;
+        case Action::FinalByte:
+            finalByte(s, c);
+            break;
+    }
+}
+
+}  // namespace
+
+void teletypeByte(Session& s, std::uint8_t c) {
+    AnsiParser& p = s.ansi;
+    const AnsiState state = p.state;
+    const Transition& t = kTransitions[static_cast<int>(state)][static_cast<int>(classify(c))];
+    // The next state is taken before the action so that an action that reads
+    // the parser sees the sequence as ended.
+    p.state = t.next;
+    runAction(s, t.action, state, c);
+    p.byteBefore = p.lastByte;
+    p.lastByte = c;
+}
+
+}  // namespace vellox

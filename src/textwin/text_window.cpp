@@ -1,0 +1,373 @@
+#include "textwin/text_window.h"
+
+#include <string_view>
+
+#include "interp/params.h"
+#include "session/session.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+
+bool isLineEnd(std::uint8_t c) {
+    return c == kCarriageReturn || c == kLineFeed;
+}
+
+bool windowIsEmpty(const TextWindow& w) {
+    return w.left > w.right || w.top > w.bottom;
+}
+
+std::int16_t toInt16(int value) {
+    return static_cast<std::int16_t>(value);
+}
+
+// The stroked sizes draw font 8 centred over the cell, scaled down to fit
+// its 14 pixel rows.
+void selectStrokedCellStyle(bgi::Graphics& g, int multX, int divX) {
+    g.settextstyle(bgi::COMPLEX_FONT, bgi::HORIZ_DIR, bgi::USER_CHAR_SIZE);
+    g.settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+    g.setusercharsize(multX, divX, 1, 2);
+}
+
+bool isStrokedSize(int sizeIndex) {
+    return sizeIndex == 2 || sizeIndex == 3;
+}
+
+// The cell of each font size; an unknown size gets the 8 x 8 cell.
+CellSize cellGeometry(int sizeIndex) {
+    switch (sizeIndex) {
+        case 1:
+            return {7, 8};
+        case 2:
+            return {8, 14};
+        case 3:
+            return {7, 14};
+        case 4:
+            return {16, 14};
+        default:
+            return {8, 8};
+    }
+}
+
+// Where outtextxy puts the glyph of the cell whose top-left pixel is (px, py).
+struct Anchor {
+    int x;
+    int y;
+};
+
+Anchor glyphAnchor(int sizeIndex, int px, int py) {
+    if (isStrokedSize(sizeIndex)) return {px + 3, py - 7};
+    return {px, py};
+}
+
+// Puts back fill settings saved earlier, a user-defined pattern with its own
+// bytes and colour: a pattern of 12 cannot be selected by number.
+void restoreFill(bgi::Graphics& g, const bgi::FillSettings& fill,
+                 const bgi::FillPattern& userPattern) {
+    if (fill.pattern == bgi::USER_FILL) {
+        g.setfillpattern(userPattern, fill.colour);
+    } else {
+        g.setfillstyle(fill.pattern, fill.colour);
+    }
+}
+
+// The block of a cell erased while the block is on the screen would come back
+// as a stray inverted cell at the next toggle; it is taken off first and put
+// back with the next character or at the end of the scene.
+void takeCursorBlockOff(Session& s) {
+    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+}
+
+// Clears the cells of columns a..b, rows c..d (absolute, inclusive) with the
+// colour-0 fill that beginScreenDrawing selected. An area with no cells
+// clears nothing.
+void clearCellArea(Session& s, CellSize cell, int a, int b, int c, int d) {
+    if (a > b || c > d) return;
+    s.gfx.bar(a * cell.width, c * cell.height, (b + 1) * cell.width - 1, (d + 1) * cell.height - 1);
+}
+
+// Step 4 of putTextChar: CR returns to column 0; a pending wrap or a line
+// feed moves to the next row, scrolling on the last one.
+void applyLineControl(Session& s, std::uint8_t c) {
+    TextWindow& w = s.textWindow;
+    if (c == kCarriageReturn) {
+        w.column = 0;
+        return;
+    }
+    const bool wrapPending = w.left + w.column > w.right;
+    if (!wrapPending && c != kLineFeed) return;
+    if (c != kLineFeed) w.column = 0;
+    const int lastRow = w.bottom - w.top;
+    if (w.row < lastRow) {
+        w.row = toInt16(w.row + 1);
+    } else {
+        w.row = toInt16(lastRow);
+        scrollTextWindow(s);
+    }
+}
+
+// Step 5 of putTextChar: the cell where the next character will appear.
+void placeCursorCell(TextWindow& w, std::uint8_t c) {
+    int x = w.left + w.column + (isLineEnd(c) ? 0 : 1);
+    int y = w.top + w.row;
+    if (x > w.right) {
+        x = w.left;
+        ++y;
+    }
+    if (y > w.bottom) y = w.bottom;
+    w.cursorCellX = toInt16(x);
+    w.cursorCellY = toInt16(y);
+}
+
+// Step 6 of putTextChar: the background cell, then the glyph over it.
+void drawCharacterCell(Session& s, std::uint8_t c, CellSize cell) {
+    TextWindow& w = s.textWindow;
+    bgi::Graphics& g = s.gfx;
+    const int px = (w.left + w.column) * cell.width;
+    const int py = (w.top + w.row) * cell.height;
+    g.setfillstyle(bgi::SOLID_FILL, w.background);
+    g.bar(px, py, px + cell.width - 1, py + cell.height - 1);
+    g.setcolor(w.foreground);
+    const char glyph = static_cast<char>(c);
+    const Anchor anchor = glyphAnchor(w.fontSize, px, py);
+    g.outtextxy(anchor.x, anchor.y, std::string_view(&glyph, 1));
+    w.column = toInt16(w.column + 1);
+}
+
+void invertCursorCell(Session& s) {
+    const TextWindow& w = s.textWindow;
+    const CellSize cell = cellGeometry(w.fontSize);
+    const int x = w.cursorCellX * cell.width;
+    const int y = w.cursorCellY * cell.height;
+    auto& buffer = s.textWindowStorage.cursorImage;
+    s.gfx.getimage(x, y, x + cell.width - 1, y + cell.height - 1, buffer);
+    s.gfx.putimage(x, y, buffer, bgi::NOT_PUT);
+}
+
+// The clamp of the w command: a right or bottom bound past the screen edge
+// becomes the last whole cell on the screen.
+void clampWindowToScreen(TextWindow& w) {
+    const CellSize cell = cellGeometry(w.fontSize);
+    if ((w.right + 1) * cell.width - 1 > bgi::kMaxX) {
+        w.right = toInt16(bgi::kScreenWidth / cell.width - 1);
+    }
+    if ((w.bottom + 1) * cell.height - 1 > bgi::kMaxY) {
+        w.bottom = toInt16(bgi::kScreenHeight / cell.height - 1);
+    }
+}
+
+}  // namespace
+
+CellSize textCellSize(Session& s, int sizeIndex, bool applyStyle) {
+    if (applyStyle) {
+        bgi::Graphics& g = s.gfx;
+        switch (sizeIndex) {
+            case 0:
+            case 1:
+                g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+                break;
+            case 2:
+                selectStrokedCellStyle(g, 1, 3);
+                break;
+            case 3:
+                selectStrokedCellStyle(g, 3, 11);
+                break;
+            case 4:
+                g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 2);
+                break;
+            default:
+                break;  // the scene's own text style stays
+        }
+    }
+    return cellGeometry(sizeIndex);
+}
+
+void beginScreenDrawing(Session& s) {
+    bgi::Graphics& g = s.gfx;
+    ScreenDrawingSlot& slot = s.textWindowStorage.screenDrawing;
+    slot.viewport = g.getviewsettings();
+    slot.fill = g.getfillsettings();
+    if (slot.fill.pattern == bgi::USER_FILL) slot.userPattern = g.getfillpattern();
+    g.setfillstyle(bgi::SOLID_FILL, 0);
+    g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+    slot.active = true;
+}
+
+void endScreenDrawing(Session& s) {
+    bgi::Graphics& g = s.gfx;
+    ScreenDrawingSlot& slot = s.textWindowStorage.screenDrawing;
+    restoreFill(g, slot.fill, slot.userPattern);
+    const bgi::ViewportSettings& v = slot.viewport;
+    g.setviewport(v.left, v.top, v.right, v.bottom, v.clip);
+    slot.active = false;
+}
+
+// Runs under the full-screen viewport of beginScreenDrawing: the band is
+// cleared with a bar in screen coordinates.
+void scrollScreenRect(Session& s, int dy, int x0, int y0, int x1, int y1) {
+    bgi::Graphics& g = s.gfx;
+    if (y1 >= y0) g.moveScreenRows(dy, x0, y0, x1, y1);
+    g.setfillstyle(bgi::SOLID_FILL, 0);
+    g.bar(x0, y1 + dy + 1, x1, y1);
+}
+
+void scrollTextWindow(Session& s) {
+    const TextWindow& w = s.textWindow;
+    const CellSize cell = cellGeometry(w.fontSize);
+    scrollScreenRect(s, -cell.height, w.left * cell.width, (w.top + 1) * cell.height,
+                     (w.right + 1) * cell.width - 1, (w.bottom + 1) * cell.height - 1);
+}
+
+// The block is inverted in screen coordinates. Inside screen drawing the
+// full-screen viewport is already selected; anywhere else the scene's
+// viewport is set aside for the two calls, so that every hide undoes its
+// show at the same screen cell.
+void toggleTextCursor(Session& s) {
+    if (s.textWindowStorage.screenDrawing.active) {
+        invertCursorCell(s);
+    } else {
+        bgi::Graphics& g = s.gfx;
+        const bgi::ViewportSettings v = g.getviewsettings();
+        g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+        invertCursorCell(s);
+        g.setviewport(v.left, v.top, v.right, v.bottom, v.clip);
+    }
+    s.textCursorState ^= TextCursorState::kShown;
+}
+
+void putTextChar(Session& s, std::uint8_t c) {
+    TextWindow& w = s.textWindow;
+    if (windowIsEmpty(w)) return;
+    bgi::Graphics& g = s.gfx;
+
+    beginScreenDrawing(s);
+    const bgi::TextSettings text = g.gettextsettings();
+    const int colour = g.getcolor();
+    g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    const CellSize cell = textCellSize(s, w.fontSize, true);
+
+    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+    applyLineControl(s, c);
+    placeCursorCell(w, c);
+    if (!isLineEnd(c)) drawCharacterCell(s, c, cell);
+    if (s.textCursorState == TextCursorState::kEnabled) toggleTextCursor(s);
+
+    endScreenDrawing(s);
+    g.settextstyle(text.font, text.direction, text.charSize);
+    g.settextjustify(text.horiz, text.vert);
+    g.setcolor(colour);
+}
+
+void putTextString(Session& s, std::string_view text) {
+    for (char c : text)
+        putTextChar(s, static_cast<std::uint8_t>(c));
+}
+
+void eraseTextWindow(Session& s) {
+    takeCursorBlockOff(s);
+    beginScreenDrawing(s);
+    TextWindow& w = s.textWindow;
+    clearCellArea(s, cellGeometry(w.fontSize), w.left, w.right, w.top, w.bottom);
+    w.column = 0;
+    w.row = 0;
+    endScreenDrawing(s);
+}
+
+void eraseFromCursor(Session& s, bool toEnd, bool lineOnly) {
+    takeCursorBlockOff(s);
+    beginScreenDrawing(s);
+    const TextWindow& w = s.textWindow;
+    const CellSize cell = cellGeometry(w.fontSize);
+    const int x = w.left + w.column;
+    const int y = w.top + w.row;
+    if (toEnd) {
+        clearCellArea(s, cell, x, w.right, y, y);
+        if (!lineOnly) clearCellArea(s, cell, w.left, w.right, y + 1, w.bottom);
+    } else {
+        clearCellArea(s, cell, w.left, x, y, y);
+        if (!lineOnly) clearCellArea(s, cell, w.left, w.right, w.top, y - 1);
+    }
+    endScreenDrawing(s);
+}
+
+// Every viewport the system selects clips, so a screen-sized bar in viewport
+// coordinates fills exactly the current viewport.
+void eraseGraphicsView(Session& s) {
+    bgi::Graphics& g = s.gfx;
+    const bgi::FillSettings fill = g.getfillsettings();
+    const bgi::FillPattern userPattern = g.getfillpattern();
+    g.setfillstyle(bgi::SOLID_FILL, s.textWindow.background);
+    g.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
+    restoreFill(g, fill, userPattern);
+}
+
+void saveTextWindow(Session& s) {
+    const TextWindow& w = s.textWindow;
+    s.savedTextWindow = SavedTextWindow{w.left, w.right,  w.top, w.bottom,     w.fontSize,
+                                        w.wrap, w.column, w.row, w.foreground, w.background};
+}
+
+void restoreTextWindow(Session& s) {
+    const SavedTextWindow& saved = s.savedTextWindow;
+    TextWindow& w = s.textWindow;
+    w.left = saved.left;
+    w.right = saved.right;
+    w.top = saved.top;
+    w.bottom = saved.bottom;
+    w.fontSize = saved.fontSize;
+    w.wrap = saved.wrap;
+    w.column = saved.column;
+    w.row = saved.row;
+    w.foreground = saved.foreground;
+    w.background = saved.background;
+}
+
+// All six fields are read before anything changes, so a malformed field
+// leaves the window as it was. The bounds are compared as read: a clamped
+// right or bottom therefore homes the cursor every time.
+void defineTextWindow(Session& s) {
+    const std::int16_t left = readNumber(s, 2);
+    const std::int16_t top = readNumber(s, 2);
+    const std::int16_t right = readNumber(s, 2);
+    const std::int16_t bottom = readNumber(s, 2);
+    const std::int16_t wrap = readNumber(s, 1);
+    const std::int16_t size = readNumber(s, 1);
+
+    TextWindow& w = s.textWindow;
+    const bool boundsChange = left != w.left || right != w.right || top != w.top ||
+                              bottom != w.bottom || size != w.fontSize;
+    if (boundsChange) {
+        w.column = 0;
+        w.row = 0;
+    }
+    // Taken off with the old cell size and cell, before they change.
+    if (s.textCursorState & TextCursorState::kShown) toggleTextCursor(s);
+    s.textCursorState &= TextCursorState::kEnabled;
+
+    w.left = left;
+    w.top = top;
+    w.right = right;
+    w.bottom = bottom;
+    w.wrap = wrap;
+    w.fontSize = size;
+    clampWindowToScreen(w);
+    w.cursorCellX = toInt16(w.left + w.column);
+    w.cursorCellY = toInt16(w.top + w.row);
+}
+
+// The column is stored before the row is read: a malformed row leaves the
+// new column in place.
+void gotoTextPosition(Session& s) {
+    s.textWindow.column = readNumber(s, 2);
+    s.textWindow.row = readNumber(s, 2);
+}
+
+void homeTextCursor(Session& s) {
+    s.textWindow.column = 0;
+    s.textWindow.row = 0;
+}
+
+}  // namespace vellox

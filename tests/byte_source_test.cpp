@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/byte_source.h"
+#include "platform/headless/headless_host.h"
+#include "session/session.h"
+
+namespace vellox {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::filesystem::path makeTempDir() {
+    static int counter = 0;
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("vellox-bytesource-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A bare session over a temporary directory: the byte source needs nothing
+// else.
+class ByteSourceTest : public ::testing::Test {
+  protected:
+    ByteSourceTest() : dir_(makeTempDir()), s_(host_, dos::FileSystem(dir_, dir_)) {}
+    ~ByteSourceTest() override { std::filesystem::remove_all(dir_); }
+
+    void writeFile(const std::string& name, std::string_view bytes) {
+        std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), bytes.size());
+    }
+
+    void open(const std::string& name, std::string_view bytes) {
+        writeFile(name, bytes);
+        s_.source.scenePath = name;
+        ASSERT_TRUE(openScene(s_));
+    }
+
+    // Every byte delivered up to and including the first END.
+    std::vector<std::int16_t> deliverAll() {
+        std::vector<std::int16_t> delivered;
+        for (int guard = 0; guard < 100; ++guard) {
+            const std::int16_t b = nextSceneByte(s_);
+            delivered.push_back(b);
+            if (b == END_OF_INPUT) break;
+            expectPositionOnePastLookahead();
+        }
+        return delivered;
+    }
+
+    void expectPositionOnePastLookahead() {
+        const OpenScene& scene = s_.source.scene;
+        ASSERT_GE(scene.position, 1u);
+        EXPECT_EQ(scene.bytes[scene.position - 1], s_.source.lookahead);
+    }
+
+    std::filesystem::path dir_;
+    HeadlessHost host_;
+    Session s_;
+};
+
+constexpr std::int16_t END = END_OF_INPUT;
+
+TEST_F(ByteSourceTest, DeliversTheLogicalBytes) {
+    struct Case {
+        std::string_view file;
+        std::vector<std::int16_t> delivered;
+        // The end state is sticky only when the end of the file was reached;
+        // a data byte 0xFF reads as the end while the file goes on.
+        bool fileExhausted;
+    };
+    const Case cases[] = {
+        {"ab\r\n", {'a', 'b', END}, true},
+        {"ab", {'a', END}, true},
+        {"", {END}, true},
+        {"a", {END}, true},
+        {"ab\\\r\ncd\r\n", {'a', 'b', 'c', 'd', END}, true},
+        {"ab\\\r\n\\\r\nc\r\n", {'a', 'b', '\\', '\r', 'c', END}, true},
+        {"ab\\\n\rc\r\n", {'a', 'b', 'c', END}, true},  // a folded LF CR after '\'
+        {"a\\b\r\n", {'a', '\\', 'b', END}, true},      // '\' elsewhere is a byte
+        {"\n\rxy\r\n", {'\n', 'x', 'y', END}, true},
+        {"a\r\rb\r\n", {'a', '\r', '\r', 'b', END}, true},
+        {"a\n\nb\r\n", {'a', '\n', '\n', 'b', END}, true},
+        {"a\0bc\r\n"sv, {'a', 'b', 'c', END}, true},
+        {"a\0\0b\r\n"sv, {'a', 0, 'b', END}, true},
+        {"\0ab\r\n"sv, {0, 'a', 'b', END}, true},
+        {"a\xFF\xFF"
+         "bc\r\n",
+         {'a', END},
+         false},
+        {"\xFF"
+         "ab\r\n",
+         {END},
+         false},
+        {"a\x80\xFE"
+         "b\r\n",
+         {'a', 0x80, 0xFE, 'b', END},
+         true},
+        {"ab\\\r\n", {'a', 'b', END}, true},  // a continuation into the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+        open("SCENE.RIP", c.file);
+        EXPECT_EQ(deliverAll(), c.delivered);
+        if (c.fileExhausted) {
+            EXPECT_EQ(nextSceneByte(s_), END);
+            EXPECT_EQ(nextSceneByte(s_), END);
+        }
+        closeScene(s_);
+    }
+}
+
+// A nested scene reads another file through the same source; the outer one
+// resumes by stepping back one byte and emptying the lookahead, and goes on
+// exactly after the byte it delivered last.
+TEST_F(ByteSourceTest, ResumesAfterANestedFileByOneByteBack) {
+    struct Case {
+        std::string_view outer;
+        std::int16_t lastBeforeNesting;
+        std::vector<std::int16_t> afterResume;
+    };
+    const Case cases[] = {
+        {"SUB|Lx\r\n", '|', {'L', 'x', END}},
+        {"SUB\r\nnext\r\n", '\r', {'n', 'e', 'x', 't', END}},
+        {"SUB|\\\r\nz\r\n", '|', {'z', END}},  // the continuation is still removed
+        {"SUB|x", '|', {END}},                 // the last byte is still never delivered
+    };
+    writeFile("INNER.RIP", "inner text\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.outer)));
+        open("OUTER.RIP", c.outer);
+        std::int16_t b = 0;
+        while (b != c.lastBeforeNesting && b != END)
+            b = nextSceneByte(s_);
+        ASSERT_EQ(b, c.lastBeforeNesting);
+
+        OpenScene outer = std::move(s_.source.scene);
+        s_.source.scenePath = "INNER.RIP";
+        emptyLookahead(s_);
+        ASSERT_TRUE(openScene(s_));
+        EXPECT_EQ(deliverAll().size(), 11u);  // "inner text", then END
+        closeScene(s_);
+
+        s_.source.scene = std::move(outer);
+        s_.source.scene.position -= 1;
+        emptyLookahead(s_);
+        EXPECT_EQ(deliverAll(), c.afterResume);
+        closeScene(s_);
+    }
+}
+
+TEST_F(ByteSourceTest, OpenFailsForAMissingFileAndCloseForgetsTheFile) {
+    s_.source.scenePath = "MISSING.RIP";
+    EXPECT_FALSE(openScene(s_));
+
+    open("SCENE.RIP", "abc");
+    EXPECT_EQ(nextSceneByte(s_), 'a');
+    closeScene(s_);
+    EXPECT_FALSE(s_.source.scene.open);
+    EXPECT_EQ(nextSceneByte(s_), END);
+}
+
+TEST(TerminatorClass, ClassifiesTheBytesThatEndACommand) {
+    EXPECT_EQ(terminatorClass('|'), 2);
+    EXPECT_EQ(terminatorClass('\r'), 1);
+    EXPECT_EQ(terminatorClass('\n'), 1);
+    EXPECT_EQ(terminatorClass(0xFF), -1);
+    for (int b : {int{'!'}, 0x01, 0x02, 0x00, int{'a'}, int{' '}, int{'\\'}, 0xFE})
+        EXPECT_EQ(terminatorClass(static_cast<std::uint8_t>(b)), 0) << b;
+}
+
+}  // namespace
+}  // namespace vellox

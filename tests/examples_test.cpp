@@ -1,0 +1,121 @@
+// Golden images of the examples: each scene in examples/ is rendered through
+// vellox-render's own code and compared, colour index by colour index, with
+// its picture in tests/golden/examples/. After a deliberate change of what a
+// scene shows, regenerate them with VELLOX_UPDATE_GOLDEN=1 and look at them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png/png_image.h"
+#include "render.h"
+
+namespace vellox {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(VELLOX_SOURCE_DIR) / "examples";
+const fs::path kGolden = fs::path(VELLOX_SOURCE_DIR) / "tests" / "golden" / "examples";
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::vector<std::string> exampleScenes() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(kExamples, error)) {
+        const std::string extension = upper(entry.path().extension().string());
+        if (entry.is_regular_file() && (extension == ".RIP" || extension == ".ANS"))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool updatingGoldens() {
+    const char* value = std::getenv("VELLOX_UPDATE_GOLDEN");
+    return value && std::string(value) == "1";
+}
+
+std::string describeDifference(const IndexedImage& actual, const IndexedImage& golden) {
+    std::ostringstream text;
+    if (actual.width != golden.width || actual.height != golden.height) {
+        text << "size " << actual.width << "x" << actual.height << ", golden " << golden.width
+             << "x" << golden.height;
+        return text.str();
+    }
+    if (actual.palette != golden.palette) text << "the palettes differ; ";
+    int differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x)
+            if (actual.at(x, y) != golden.at(x, y)) {
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+    if (differing > 0)
+        text << differing << " pixels differ, the first at (" << firstX << ", " << firstY
+             << "): " << int{actual.at(firstX, firstY)} << " instead of "
+             << int{golden.at(firstX, firstY)};
+    return text.str();
+}
+
+class ExampleGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ExampleGolden, MatchesItsGoldenImage) {
+    const std::string scene = GetParam();
+    const std::string pictureName = fs::path(scene).stem().string() + ".png";
+    // Kept in the build tree when it differs, to be looked at.
+    const fs::path actualDir = fs::current_path() / "examples-actual";
+    fs::create_directories(actualDir);
+    const fs::path actualFile = actualDir / pictureName;
+
+    render::Options options;
+    options.output = actualFile;
+    options.files = {scene};
+    std::ostringstream out, err;
+    const int status = render::run(options, {VELLOX_DATA_HOME_DIR, kExamples}, out, err);
+    ASSERT_EQ(status, render::kExitOk) << err.str();
+    const auto actual = readIndexedPng(actualFile);
+    ASSERT_TRUE(actual) << "no picture was written for " << scene;
+
+    const fs::path goldenFile = kGolden / pictureName;
+    if (updatingGoldens()) {
+        fs::create_directories(kGolden);
+        fs::copy_file(actualFile, goldenFile, fs::copy_options::overwrite_existing);
+        std::cout << "updated " << goldenFile.string() << "\n";
+    }
+    const auto golden = readIndexedPng(goldenFile);
+    ASSERT_TRUE(golden) << "no golden image " << goldenFile.string()
+                        << "; create it with VELLOX_UPDATE_GOLDEN=1";
+
+    const std::string difference = describeDifference(*actual, *golden);
+    EXPECT_TRUE(difference.empty())
+        << scene << ": " << difference << "\n  rendered: " << actualFile.string()
+        << "\n  golden:   " << goldenFile.string();
+    if (difference.empty()) fs::remove(actualFile);
+}
+
+std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleGolden, ::testing::ValuesIn(exampleScenes()), testNameOf);
+
+}  // namespace
+}  // namespace vellox

@@ -1,0 +1,546 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+
+#include "interact/host_text.h"
+#include "platform/headless/headless_host.h"
+#include "session/session.h"
+#include "shell/file_loop.h"
+#include "shell/startup.h"
+#include "shell/status_line.h"
+#include "shell/viewer.h"
+#include "support/test_session.h"
+
+namespace vellox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEsc = 27;
+constexpr int kEnter = 13;
+constexpr int kBandTop = 342;
+constexpr int kBandRows = 8;
+
+using Band = std::vector<std::uint8_t>;
+
+Band bottomRows(const bgi::Graphics& g) {
+    Band band;
+    for (int y = kBandTop; y < kBandTop + kBandRows; ++y)
+        for (int x = 0; x < bgi::kScreenWidth; ++x)
+            band.push_back(g.pixelAt(x, y));
+    return band;
+}
+
+// The bottom rows as they look with `text` as status line on a black screen.
+Band expectedBand(std::string_view text) {
+    bgi::Graphics g;
+    g.initgraph([](std::string_view) { return std::nullopt; });
+    g.setcolor(0);
+    g.outtextxy(1, 343, text);
+    g.setcolor(15);
+    g.outtextxy(0, 342, text);
+    return bottomRows(g);
+}
+
+// Records what the file loop shows, and the mouse handler swaps.
+class RecordingHost : public HeadlessHost {
+  public:
+    RecordingHost() {
+        onSceneFinished([this](const bgi::Graphics& g, std::string_view path) {
+            finished.emplace_back(path);
+            int lit = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 80; ++x)
+                    lit += g.pixelAt(x, y) != 0;
+            litTopLeft.push_back(lit);
+        });
+        onStatusLineShown([this](const bgi::Graphics& g, std::string_view path) {
+            shown.emplace_back(path);
+            bands.push_back(bottomRows(g));
+        });
+    }
+    bool openDisplay() override {
+        displayOpened = true;
+        return HeadlessHost::openDisplay();
+    }
+    void closeDisplay() override { displayClosed = true; }
+    std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override {
+        swapMasks.push_back(mask);
+        return HeadlessHost::mouseSwapHandler(std::move(handler), mask);
+    }
+
+    std::vector<std::string> finished;
+    // Lit pixels in the first ten text cells when the scene was done.
+    std::vector<int> litTopLeft;
+    std::vector<std::string> shown;
+    std::vector<Band> bands;
+    std::vector<int> swapMasks;
+    bool displayOpened = false;
+    bool displayClosed = false;
+};
+
+// A data home and a current directory in a fresh directory of their own.
+class ShellTest : public testing::Test {
+  protected:
+    ShellTest() {
+        static std::atomic<int> counter{0};
+        root_ = fs::temp_directory_path() /
+                ("vellox-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root_);
+        fs::create_directories(home() / "icons");
+        fs::create_directories(home() / "fonts");
+        fs::create_directories(cwd());
+    }
+    ~ShellTest() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path home() const { return root_ / "home"; }
+    fs::path cwd() const { return root_ / "cwd"; }
+    dos::FileSystem files() const { return dos::FileSystem(home(), cwd()); }
+
+    // `relative` is below the fresh directory ("cwd/A.RIP", "home/icons/X.ICN").
+    void put(const std::string& relative, std::string_view bytes = "") {
+        const fs::path path = root_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Icons and fonts in the data home, so start-up asks nothing.
+    void installDataHome() {
+        put("home/icons/ARROW.ICN");
+        put("home/fonts/TRIP.CHR");
+    }
+    ViewerRun run(const std::vector<std::string>& args) {
+        return runViewerReporting(host_, files(), args);
+    }
+    int count(std::string_view needle) const {
+        const std::string& out = host_.consoleOutput();
+        int n = 0;
+        for (std::size_t at = out.find(needle); at != std::string::npos;
+             at = out.find(needle, at + 1))
+            ++n;
+        return n;
+    }
+
+    fs::path root_;
+    RecordingHost host_;
+};
+
+TEST(FileSpecTest, CompletesWithRipWhenTheLastFourCharactersHoldNoDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"FROG", "FROG.RIP"},     {"*.*", "*.*"},
+        {"A.B\\F", "A.B\\F"},     {"ART.V1\\FROGS", "ART.V1\\FROGS.RIP"},
+        {"ART\\*.*", "ART\\*.*"}, {"FROG.RI", "FROG.RI"},
+        {"AB", "AB.RIP"},         {"*", "*.RIP"},
+    };
+    for (const auto& [argument, spec] : cases)
+        EXPECT_EQ(completeFileSpec(argument), spec);
+}
+
+TEST(FileSpecTest, DirectoryPrefixEndsAtTheLastSeparatorOrDrive) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:\\ART\\*.RIP", "D:\\ART\\"},
+        {"D:*.RIP", "D:"},
+        {"art/scenes/x.rip", "art/scenes/"},
+        {"FROG.RIP", ""},
+    };
+    for (const auto& [spec, prefix] : cases)
+        EXPECT_EQ(directoryPrefixOf(spec), prefix);
+}
+
+TEST(StatusTextTest, PromptDependsOnWhetherAFileFollowsAndIsCutTo79) {
+    EXPECT_EQ(statusTextFor("A.RIP", true), "A.RIP - [Esc] = Quit, any other key = next...");
+    EXPECT_EQ(statusTextFor("A.RIP", false), "A.RIP - any key to exit...");
+    const std::string longPath(60, 'x');
+    const std::string text = statusTextFor(longPath, true);
+    EXPECT_EQ(text.size(), 79u);
+    EXPECT_EQ(text,
+              longPath + std::string(" - [Esc] = Quit, any other key = next...").substr(0, 19));
+}
+
+TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
+    const std::pair<const char*, const char*> answers[] = {
+        {"E:", "E:"}, {"D:\\ICONS", "D:\\ICONS\\"}, {"D:\\ICONS\\", "D:\\ICONS\\"}, {"", "\\"}};
+    for (const auto& [typed, prefix] : answers)
+        EXPECT_EQ(completeIconAnswer(typed), prefix);
+
+    const std::pair<const char*, const char*> fonts[] = {
+        {"", "trip.chr"},     {".", ".\\trip.chr"},
+        {"E:", "E:trip.chr"}, {"\\duravov\\fonts", "\\duravov\\fonts\\trip.chr"},
+        {"\\", "\\trip.chr"},
+    };
+    for (const auto& [directory, path] : fonts)
+        EXPECT_EQ(fontFilePath(directory, "trip.chr"), path);
+}
+
+TEST(StartupTest, UsageRequests) {
+    using Args = std::vector<std::string>;
+    EXPECT_TRUE(isUsageRequest(Args{}));
+    EXPECT_TRUE(isUsageRequest(Args{"-h"}));
+    EXPECT_TRUE(isUsageRequest(Args{"/?"}));
+    EXPECT_TRUE(isUsageRequest(Args{"A.RIP", "--help"}));
+    EXPECT_TRUE(isUsageRequest(Args{""}));
+    EXPECT_FALSE(isUsageRequest(Args{"/home/art/*.rip"}));
+    EXPECT_FALSE(isUsageRequest(Args{"A.RIP", "B.RIP"}));
+}
+
+// Where the icons and fonts lie, what the user types, and what start-up
+// chooses. "@" in an answer stands for the fresh directory.
+struct SearchCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::string argument;
+    std::vector<std::string> answers;
+    std::string iconDirectory;
+    std::string fontDirectory;
+    int iconPrompts;
+    int fontPrompts;
+};
+
+class SearchPathTest : public ShellTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchPathTest, ChoosesDirectoriesInOrder) {
+    const SearchCase& c = GetParam();
+    for (const std::string& file : c.files)
+        put(file);
+    std::vector<std::string> answers = c.answers;
+    for (std::string& answer : answers)
+        if (!answer.empty() && answer[0] == '@') answer = root_.string() + answer.substr(1);
+    host_.setConsoleInput(answers);
+
+    const dos::FileSystem fs = files();
+    const std::string icons = chooseIconDirectory(fs, host_, c.argument);
+    const std::string fonts = chooseFontDirectory(fs, host_, icons);
+
+    std::string expectedIcons = c.iconDirectory;
+    if (!expectedIcons.empty() && expectedIcons[0] == '@')
+        expectedIcons = root_.string() + expectedIcons.substr(1);
+    EXPECT_EQ(icons, expectedIcons);
+    std::string expectedFonts = c.fontDirectory;
+    if (!expectedFonts.empty() && expectedFonts[0] == '@')
+        expectedFonts = root_.string() + expectedFonts.substr(1);
+    EXPECT_EQ(fonts, expectedFonts);
+    EXPECT_EQ(count("Path to RIP icons: "), c.iconPrompts);
+    EXPECT_EQ(count("Path to RIP fonts: "), c.fontPrompts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchPathTest,
+    testing::Values(
+        SearchCase{"DataHomeWinsOverCurrentDirectory",
+                   {"home/icons/A.ICN", "cwd/B.ICN", "home/fonts/TRIP.CHR"},
+                   "X.RIP",
+                   {},
+                   "\\duravov\\icons\\",
+                   "\\duravov\\fonts",
+                   0,
+                   0},
+        SearchCase{"FontsBesideTheIconsFirst",
+                   {"home/icons/A.ICN", "home/icons/TRIP.CHR", "cwd/SANS.CHR"},
+                   "X.RIP",
+                   {},
+                   "\\duravov\\icons\\",
+                   "\\duravov\\icons",
+                   0,
+                   0},
+        SearchCase{"FontsInTheCurrentDirectoryNext",
+                   {"home/icons/A.ICN", "cwd/SANS.CHR", "home/fonts/TRIP.CHR"},
+                   "X.RIP",
+                   {},
+                   "\\duravov\\icons\\",
+                   ".",
+                   0,
+                   0},
+        SearchCase{
+            "IconsInTheCurrentDirectory", {"cwd/b.icn", "cwd/trip.chr"}, "X.RIP", {}, "", "", 0, 0},
+        SearchCase{"IconsBesideTheScenes",
+                   {"cwd/ART/C.ICN", "cwd/ART/GOTH.CHR"},
+                   "D:ART\\*.RIP",
+                   {},
+                   "D:ART\\",
+                   "D:ART",
+                   0,
+                   0},
+        SearchCase{"TypedPathGetsABackslash",
+                   {"other/D.ICN", "home/fonts/TRIP.CHR"},
+                   "X.RIP",
+                   {"@/other"},
+                   "@/other\\",
+                   "\\duravov\\fonts",
+                   1,
+                   0},
+        SearchCase{"TypedPathWithoutIconsIsAskedOnce",
+                   {"other/readme.txt", "home/fonts/TRIP.CHR"},
+                   "X.RIP",
+                   {"@/other", "@/other"},
+                   "",
+                   "\\duravov\\fonts",
+                   1,
+                   0},
+        SearchCase{
+            "TypedFontPathIsUsedAsTyped", {}, "X.RIP", {"", "X:\\FONTS"}, "", "X:\\FONTS", 1, 1},
+        SearchCase{"NoInputReadsEmptyAnswers", {}, "X.RIP", {}, "", "", 1, 1},
+        SearchCase{"OverlongIconAnswerIsRefused",
+                   {"home/fonts/TRIP.CHR"},
+                   "X.RIP",
+                   {std::string(70, 'a')},
+                   "",
+                   "\\duravov\\fonts",
+                   1,
+                   0}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+TEST_F(ShellTest, UsageTextAndExitStatus) {
+    const std::string usage =
+        "\n"
+        "File viewer for images created with the RIPscrip(tm) graphics protocol.\n"
+        "Also recognizes ANSI and WWIV color codes.\n"
+        "\n"
+        "Syntax: Vellox <file specification>\n"
+        "Wildcards are acceptable, and the .RIP extension is optional.\n"
+        "\n"
+        "If you do not have a DURAVOV directory, store your fonts\n"
+        "and icons in the same directory as VELLOX.\n";
+    const std::vector<std::vector<std::string>> commandLines = {{}, {"-h"}, {"/?"}, {"A", "-x"}};
+    for (const auto& args : commandLines) {
+        RecordingHost host;
+        EXPECT_EQ(runViewer(host, files(), args), 255);
+        EXPECT_EQ(host.consoleOutput(), bannerText() + usage);
+        EXPECT_FALSE(host.displayOpened);
+    }
+    EXPECT_NE(bannerText().find("Vellox"), std::string::npos);
+    EXPECT_NE(bannerText().find(VELLOX_VERSION), std::string::npos);
+}
+
+TEST_F(ShellTest, NoDisplayIsRefusedAfterTheSearch) {
+    installDataHome();
+    put("cwd/A.RIP");
+    host_.setDisplayAvailable(false);
+    const ViewerRun result = run({"A"});
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(host_.consoleOutput(), bannerText() + "Vellox requires EGA or better graphics!\n");
+    EXPECT_TRUE(host_.shown.empty());
+}
+
+TEST_F(ShellTest, TwoFilesShowTheirPromptsThenEnd) {
+    installDataHome();
+    put("cwd/B.RIP", "Hello");
+    put("cwd/a.rip");
+    bool previousCalled = false;
+    host_.HeadlessHost::mouseSwapHandler([&](const MouseEvent&) { previousCalled = true; }, 7);
+    host_.queueKey(kEnter);
+    host_.queueKey('x');
+
+    const ViewerRun result = run({"*"});
+
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(result.missing.empty());
+    ASSERT_EQ(host_.shown, (std::vector<std::string>{"a.rip", "B.RIP"}));
+    EXPECT_EQ(host_.finished, host_.shown);
+    EXPECT_EQ(host_.bands[0], expectedBand("a.rip - [Esc] = Quit, any other key = next..."));
+    EXPECT_EQ(host_.bands[1], expectedBand("B.RIP - any key to exit..."));
+    EXPECT_EQ(host_.keysRead(), 2);
+    EXPECT_FALSE(host_.pointerVisible());
+    EXPECT_TRUE(host_.displayOpened && host_.displayClosed);
+    EXPECT_EQ(count("Path to RIP"), 0);
+
+    // The viewer's routine was installed for press and release, and the one
+    // before it is back in place.
+    EXPECT_EQ(host_.swapMasks, (std::vector<int>{6, 7}));
+    auto [previous, mask] = host_.HeadlessHost::mouseSwapHandler(nullptr, 0);
+    EXPECT_EQ(mask, 7);
+    ASSERT_TRUE(previous);
+    previous(MouseEvent{});
+    EXPECT_TRUE(previousCalled);
+}
+
+// Three files; what the keys and clicks at the waits do.
+struct WaitCase {
+    const char* name;
+    std::vector<int> keys;
+    std::vector<ScriptedClick> clicks;
+    bool mouse;
+    int filesShown;
+    int keysRead;
+};
+
+class WaitTest : public ShellTest, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTest, KeysAndClicksAtTheStatusLine) {
+    const WaitCase& c = GetParam();
+    installDataHome();
+    put("cwd/A.RIP");
+    put("cwd/B.RIP");
+    put("cwd/C.RIP");
+    for (int key : c.keys)
+        host_.queueKey(key);
+    for (const ScriptedClick& click : c.clicks)
+        host_.queueClick(click.x, click.y);
+    host_.setPointerPresent(c.mouse);
+
+    EXPECT_EQ(run({"*.RIP"}).exitStatus, 0);
+    EXPECT_EQ(static_cast<int>(host_.shown.size()), c.filesShown);
+    EXPECT_EQ(host_.keysRead(), c.keysRead);
+    if (!c.mouse) {
+        EXPECT_TRUE(host_.swapMasks.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaitTest,
+    testing::Values(WaitCase{"EscOnTheFirstEnds", {kEsc}, {}, true, 1, 1},
+                    WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', kEsc}, {}, true, 3, 3},
+                    // An arrow key: 0 ends one wait, its scan code the next.
+                    WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, kEsc}, {}, true, 3, 3},
+                    WaitCase{"ClickOnTheBottomLineGoesOn", {kEsc}, {{5, 349}}, true, 2, 1},
+                    WaitCase{"ClickAboveTheStatusLineDoesNothing", {kEsc}, {{5, 341}}, true, 1, 1},
+                    WaitCase{"NoMouseNoClicks", {kEsc}, {{5, 345}}, false, 1, 1}),
+    [](const testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
+
+TEST_F(ShellTest, EscLeavesThePointerShown) {
+    installDataHome();
+    put("cwd/A.RIP");
+    put("cwd/B.RIP");
+    host_.queueKey(kEsc);
+    run({"*.RIP"});
+    EXPECT_TRUE(host_.pointerVisible());
+}
+
+TEST_F(ShellTest, CommandsSwitchedOffStayOffForTheFollowingFiles) {
+    installDataHome();
+    put("cwd/1.RIP", "\x1b[1!");
+    put("cwd/2.RIP", "!|H");
+    run({"*.RIP"});
+    ASSERT_EQ(host_.litTopLeft.size(), 2u);
+    EXPECT_GT(host_.litTopLeft[1], 0);  // "!|H" was shown as text
+
+    RecordingHost fresh;
+    runViewerReporting(fresh, files(), {"2.RIP"});
+    EXPECT_EQ(fresh.litTopLeft, (std::vector<int>{0}));  // a new run starts with them on
+}
+
+TEST_F(ShellTest, NoMatchingFilesWaitsForOneKey) {
+    installDataHome();
+    const ViewerRun result = run({"FROG"});
+    EXPECT_EQ(count("No matching files found.  Press a key...\n"), 1);
+    EXPECT_EQ(host_.keysRead(), 1);
+    EXPECT_TRUE(host_.shown.empty());
+    EXPECT_TRUE(host_.displayOpened && host_.displayClosed);
+    EXPECT_EQ(result.missing, (std::vector<std::string>{"FROG"}));
+    EXPECT_EQ(result.exitStatus, kExitSomeFilesNotShown);
+}
+
+TEST_F(ShellTest, StatusLineShowsTheSpecificationsDirectory) {
+    installDataHome();
+    put("cwd/ART/CITY.RIP");
+    put("cwd/ART/notes.txt");
+    run({"D:ART\\*.RIP"});
+    EXPECT_EQ(host_.shown, (std::vector<std::string>{"D:ART\\CITY.RIP"}));
+}
+
+TEST_F(ShellTest, SeveralArgumentsAreFilesInTheirOrder) {
+    installDataHome();
+    put("cwd/A.RIP");
+    put("cwd/B.RIP");
+    put("cwd/FROG.RIP");
+    const std::string absolute = (cwd() / "A.RIP").string();
+
+    const ViewerRun result = run({"b.rip", "missing.rip", absolute, "FROG", "*.RIP"});
+
+    // Neither completion nor wildcards: a shell has expanded them already.
+    EXPECT_EQ(host_.shown, (std::vector<std::string>{"b.rip", absolute}));
+    EXPECT_EQ(result.missing, (std::vector<std::string>{"missing.rip", "FROG", "*.RIP"}));
+    EXPECT_EQ(result.exitStatus, kExitSomeFilesNotShown);
+    EXPECT_EQ(host_.bands[0], expectedBand("b.rip - [Esc] = Quit, any other key = next..."));
+}
+
+TEST_F(ShellTest, OverlongPathsAreRefused) {
+    installDataHome();
+    const std::string deepDirectory = std::string(60, 'd');
+    put("cwd/" + deepDirectory + "/SCENE.RIP", "!|c0F|B0000HR9Q");
+    put("cwd/A.RIP");
+    const std::string deepFile = deepDirectory + "/SCENE.RIP";  // 70 characters
+
+    const ViewerRun named = run({deepFile, "A.RIP"});
+    EXPECT_EQ(named.tooLong, (std::vector<std::string>{deepFile}));
+    EXPECT_EQ(named.exitStatus, kExitSomeFilesNotShown);
+    // Shown like a file that cannot be opened: a cleared screen.
+    ASSERT_EQ(host_.shown, (std::vector<std::string>{deepFile, "A.RIP"}));
+    EXPECT_EQ(host_.bands[0], expectedBand(statusTextFor(deepFile, true)));
+
+    // The specification fits, the found file's path does not.
+    RecordingHost found;
+    const ViewerRun spec = runViewerReporting(found, files(), {deepDirectory + "/*"});
+    EXPECT_EQ(spec.tooLong, (std::vector<std::string>{deepFile}));
+    EXPECT_EQ(found.shown, (std::vector<std::string>{deepFile}));
+
+    // A specification longer than 66 characters matches nothing.
+    RecordingHost overlong;
+    const std::string longSpec = deepDirectory + "/SCENE.RIP";
+    const ViewerRun refused = runViewerReporting(overlong, files(), {longSpec});
+    EXPECT_EQ(refused.tooLong, (std::vector<std::string>{longSpec}));
+    EXPECT_TRUE(overlong.shown.empty());
+    EXPECT_NE(overlong.consoleOutput().find("No matching files found."), std::string::npos);
+}
+
+TEST(HostTextTest, OnlyTheExactNextTextRequestsTheNextFile) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {test::bytes("\x01Next"), true},
+        {test::bytes("\x01NEXT"), false},
+        {test::bytes("\x01Next "), false},
+        {test::bytes("Next"), false},
+    };
+    for (const auto& [text, requests] : cases) {
+        test::TestSession t;
+        t.session().shell.nextFileRequested = false;
+        sendHostCommand(t.session(), text);
+        EXPECT_EQ(t.session().shell.nextFileRequested, requests) << text.substr(1);
+        // Any other text is shown in the text window, at its top left.
+        const int lit = 80 * 8 - t.countColour(0, 0, 0, 79, 7);
+        if (requests) {
+            EXPECT_EQ(lit, 0);
+        } else {
+            EXPECT_GT(lit, 0) << text.substr(1);
+        }
+    }
+}
+
+TEST(StatusLineTest, DrawsGlyphsWithShadowAndRestoresTheScenesSettings) {
+    test::TestSession t;
+    bgi::Graphics& g = t.gfx();
+    g.setfillstyle(bgi::SOLID_FILL, 4);
+    g.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
+    // What a scene might have left: a small viewport, vertical text, colour 9.
+    g.setviewport(10, 10, 300, 200, false);
+    g.settextstyle(bgi::DEFAULT_FONT, bgi::VERT_DIR, 3);
+    g.settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
+    g.setcolor(9);
+    const bgi::TextSettings text = g.gettextsettings();
+    const bgi::ViewportSettings view = g.getviewsettings();
+
+    drawStatusLine(t.session(), "A.RIP - any key to exit...");
+
+    EXPECT_EQ(g.gettextsettings(), text);
+    EXPECT_EQ(g.getviewsettings(), view);
+    EXPECT_EQ(g.getcolor(), 9);
+
+    bgi::Graphics reference;
+    reference.initgraph([](std::string_view) { return std::nullopt; });
+    reference.setfillstyle(bgi::SOLID_FILL, 4);
+    reference.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
+    reference.setcolor(0);
+    reference.outtextxy(1, 343, "A.RIP - any key to exit...");
+    reference.setcolor(15);
+    reference.outtextxy(0, 342, "A.RIP - any key to exit...");
+    EXPECT_TRUE(std::equal(g.pixels().begin(), g.pixels().end(), reference.pixels().begin()));
+    EXPECT_GT(t.countColour(15, 0, 342, 639, 349), 0);
+    EXPECT_GT(t.countColour(0, 1, 343, 639, 349), 0);
+    EXPECT_EQ(t.countColour(4, 0, 0, 639, 341), 640 * 342);
+}
+
+}  // namespace
+}  // namespace vellox
