@@ -1,0 +1,23 @@
+#include "interact/frame.h"
+
+#include "session/session.h"
+
+namespace vellox {
+
+void drawFrame(Session& s, int left, int top, int right, int bottom, int topLeftColour,
+               int bottomRightColour, int cornerColour) {
+    bgi::Graphics& g = s.gfx;
+    g.setcolor(topLeftColour);
+    g.line(left, top, right, top);
+    g.line(left, top, left, bottom);
+    g.setcolor(bottomRightColour);
+    g.line(left, bottom, right, bottom);
+    g.line(right, top, right, bottom);
+    if (cornerColour < 0) return;
+    g.putpixel(left, bottom, cornerColour);
+    g.putpixel(right, bottom, cornerColour);
+    g.putpixel(left, top, cornerColour);
+    g.putpixel(right, top, cornerColour);
+}
+
+}  // namespace vellox
