@@ -16,4 +16,10 @@ if [[ ${#scenes[@]} -eq 0 ]]; then
     exit 1
 fi
 mkdir -p out/examples
-build/bin/vellox-render -o out/examples "${scenes[@]}"
+# One run per scene, so each picture shows its scene alone, as the golden
+# images do (files of one run share state).
+status=0
+for scene in "${scenes[@]}"; do
+    build/bin/vellox-render -o out/examples/ "$scene" || status=1
+done
+exit "$status"

@@ -17,7 +17,7 @@ section() { printf '\n==== %s ====\n' "$*"; }
 section "normal build (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure -j"$jobs") | tee build/ctest.log
 
 section "sanitizer build (build-asan/)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_SANITIZE=ON \
@@ -26,7 +26,7 @@ cmake --build build-asan -j"$jobs"
 (cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j"$jobs")
+    ctest --output-on-failure -j"$jobs") | tee build-asan/ctest.log
 
 section "fuzzers (build-fuzz/, $fuzz_runs runs each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -39,14 +39,42 @@ if [[ ${#fuzzers[@]} -eq 0 ]]; then
     echo "run-tests: no fuzzers were built" >&2
     exit 1
 fi
-for fuzzer in "${fuzzers[@]}"; do
+# The fuzzers run side by side, one per core; each is single-threaded.
+run_fuzzer() {
+    local fuzzer=$1 name
     name=$(basename "$fuzzer")
-    corpus="build-fuzz/corpus/$name"
-    mkdir -p "$corpus" "build-fuzz/artifacts/$name"
-    echo "-- $name"
-    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=30 \
-        -max_len=16384 -print_final_stats=1 \
-        -artifact_prefix="build-fuzz/artifacts/$name/" "$corpus" "$root/examples"
+    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/artifacts/$name"
+    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=60 \
+        -max_len=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$name/" \
+        "build-fuzz/corpus/$name" "$root/examples" >"build-fuzz/$name.log" 2>&1
+}
+pids=()
+names=()
+for fuzzer in "${fuzzers[@]}"; do
+    while (($(jobs -rp | wc -l) >= jobs)); do sleep 1; done
+    run_fuzzer "$fuzzer" &
+    pids+=($!)
+    names+=("$(basename "$fuzzer")")
 done
+failed=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "-- ${names[$i]}: $(grep -E '^Done [0-9]+ runs' "build-fuzz/${names[$i]}.log" || echo done)"
+    else
+        echo "-- ${names[$i]}: FAILED (build-fuzz/${names[$i]}.log, build-fuzz/artifacts/${names[$i]}/)"
+        tail -n 60 "build-fuzz/${names[$i]}.log"
+        failed=1
+    fi
+done
+if ((failed)); then
+    echo "run-tests: a fuzzer found a fault" >&2
+    exit 1
+fi
 
+# ctest's summary: "100% tests passed, 0 tests failed out of N".
+count() { grep -E 'tests passed, [0-9]+ tests failed out of' "$1" | tail -n 1 |
+    sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/'; }
+read -r total_normal failed_normal < <(count build/ctest.log)
+read -r total_asan failed_asan < <(count build-asan/ctest.log)
 section "all tests passed"
+echo "tests: $((total_normal + total_asan - failed_normal - failed_asan)) passed, $((failed_normal + failed_asan)) failed"

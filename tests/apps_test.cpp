@@ -5,14 +5,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/png/png_image.h"
+
+#ifdef VELLOX_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 extern char** environ;
 
@@ -52,11 +62,18 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& drop,
     return env;
 }
 
-// Runs a program in `dir` with no standard input, capturing its output.
-Outcome runProgram(const fs::path& program, const std::vector<std::string>& args,
-                   const fs::path& dir, const std::vector<std::string>& env) {
-    const fs::path outFile = dir / ".stdout";
-    const fs::path errFile = dir / ".stderr";
+struct Started {
+    pid_t pid = -1;
+    fs::path outFile;
+    fs::path errFile;
+};
+
+// Starts a program in `dir` with no standard input, its output going to
+// files there.
+Started startProgram(const fs::path& program, const std::vector<std::string>& args,
+                     const fs::path& dir, const std::vector<std::string>& env,
+                     const std::string& tag = "") {
+    Started started{-1, dir / (".stdout" + tag), dir / (".stderr" + tag)};
     std::vector<std::string> argvText{program.string()};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -69,11 +86,11 @@ Outcome runProgram(const fs::path& program, const std::vector<std::string>& args
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    const pid_t child = ::fork();
-    if (child == 0) {
+    started.pid = ::fork();
+    if (started.pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(started.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(started.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -81,15 +98,28 @@ Outcome runProgram(const fs::path& program, const std::vector<std::string>& args
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    return started;
+}
+
+Outcome collect(const Started& started, int status) {
     Outcome outcome;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    outcome.out = readWhole(outFile);
-    outcome.err = readWhole(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    outcome.out = readWhole(started.outFile);
+    outcome.err = readWhole(started.errFile);
+    fs::remove(started.outFile);
+    fs::remove(started.errFile);
     return outcome;
+}
+
+Outcome finishProgram(const Started& started) {
+    int status = -1;
+    if (started.pid <= 0 || ::waitpid(started.pid, &status, 0) != started.pid) status = -1;
+    return collect(started, status);
+}
+
+Outcome runProgram(const fs::path& program, const std::vector<std::string>& args,
+                   const fs::path& dir, const std::vector<std::string>& env) {
+    return finishProgram(startProgram(program, args, dir, env));
 }
 
 class AppsTest : public ::testing::Test {
@@ -235,7 +265,8 @@ TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
         const Outcome run = render(c.args);
         if (c.message.empty()) {
             EXPECT_EQ(run.status, 1) << run.err;
-            EXPECT_NE(run.err.find("vellox-render: -o: no such file"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("vellox-render: -o: no such file"), std::string::npos)
+                << run.err;
             continue;
         }
         EXPECT_EQ(run.status, 2) << c.message;
@@ -269,6 +300,159 @@ TEST_F(AppsTest, TheViewerWithoutADisplayRefusesToStart) {
     const Outcome usage = runProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {}, dir_, env);
     EXPECT_EQ(usage.status, 255);
     EXPECT_NE(usage.out.find("Syntax: Vellox <file specification>"), std::string::npos);
+}
+
+// The desktop viewer on a real X server: Xvfb, with xdotool typing and
+// clicking. The window's title names the file whose status line is up, so
+// each step waits until the viewer is ready for it.
+fs::path findInPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0)
+            return fs::path(dir) / name;
+    return {};
+}
+
+class XServer {
+  public:
+    // Starts Xvfb on a display number it picks itself.
+    XServer() {
+        const fs::path xvfb = findInPath("Xvfb");
+        int ready[2];
+        if (xvfb.empty() || ::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const int quiet = ::open("/dev/null", O_RDWR);
+            ::dup2(quiet, 0);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            const std::string fd = std::to_string(ready[1]);
+            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                    "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        std::string number;
+        char c;
+        while (::read(ready[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        ::close(ready[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The colour (0xRRGGBB) of a pixel of a window, read from the X server.
+std::optional<std::uint32_t> windowPixel(const std::string& display, const std::string& window,
+                                         int x, int y) {
+#ifdef VELLOX_HAVE_X11
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return std::nullopt;
+    std::optional<std::uint32_t> colour;
+    const Window id = std::stoul(window);
+    if (XImage* image = XGetImage(connection, id, x, y, 1, 1, AllPlanes, ZPixmap)) {
+        colour = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(connection);
+    return colour;
+#else
+    (void)display, (void)window, (void)x, (void)y;
+    return std::nullopt;
+#endif
+}
+
+class ViewerOnX : public AppsTest {
+  protected:
+    void SetUp() override {
+        AppsTest::SetUp();
+        xdotool_ = findInPath("xdotool");
+        if (xdotool_.empty() || findInPath("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        server_ = std::make_unique<XServer>();
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+        env_ = childEnvironment({"WAYLAND_DISPLAY"},
+                                {"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11",
+                                 // X's own libraries keep memory to the end.
+                                 "ASAN_OPTIONS=detect_leaks=0"});
+    }
+
+    Outcome xdotool(const std::vector<std::string>& args) {
+        return runProgram(xdotool_, args, dir_, env_);
+    }
+    // The viewer's window once its title names `file`; empty when it does
+    // not come within a generous bound.
+    std::string windowShowing(const std::string& file) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            const Outcome found = xdotool({"search", "--name", "^Vellox - " + file + "$"});
+            if (found.status == 0 && !found.out.empty())
+                return found.out.substr(0, found.out.find('\n'));
+            ::usleep(100 * 1000);
+        }
+        return {};
+    }
+    // Waits for the viewer to end; kills it when it does not.
+    Outcome viewerEnds(const Started& viewer) {
+        int status = 0;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            if (::waitpid(viewer.pid, &status, WNOHANG) == viewer.pid)
+                return collect(viewer, status);
+            ::usleep(100 * 1000);
+        }
+        ::kill(viewer.pid, SIGKILL);
+        ::waitpid(viewer.pid, &status, 0);
+        ADD_FAILURE() << "the viewer did not end";
+        return collect(viewer, -1);
+    }
+
+    fs::path xdotool_;
+    std::unique_ptr<XServer> server_;
+    std::vector<std::string> env_;
+};
+
+TEST_F(ViewerOnX, KeysAndAClickOnTheStatusLineWalkThroughTheFiles) {
+    writeFile("A.RIP", "\x1b[44m\x01|E\r\n");
+    for (const char* name : {"B.RIP", "C.RIP", "D.RIP"})
+        writeFile(name, kLetterScene);
+    const Started viewer =
+        startProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {"A.RIP", "B.RIP", "C.RIP", "D.RIP"},
+                     dir_, env_, "-viewer");
+
+    std::string window = windowShowing("A.RIP");
+    ASSERT_FALSE(window.empty()) << "no window for A.RIP";
+#ifdef VELLOX_HAVE_X11
+    // A.RIP fills the screen with blue (the cursor block stands at the top
+    // left); the picture fills the 640x480 window.
+    for (auto [x, y] : {std::pair{40, 30}, std::pair{320, 240}, std::pair{634, 440}})
+        EXPECT_EQ(windowPixel(server_->display(), window, x, y), 0x0000AAu) << x << "," << y;
+#endif
+    EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", "Return"}).status, 0);
+
+    window = windowShowing("B.RIP");
+    ASSERT_FALSE(window.empty()) << "Return did not go on to B.RIP";
+    // The window is 640x480 on this screen; its bottom rows are the status line.
+    EXPECT_EQ(xdotool({"mousemove", "--window", window, "320", "477", "click", "1"}).status, 0);
+
+    window = windowShowing("C.RIP");
+    ASSERT_FALSE(window.empty()) << "a click on the status line did not go on to C.RIP";
+    EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", "Escape"}).status, 0);
+
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Vellox "), std::string::npos);  // the banner
 }
 #endif
 

@@ -15,7 +15,8 @@ using test::screenCopy;
 // A screen whose every pixel has a colour that depends on its position.
 void paintRamp(Graphics& g) {
     for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) g.setPixelAt(x, y, (x * 7 + y * 3) % 16);
+        for (int x = 0; x < kScreenWidth; ++x)
+            g.setPixelAt(x, y, (x * 7 + y * 3) % 16);
 }
 
 std::vector<std::uint8_t> grab(const Graphics& g, int l, int t, int r, int b) {
@@ -30,14 +31,14 @@ TEST(BgiImage, ImagesizeCountsPlaneRowsAndTheLimit) {
         unsigned size;
     };
     const Case cases[] = {
-        {10, 10, 10, 10, 10},      // 4 header + 4 planes x 1 byte + 2
-        {0, 0, 7, 0, 10},          // eight pixels still one byte per plane
-        {0, 0, 8, 0, 14},          // the ninth needs a second byte
+        {10, 10, 10, 10, 10},         // 4 header + 4 planes x 1 byte + 2
+        {0, 0, 7, 0, 10},             // eight pixels still one byte per plane
+        {0, 0, 8, 0, 14},             // the ninth needs a second byte
         {7, 3, 0, 0, 4 + 4 * 4 + 2},  // corners in any order
-        {0, 0, 639, 174, 56006},   // the two saved-screen strips
+        {0, 0, 639, 174, 56006},      // the two saved-screen strips
         {0, 174, 639, 349, 56326},
         {0, 0, 639, 349, Graphics::kImageTooLarge},  // the full screen
-        {0, 0, 639, 203, 65286},   // the largest strip that fits
+        {0, 0, 639, 203, 65286},                     // the largest strip that fits
         {0, 0, 639, 204, Graphics::kImageTooLarge},
         {-100000, 0, 100000, 100000, Graphics::kImageTooLarge},
     };
@@ -62,9 +63,8 @@ TEST(BgiImage, GetimageWritesThePlanarLayout) {
         0x33, 0x00,  // plane 1: 2, 3, 6, 7
         0x55, 0x40,  // plane 0: 1, 3, 5, 7, 9
         // row 1: 15 then 8 x 9
-        0xFF, 0xC0,  // plane 3: all ten, padding bits 0
-        0x80, 0x00, 0x80, 0x00, 0x80, 0x00,
-        0, 0,  // the two trailing bytes
+        0xFF, 0xC0,                                // plane 3: all ten, padding bits 0
+        0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0, 0,  // the two trailing bytes
     };
     EXPECT_EQ(image, expected);
 }
@@ -81,7 +81,8 @@ TEST(BgiImage, GetimageIsRelativeToTheViewportButNotClippedByIt) {
 TEST(BgiImage, PixelsOffTheScreenReadAsZero) {
     Graphics g;
     for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) g.setPixelAt(x, y, 15);
+        for (int x = 0; x < kScreenWidth; ++x)
+            g.setPixelAt(x, y, 15);
     g.setviewport(630, 340, 639, 349, true);
     const auto image = grab(g, 8, 8, 11, 11);  // screen 638..641 x 348..351
     // Per row: planes 3..0 of one byte; on-screen pixels are the first two.
@@ -103,20 +104,21 @@ TEST(BgiImage, PutModesCombineColourIndexes) {
         int (*expected)(int dst, int src);
     };
     const Case cases[] = {
-        {COPY_PUT, [](int, int s) { return s; }},
-        {XOR_PUT, [](int d, int s) { return d ^ s; }},
-        {OR_PUT, [](int d, int s) { return d | s; }},
-        {AND_PUT, [](int d, int s) { return d & s; }},
+        {COPY_PUT, [](int, int s) { return s; }},     {XOR_PUT, [](int d, int s) { return d ^ s; }},
+        {OR_PUT, [](int d, int s) { return d | s; }}, {AND_PUT, [](int d, int s) { return d & s; }},
         {NOT_PUT, [](int, int s) { return 15 - s; }},
     };
     for (const Case& c : cases) {
         Graphics g;
         // Source: all 16 colours in a row; target: each colour under each.
-        for (int x = 0; x < 16; ++x) g.setPixelAt(x, 0, static_cast<std::uint8_t>(x));
+        for (int x = 0; x < 16; ++x)
+            g.setPixelAt(x, 0, static_cast<std::uint8_t>(x));
         const auto image = grab(g, 0, 0, 15, 0);
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) g.setPixelAt(x, 10 + y, static_cast<std::uint8_t>(y));
-        for (int y = 0; y < 16; ++y) g.putimage(0, 10 + y, image, c.op);
+            for (int x = 0; x < 16; ++x)
+                g.setPixelAt(x, 10 + y, static_cast<std::uint8_t>(y));
+        for (int y = 0; y < 16; ++y)
+            g.putimage(0, 10 + y, image, c.op);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 ASSERT_EQ(g.pixelAt(x, 10 + y), c.expected(y, x))
@@ -131,14 +133,16 @@ TEST(BgiImage, PutimageRoundTripsAtAnotherPlace) {
     g.putimage(300, 200, image, COPY_PUT);
     for (int y = 0; y <= 35; ++y)
         for (int x = 0; x <= 74; ++x)
-            ASSERT_EQ(g.pixelAt(300 + x, 200 + y), (((3 + x) * 7 + (5 + y) * 3) % 16)) << x << "," << y;
+            ASSERT_EQ(g.pixelAt(300 + x, 200 + y), (((3 + x) * 7 + (5 + y) * 3) % 16))
+                << x << "," << y;
     EXPECT_EQ(g.pixelAt(375, 200), (375 * 7 + 200 * 3) % 16) << "nothing right of the image";
 }
 
 TEST(BgiImage, PutimageFollowsTheScreenEdgeRules) {
     Graphics source;
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) source.setPixelAt(x, y, 9);
+        for (int x = 0; x < 20; ++x)
+            source.setPixelAt(x, y, 9);
     const auto image = grab(source, 0, 0, 19, 9);  // 20 x 10
     struct Case {
         const char* name;
@@ -172,7 +176,8 @@ TEST(BgiImage, PutimageFollowsTheScreenEdgeRules) {
 
 TEST(BgiImage, ShortOrMalformedImagesAreNotDrawn) {
     Graphics source;
-    for (int x = 0; x < 8; ++x) source.setPixelAt(x, 0, 12);
+    for (int x = 0; x < 8; ++x)
+        source.setPixelAt(x, 0, 12);
     auto image = grab(source, 0, 0, 7, 3);
     Graphics g;
     const std::vector<std::uint8_t> tooShort(image.begin(), image.end() - 3);
@@ -216,6 +221,16 @@ TEST(BgiScreen, MoveScreenRowsMovesOnlyTheColumns) {
         }
 }
 
+TEST(BgiScreen, MoveScreenRowsDownwardsDoesNotSmear) {
+    Graphics g;
+    paintRamp(g);
+    const auto before = screenCopy(g);
+    g.moveScreenRows(5, 0, 100, kMaxX, 200);
+    for (int y = 105; y <= 205; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            ASSERT_EQ(g.pixelAt(x, y), before[(y - 5) * kScreenWidth + x]) << x << "," << y;
+}
+
 TEST(BgiScreen, MoveScreenRowsIgnoresWhatIsOffTheScreen) {
     Graphics g;
     paintRamp(g);
@@ -226,7 +241,7 @@ TEST(BgiScreen, MoveScreenRowsIgnoresWhatIsOffTheScreen) {
         EXPECT_EQ(g.pixelAt(x, 339), before[349 * kScreenWidth + x]);
         EXPECT_EQ(g.pixelAt(x, 349), before[349 * kScreenWidth + x]) << "nothing moved in";
     }
-    g.moveScreenRows(-3, 10, 50, 5, 60);  // no columns
+    g.moveScreenRows(-3, 10, 50, 5, 60);   // no columns
     g.moveScreenRows(-3, 10, 60, 20, 50);  // no rows
 }
 

@@ -59,7 +59,8 @@ TEST(BgiState, EgaValuesBecomeRgb) {
         {0, 0x000000},  {1, 0x0000AA},  {2, 0x00AA00},  {4, 0xAA0000},  {7, 0xAAAAAA},
         {20, 0xAA5500}, {56, 0x555555}, {57, 0x5555FF}, {62, 0xFFFF55}, {63, 0xFFFFFF},
     };
-    for (const auto& [ega, rgb] : cases) EXPECT_EQ(egaToRgb(ega), rgb) << "EGA value " << ega;
+    for (const auto& [ega, rgb] : cases)
+        EXPECT_EQ(egaToRgb(ega), rgb) << "EGA value " << ega;
 }
 
 // Every refused call leaves the state exactly as it was and records grError.
@@ -81,8 +82,14 @@ TEST(BgiState, RefusedSettingsKeepThePreviousOnes) {
         {"line style -1", [](Graphics& g) { g.setlinestyle(-1, 0, 1); }},
         {"thickness 4", [](Graphics& g) { g.setlinestyle(DOTTED_LINE, 0, 4); }},
         {"thickness -1", [](Graphics& g) { g.setlinestyle(DOTTED_LINE, 0, -1); }},
-        {"pattern colour 16", [](Graphics& g) { g.setfillpattern({1, 1, 1, 1, 1, 1, 1, 1}, 16); }},
-        {"pattern colour -1", [](Graphics& g) { g.setfillpattern({1, 1, 1, 1, 1, 1, 1, 1}, -1); }},
+        {"pattern colour 16",
+         [](Graphics& g) {
+             g.setfillpattern({1, 1, 1, 1, 1, 1, 1, 1}, 16);
+         }},
+        {"pattern colour -1",
+         [](Graphics& g) {
+             g.setfillpattern({1, 1, 1, 1, 1, 1, 1, 1}, -1);
+         }},
         {"palette index 16", [](Graphics& g) { g.setpalette(16, 3); }},
         {"palette index -1", [](Graphics& g) { g.setpalette(-1, 3); }},
         {"palette value -1", [](Graphics& g) { g.setpalette(3, -1); }},
@@ -162,7 +169,7 @@ TEST(BgiState, ColourKeepsItsLowEightBits) {
 TEST(BgiState, SetallpaletteSkipsNegativeEntries) {
     Graphics g;
     Palette wanted = Graphics::getdefaultpalette();
-    wanted.colours[1] = -1;   // 0xFF as a signed byte: keep
+    wanted.colours[1] = -1;    // 0xFF as a signed byte: keep
     wanted.colours[2] = -128;  // keep
     wanted.colours[3] = 9;
     wanted.colours[4] = 127;  // the adapter keeps six bits
@@ -236,8 +243,8 @@ TEST(BgiFonts, UnusableFontFallsBackToFontZeroSizeOne) {
         g.initgraph(files.loader());
         g.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
         g.settextstyle(c.font, VERT_DIR, 7);
-        EXPECT_EQ(g.gettextsettings(), (TextSettings{DEFAULT_FONT, VERT_DIR, 1, CENTER_TEXT,
-                                                     BOTTOM_TEXT}))
+        EXPECT_EQ(g.gettextsettings(),
+                  (TextSettings{DEFAULT_FONT, VERT_DIR, 1, CENTER_TEXT, BOTTOM_TEXT}))
             << c.name;
         EXPECT_EQ(g.graphresult(), c.result) << c.name;
         EXPECT_EQ(g.textheight("A"), 8) << c.name;
@@ -250,10 +257,13 @@ TEST(BgiFonts, FontFilesAreLookedForByNumberAndFailuresRemembered) {
     CountingLoader files;
     Graphics g;
     g.initgraph(files.loader());
-    for (int font = 1; font <= 10; ++font) g.settextstyle(font, HORIZ_DIR, 1);
-    for (int font = 1; font <= 10; ++font) g.settextstyle(font, HORIZ_DIR, 1);
+    for (int font = 1; font <= 10; ++font)
+        g.settextstyle(font, HORIZ_DIR, 1);
+    for (int font = 1; font <= 10; ++font)
+        g.settextstyle(font, HORIZ_DIR, 1);
     ASSERT_EQ(files.asked.size(), 10u) << "each file is looked for once";
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(files.asked[i], expected[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(files.asked[i], expected[i]);
 }
 
 TEST(BgiFonts, GeneratedStrokedFontLoads) {
@@ -282,7 +292,8 @@ TEST(BgiFonts, InstalledFontsGetNumbersFromEleven) {
 
 TEST(BgiFonts, AtMostTenFontsCanBeInstalled) {
     Graphics g;
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(g.installuserfont("F" + std::to_string(i)), 11 + i);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(g.installuserfont("F" + std::to_string(i)), 11 + i);
     EXPECT_EQ(g.installuserfont("ONE.MORE"), grError);
     EXPECT_EQ(g.graphresult(), grError);
 }

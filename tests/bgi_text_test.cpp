@@ -21,7 +21,8 @@ bool glyphBit(unsigned char code, int column, int row) {
 
 std::array<std::uint8_t, 8> glyph(unsigned char code) {
     std::array<std::uint8_t, 8> rows{};
-    for (int row = 0; row < 8; ++row) rows[row] = kFont8x8[code * 8 + row];
+    for (int row = 0; row < 8; ++row)
+        rows[row] = kFont8x8[code * 8 + row];
     return rows;
 }
 
@@ -30,13 +31,13 @@ constexpr char kFullBlock = '\xDB';
 TEST(BgiFont8x8, HoldsTheCodePageGlyphs) {
     EXPECT_EQ(glyph(0x00), (std::array<std::uint8_t, 8>{})) << "code 0 is blank";
     EXPECT_EQ(glyph(' '), (std::array<std::uint8_t, 8>{}));
-    EXPECT_EQ(glyph(0xDB), (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                        0xFF, 0xFF}))
+    EXPECT_EQ(glyph(0xDB),
+              (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
         << "full block";
     EXPECT_EQ(glyph(0xDF), (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}))
         << "upper half block";
-    EXPECT_EQ(glyph(0xDD), (std::array<std::uint8_t, 8>{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0,
-                                                        0xF0, 0xF0}))
+    EXPECT_EQ(glyph(0xDD),
+              (std::array<std::uint8_t, 8>{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}))
         << "left half block";
     // Every visible code has a glyph, and no two of them look alike (the
     // console fonts map some codes onto stand-in shapes; those must not win).
@@ -79,8 +80,8 @@ TEST(BgiText, EachGlyphBitBecomesAnNByNBlock) {
                               glyphBit(code, x / size, y / size) ? 11 : 0)
                         << "size " << size << " char " << i << " at " << x << "," << y;
         }
-        EXPECT_EQ(countColour(g, 11), countColour(g, 11, 20, 30, 20 + 16 * size - 1,
-                                                  30 + 8 * size - 1))
+        EXPECT_EQ(countColour(g, 11),
+                  countColour(g, 11, 20, 30, 20 + 16 * size - 1, 30 + 8 * size - 1))
             << "nothing outside the cells";
     }
 }
@@ -116,23 +117,23 @@ TEST(BgiText, JustificationPlacesTheBox) {
     };
     // Horizontal: the box is 48 x 16 (three cells at size 2).
     const Case horizontal[] = {
-        {LEFT_TEXT, TOP_TEXT, 0, 0},        {CENTER_TEXT, TOP_TEXT, -24, 0},
-        {RIGHT_TEXT, TOP_TEXT, -48, 0},     {LEFT_TEXT, VCENTER_TEXT, 0, -8},
-        {LEFT_TEXT, BOTTOM_TEXT, 0, -16},   {CENTER_TEXT, VCENTER_TEXT, -24, -8},
+        {LEFT_TEXT, TOP_TEXT, 0, 0},         {CENTER_TEXT, TOP_TEXT, -24, 0},
+        {RIGHT_TEXT, TOP_TEXT, -48, 0},      {LEFT_TEXT, VCENTER_TEXT, 0, -8},
+        {LEFT_TEXT, BOTTOM_TEXT, 0, -16},    {CENTER_TEXT, VCENTER_TEXT, -24, -8},
         {RIGHT_TEXT, BOTTOM_TEXT, -48, -16},
     };
     // Vertical: the same text makes a box 16 wide and 48 high.
     const Case vertical[] = {
-        {LEFT_TEXT, TOP_TEXT, 0, 0},        {CENTER_TEXT, TOP_TEXT, -8, 0},
-        {RIGHT_TEXT, TOP_TEXT, -16, 0},     {LEFT_TEXT, VCENTER_TEXT, 0, -24},
-        {LEFT_TEXT, BOTTOM_TEXT, 0, -48},   {RIGHT_TEXT, BOTTOM_TEXT, -16, -48},
+        {LEFT_TEXT, TOP_TEXT, 0, 0},      {CENTER_TEXT, TOP_TEXT, -8, 0},
+        {RIGHT_TEXT, TOP_TEXT, -16, 0},   {LEFT_TEXT, VCENTER_TEXT, 0, -24},
+        {LEFT_TEXT, BOTTOM_TEXT, 0, -48}, {RIGHT_TEXT, BOTTOM_TEXT, -16, -48},
     };
     const std::string text(3, kFullBlock);
     for (const int direction : {HORIZ_DIR, VERT_DIR}) {
         const bool isVertical = direction == VERT_DIR;
         const int width = isVertical ? 16 : 48, height = isVertical ? 48 : 16;
-        for (const Case& c : isVertical ? std::span<const Case>(vertical)
-                                        : std::span<const Case>(horizontal)) {
+        for (const Case& c :
+             isVertical ? std::span<const Case>(vertical) : std::span<const Case>(horizontal)) {
             Graphics g;
             g.settextstyle(DEFAULT_FONT, direction, 2);
             g.settextjustify(c.horiz, c.vert);
@@ -195,8 +196,7 @@ TEST(BgiText, ConsecutiveOuttextCallsJoin) {
     joined.outtext("Hel");
     joined.outtext("lo");
     whole.outtextxy(5, 5, "Hello");
-    EXPECT_TRUE(std::equal(joined.pixels().begin(), joined.pixels().end(),
-                           whole.pixels().begin()));
+    EXPECT_TRUE(std::equal(joined.pixels().begin(), joined.pixels().end(), whole.pixels().begin()));
 }
 
 TEST(BgiText, TextUsesTheDrawingColourOverTheScreen) {

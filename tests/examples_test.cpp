@@ -82,11 +82,18 @@ TEST_P(ExampleGolden, MatchesItsGoldenImage) {
     fs::create_directories(actualDir);
     const fs::path actualFile = actualDir / pictureName;
 
+    // The scene runs in a copy of examples/, so files it writes (icons, the
+    // clipboard, saved screens) stay out of the source tree.
+    const fs::path workDir =
+        fs::temp_directory_path() / ("vellox-examples-" + std::to_string(::getpid()));
+    fs::remove_all(workDir);
+    fs::copy(kExamples, workDir, fs::copy_options::recursive);
     render::Options options;
     options.output = actualFile;
     options.files = {scene};
     std::ostringstream out, err;
-    const int status = render::run(options, {VELLOX_DATA_HOME_DIR, kExamples}, out, err);
+    const int status = render::run(options, {VELLOX_DATA_HOME_DIR, workDir}, out, err);
+    fs::remove_all(workDir);
     ASSERT_EQ(status, render::kExitOk) << err.str();
     const auto actual = readIndexedPng(actualFile);
     ASSERT_TRUE(actual) << "no picture was written for " << scene;

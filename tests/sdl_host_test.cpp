@@ -115,6 +115,11 @@ TEST(SdlKeys, TypedCharactersBecomeCodePage437Bytes) {
     }
 }
 
+TEST(SdlKeys, Cp437TextBecomesUtf8ForTheTitle) {
+    EXPECT_EQ(utf8FromCp437("ART\\CITY.RIP"), "ART\\CITY.RIP");
+    EXPECT_EQ(utf8FromCp437("\x82t\xe9\xb0\x01"), "\u00e9t\u0398\u2591?");
+}
+
 // A window on SDL's offscreen driver: real events, real rendering, no screen.
 class SdlHostWindow : public ::testing::Test {
   protected:
@@ -181,8 +186,7 @@ TEST_F(SdlHostWindow, ClosingTheWindowIsEscForEveryLaterRead) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(host_.readKey(screen_), 'a');
-    EXPECT_EQ(host_.readKey(screen_), 27);
+    EXPECT_EQ(host_.readKey(screen_), 27);  // the key typed ahead is dropped
     EXPECT_EQ(host_.readKey(screen_), 27);
     EXPECT_TRUE(host_.keyWaiting());
 }

@@ -201,6 +201,10 @@ struct SearchCase {
     int fontPrompts;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SearchPathTest : public ShellTest, public testing::WithParamInterface<SearchCase> {};
 
 TEST_P(SearchPathTest, ChoosesDirectoriesInOrder) {
@@ -368,6 +372,10 @@ struct WaitCase {
     int keysRead;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WaitTest : public ShellTest, public testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitTest, KeysAndClicksAtTheStatusLine) {
@@ -412,15 +420,17 @@ TEST_F(ShellTest, EscLeavesThePointerShown) {
 
 TEST_F(ShellTest, CommandsSwitchedOffStayOffForTheFollowingFiles) {
     installDataHome();
-    put("cwd/1.RIP", "\x1b[1!");
+    put("cwd/1.RIP", "\x1b[1!\r\n");  // a file's last byte is never delivered
     put("cwd/2.RIP", "!|H");
     run({"*.RIP"});
-    ASSERT_EQ(host_.litTopLeft.size(), 2u);
-    EXPECT_GT(host_.litTopLeft[1], 0);  // "!|H" was shown as text
 
+    // A new run starts with commands on: "!|H" homes the cursor, and only the
+    // cursor block is lit.
     RecordingHost fresh;
     runViewerReporting(fresh, files(), {"2.RIP"});
-    EXPECT_EQ(fresh.litTopLeft, (std::vector<int>{0}));  // a new run starts with them on
+    ASSERT_EQ(host_.litTopLeft.size(), 2u);
+    ASSERT_EQ(fresh.litTopLeft.size(), 1u);
+    EXPECT_GT(host_.litTopLeft[1], fresh.litTopLeft[0]);  // "!|H" was shown as text
 }
 
 TEST_F(ShellTest, NoMatchingFilesWaitsForOneKey) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/bgi/graphics.h"
 #include "platform/bgi/stroked_font.h"
@@ -304,6 +307,106 @@ TEST(GeneratedFonts, CarryTheHersheyAcknowledgement) {
         EXPECT_NE(description.find("originally created by Dr. A. V. Hershey"), std::string::npos);
         EXPECT_NE(description.find("James Hurt"), std::string::npos) << name;
     }
+}
+
+// ---- the generator ---------------------------------------------------------------
+
+class HersheyConversion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vellox-hershey-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "in");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Every face the generator reads gets the same glyphs.
+    void writeHersheyFiles(const std::string& content) {
+        for (const char* face : {"rowmant", "timesrb", "rowmans", "futuram", "gothiceng", "scripts",
+                                 "futural", "timesib", "timesr", "rowmand"}) {
+            std::ofstream(dir_ / "in" / (std::string(face) + ".jhf")) << content;
+        }
+    }
+    int runGenerator() {
+        const std::string command = std::string(VELLOX_BIN_DIR) + "/hershey_to_chr '" +
+                                    (dir_ / "in").string() + "' '" + (dir_ / "out").string() +
+                                    "' 2>/dev/null";
+        return std::system(command.c_str());
+    }
+    std::optional<StrokedFont> generated(const char* name) {
+        const auto bytes = readFile(dir_ / "out" / (std::string(name) + ".CHR"));
+        return bytes ? StrokedFont::parse(*bytes) : std::nullopt;
+    }
+
+    std::filesystem::path dir_;
+};
+
+struct Op {
+    bool draw;
+    int x, y;
+    bool operator==(const Op&) const = default;
+};
+
+std::vector<Op> opsOf(const StrokedFont& font, char c) {
+    std::vector<Op> ops;
+    for (const StrokeOp& o : font.strokes(static_cast<std::uint8_t>(c))) {
+        ops.push_back({o.draw, o.x, o.y});
+    }
+    return ops;
+}
+
+// One glyph in the Hershey coordinates (y down, baseline +9): bounds -6..2,
+// a stem from the cap line (-12) to the baseline, a pen lift, and a foot
+// from x -2 to 2. The record is wrapped after its bounds, as the original
+// distribution wraps long records.
+TEST_F(HersheyConversion, FlipsShiftsAndScalesEachFace) {
+    std::string content;
+    for (int c = 32; c <= 127; ++c)
+        content += "12345  6LT\nLFL[ RP[T[\n";
+    writeHersheyFiles(content);
+    ASSERT_EQ(runGenerator(), 0);
+
+    struct Case {
+        const char* name;
+        int advance;
+        std::vector<Op> ops;
+    };
+    const std::vector<Case> cases = {
+        {"LCOM", 8, {{false, 0, 21}, {true, 0, 0}, {false, 4, 0}, {true, 8, 0}}},
+        {"LITT", 3, {{false, 0, 7}, {true, 0, 0}, {false, 1, 0}, {true, 3, 0}}},
+        {"EURO", 10, {{false, 0, 21}, {true, 0, 0}, {false, 5, 0}, {true, 10, 0}}},
+        {"BOLD",
+         9,
+         {{false, 0, 21},
+          {true, 0, 0},
+          {false, 1, 21},
+          {true, 1, 0},
+          {false, 4, 0},
+          {true, 8, 0},
+          {false, 5, 0},
+          {true, 9, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto font = generated(c.name);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->charCount(), 95);
+        EXPECT_EQ(font->advance('A'), c.advance);
+        EXPECT_EQ(opsOf(*font, 'A'), c.ops);
+        EXPECT_EQ(opsOf(*font, '~'), c.ops);
+    }
+}
+
+TEST_F(HersheyConversion, RefusesFilesWithoutEveryPrintableCharacter) {
+    std::string content;
+    for (int c = 32; c < 100; ++c)
+        content += "12345  6LTLFL[ RP[T[\n";
+    writeHersheyFiles(content);
+    EXPECT_NE(runGenerator(), 0);
+    writeHersheyFiles("12345 99LTLFL[\n");  // a record shorter than its count
+    EXPECT_NE(runGenerator(), 0);
 }
 
 // ---- drawing and measuring -------------------------------------------------------

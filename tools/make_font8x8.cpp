@@ -8,8 +8,9 @@
 //
 // Each CP437 code is looked up by its Unicode code point in the fonts in the
 // order given; the first font with a trustworthy glyph gives it. The build
-// uses FullGreek-VGA8 (the only VGA8 font with distinct single and double
-// box-drawing pieces and solid triangles) and then Uni2-VGA8 (for the
+// uses FullGreek-VGA8 (of the Debian VGA8 fonts, the one with the most CP437
+// code points among those that draw the double box-drawing pieces as double
+// lines and the triangles as solid triangles) and then Uni2-VGA8 (for the
 // accented letters FullGreek lacks: 0x86, 0x8D, 0x8F, 0x95).
 //
 // Codes filled otherwise, each reported on stderr at generation:

@@ -133,7 +133,8 @@ void reportUnshown(const ViewerRun& result, const Options& options, std::ostream
 }  // namespace
 
 std::string usageText() {
-    return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
+    return "Usage: vellox-render [-o OUT] [--status-line] [--click X,Y] [--key K]\n"
+           "                     [--sound-log FILE] FILE...\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
            "as the viewer shows them. Several files run through one file loop, in order,\n"
            "and share state from file to file; one FILE may be a specification with the\n"
@@ -146,9 +147,11 @@ std::string usageText() {
            "  -h, --help     show this text\n"
            "  --             every later argument is a file\n"
            "\n"
+           + inputOptionsUsage() +
+           "\n"
            "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
-           "rendered, 1 when a file was missing or a PNG could not be written, 2 for a wrong\n"
-           "command line.\n";
+           "rendered, 1 when a file was missing or a PNG or the sound log could not be written,\n"
+           "2 for a wrong command line.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -171,6 +174,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "--status-line") {
             line.options.statusLine = true;
+        } else if (const InputOption input = parseInputOption(args, i, line.options.input, line.error);
+                   input != InputOption::NotOurs) {
+            if (input == InputOption::Wrong) return fail(line.error);
         } else if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
             line.options.output = args[++i];
@@ -214,16 +220,26 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     auto hook = [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
         writer.write(screen, scenePath);
     };
-    if (options.statusLine)
+    // Clicks change the screen at the waits: the picture is taken after them.
+    if (options.input.hasClicks())
+        host.onWaitEnding(hook);
+    else if (options.statusLine)
         host.onStatusLineShown(hook);
     else
         host.onSceneFinished(hook);
+    scriptInput(host, options.input);
 
     std::vector<std::string> viewerArgs;
     for (const std::string& file : options.files)
         viewerArgs.push_back(asViewerArgument(file));
     const ViewerRun result = runViewerReporting(host, files, viewerArgs);
     reportUnshown(result, options, err);
+    if (options.input.soundLog &&
+        !writeSoundLog(environment.currentDirectory / *options.input.soundLog, host.speakerLog())) {
+        err << kProgram << ": " << options.input.soundLog->string()
+            << ": cannot write the sound log\n";
+        return kExitFailed;
+    }
     if (result.exitStatus != 0) return result.exitStatus;
     return writer.failed() ? kExitFailed : kExitOk;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "input_options.h"
+
 namespace vellox::render {
 
 constexpr int kExitOk = 0;
@@ -19,6 +21,8 @@ struct Options {
     std::optional<std::filesystem::path> output;
     // Keep the status line in the picture.
     bool statusLine = false;
+    // --click, --key and --sound-log.
+    InputOptions input;
     std::vector<std::string> files;
 };
 

@@ -1,4 +1,4 @@
-// vellox SPEC: the desktop viewer.
+// vellox FILESPEC: the desktop viewer.
 #include <string>
 #include <vector>
 

@@ -1,9 +1,15 @@
 #include "interp/command_table.h"
 
+#include "draw/images.h"
 #include "draw/reset.h"
 #include "draw/shape_commands.h"
 #include "draw/state_commands.h"
 #include "draw/text_commands.h"
+#include "interact/buttons.h"
+#include "interact/mouse_commands.h"
+#include "interact/text_blocks.h"
+#include "interact/text_variables.h"
+#include "interp/read_scene.h"
 #include "textwin/text_window.h"
 
 namespace vellox {
@@ -91,9 +97,22 @@ constexpr CommandEntry kLevelZero[] = {
 
 constexpr CommandEntry kLevelOne[] = {
 //   letter  handler                          result  then      operands
+    {0x1B,   runTextVariables,                Byte,   Done,     "text"},
+    {'B',    noResult<defineButtonStyle>,     None,   Done,     "width:2 height:2 orientation:2 styleFlags:4 bevelSize:2 labelColor:2 shadowColor:2 brightColor:2 darkColor:2 surfaceColor:2 groupNumber:2 labelFlags:2 underlineColor:2 cornerColor:2 reserved:6"},
+    {'C',    noResult<copyToClipboard>,       None,   SkipRest, "x0:2 y0:2 x1:2 y1:2 reserved:1 ..."},
     {'D',    nullptr,                         None,   SkipRest, "..."},
+    {'E',    noResult<endTextBlock>,          None,   Done,     ""},
     {'F',    nullptr,                         None,   SkipRest, "..."},
     {'G',    nullptr,                         None,   SkipRest, "..."},
+    {'I',    readIconCommand,                 Byte,   Done,     "x:2 y:2 mode:2 clipboard:1 reserved:2 text"},
+    {'K',    noResult<killMouseFields>,       None,   Done,     ""},
+    {'M',    defineMouseField,                Byte,   Done,     "number:2 left:2 top:2 right:2 bottom:2 invert:1 reset:1 reserved:5 text"},
+    {'P',    noResult<pasteClipboardAt>,      None,   Done,     "x:2 y:2 mode:2 reserved:1"},
+    {'R',    readSceneCommand,                ByteAfterScene, Done, "reserved:8 name"},
+    {'T',    noResult<beginTextBlock>,        None,   Done,     "left:2 top:2 right:2 bottom:2 reserved:2"},
+    {'U',    drawButton,                      Byte,   Done,     "left:2 top:2 right:2 bottom:2 hotKey:2 flags:1 reserved:1 text"},
+    {'W',    writeIconFile,                   Byte,   Done,     "reserved:1 text"},
+    {'t',    drawRegionText,                  Byte,   Done,     "justification:1 text"},
 };
 // clang-format on
 

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "draw/draw_state.h"
+#include "draw/images.h"
+#include "interact/buttons.h"
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
+#include "interact/pick_list.h"
+#include "interact/text_blocks.h"
 #include "interp/byte_source.h"
 #include "interp/dispatcher.h"
 #include "platform/bgi/graphics.h"
@@ -42,6 +46,7 @@ struct Session {
     dos::FileSystem files;
     bgi::Graphics gfx;
     DrawState draw;
+    ImageState images;
 
     ShellState shell;
     ByteSource source;
@@ -54,6 +59,9 @@ struct Session {
     MouseFieldTable mouseFields;
     MousePressState mousePress;
     std::uint8_t pickListState = 0;
+    PickList pickList;
+    TextBlock textBlock;      // survives resets and files
+    ButtonStyle buttonStyle;  // set only by |1B; survives resets and files
 
     // Counts bytes between calls of host.pumpEvents while a scene runs.
     std::uint32_t bytesSincePump = 0;

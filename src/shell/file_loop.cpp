@@ -1,7 +1,10 @@
 #include "shell/file_loop.h"
 
+#include <algorithm>
+
 #include "draw/reset.h"
 #include "interact/mouse_fields.h"
+#include "interact/pick_list.h"
 #include "interp/byte_source.h"
 #include "interp/dispatcher.h"
 #include "session/session.h"
@@ -55,10 +58,11 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
     return list;
 }
 
-// Pick lists come with the text-variable commands; until they exist no
-// scene can open one (pickListState stays 0), so there is nothing to close.
+// A list still open when its scene is left is closed, also when an included
+// scene or a screen-resetting button has changed pickListState since: left
+// open, it would keep the pointer confined in the files that follow.
 void closeOpenPickList(Session& s) {
-    (void)s;
+    if (s.pickListState == PickListStates::kOpen || s.pickList.open) closePickList(s);
 }
 
 void runSceneFile(Session& s, const SceneFile& file) {
@@ -81,7 +85,7 @@ AfterWait waitForUser(Session& s) {
     s.shell.nextFileRequested = false;
     host.waitForKeyOr(s.gfx, [&s] { return s.shell.nextFileRequested; });
     if (!s.shell.nextFileRequested && host.readKey(s.gfx) == kEscKey) return AfterWait::Quit;
-    if (s.pickListState == 1) closeOpenPickList(s);
+    closeOpenPickList(s);
     if (s.shell.mousePresent) host.mouseHidePointer();
     return AfterWait::NextFile;
 }

@@ -18,7 +18,6 @@ constexpr int kLastFillStyle = CLOSE_DOT_FILL;  // USER_FILL only through setfil
 constexpr int kFirstUserFont = 11;
 // The library kept twenty fonts, ten of its own and ten installed ones.
 constexpr int kMaxUserFonts = 10;
-constexpr int kMaxCharSize = 10;
 
 constexpr std::array<const char*, 10> kStrokedFontFiles = {
     "TRIP.CHR", "LITT.CHR", "SANS.CHR", "GOTH.CHR", "SCRI.CHR",
@@ -85,7 +84,8 @@ Graphics::~Graphics() = default;
 
 // The user fill pattern has no documented start value; it starts solid, so
 // that selecting USER_FILL before any pattern was defined paints like
-// SOLID_FILL.
+// SOLID_FILL. Installed fonts stay installed; loaded fonts are let go, as
+// the loader may now find other files.
 void Graphics::initgraph(FontFileLoader loader) {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     colour_ = kDefaultColour;

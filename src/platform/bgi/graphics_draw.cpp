@@ -15,7 +15,8 @@
 //
 // Line styles are 16-bit words, bit 15 first: dotted 0xCCCC, centre 0xFC78,
 // dashed 0xF8F8, or the user's word. The pattern starts afresh with each
-// line: each call of line or lineto, each edge of a rectangle or polygon.
+// line: each call of line or lineto, each edge of a rectangle or polygon. A
+// rectangle's edges run clockwise from its first corner (left, top).
 //
 // In exclusive-or mode a rectangle or polygon changes every pixel of its
 // outline once, even where edges meet, so drawing it twice restores the
@@ -189,10 +190,11 @@ void Graphics::ellipse(int x, int y, int startAngle, int endAngle, int xRadius, 
 void Graphics::fillellipse(int x, int y, int xRadius, int yRadius) {
     if (!validRadii(xRadius, yRadius)) return;
     Painter p = painter();
-    p.setPen(Pen{0xFFFF, p.thick()});
     const EllipseShape shape{x, y, xRadius, yRadius};
     const ArcRange whole = arcRange(0, 360);
     fillEllipse(p, shape, whole);
+    Painter::StateSaver outline(p);
+    p.setPen(Pen{0xFFFF, p.thick()});
     strokeEllipse(p, shape, whole);
 }
 
@@ -206,11 +208,12 @@ void Graphics::pieslice(int x, int y, int startAngle, int endAngle, int radius) 
 void Graphics::sector(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
     if (!validRadii(xRadius, yRadius)) return;
     Painter p = painter();
-    p.setPen(Pen{0xFFFF, p.thick()});
     const EllipseShape shape{x, y, std::min<std::int64_t>(xRadius, kMaxRadius),
                              std::min<std::int64_t>(yRadius, kMaxRadius)};
     const ArcRange range = arcRange(startAngle, endAngle);
     fillEllipse(p, shape, range);
+    Painter::StateSaver outline(p);
+    p.setPen(Pen{0xFFFF, p.thick()});
     strokeEllipse(p, shape, range);
     const auto [startX, startY] = pointAtAngle(shape, range.start);
     const auto [endX, endY] =
@@ -221,7 +224,7 @@ void Graphics::sector(int x, int y, int startAngle, int endAngle, int xRadius, i
 
 void Graphics::floodfill(int x, int y, int border) {
     Painter p = painter();
-    if (!floodFill(p, scratch_->marks, scratch_->work, x, y, border)) result_ = grNoFloodMem;
+    if (!floodFill(p, scratch_->fillMarks, scratch_->work, x, y, border)) result_ = grNoFloodMem;
 }
 
 }  // namespace vellox::bgi

@@ -81,19 +81,23 @@ void Graphics::getimage(int left, int top, int right, int bottom,
     std::fill(out.begin(), out.begin() + size, 0);
     putWord(out, 0, static_cast<unsigned>(width - 1));
     putWord(out, 2, static_cast<unsigned>(height - 1));
-    std::size_t at = kHeaderBytes;
+    // One pixel row at a time: the on-screen part is read from the frame
+    // buffer, eight pixels to a byte of each plane; the rest stays 0.
+    const long long firstX = static_cast<long long>(view_.left) + left;
+    const int onLeft = static_cast<int>(std::clamp<long long>(-firstX, 0, width));
+    const int onRight = static_cast<int>(std::clamp<long long>(kMaxX - firstX, -1, width - 1));
     for (int row = 0; row < height; ++row) {
         const long long screenY = static_cast<long long>(view_.top) + top + row;
-        for (int plane = 3; plane >= 0; --plane, at += bytesPerPlaneRow) {
-            if (screenY < 0 || screenY > kMaxY) continue;
-            for (int column = 0; column < width; ++column) {
-                const long long screenX = static_cast<long long>(view_.left) + left + column;
-                if (screenX < 0 || screenX > kMaxX) continue;
-                const int colour = pixelAt(static_cast<int>(screenX), static_cast<int>(screenY));
-                if ((colour >> plane) & 1)
-                    out[at + static_cast<std::size_t>(column / 8)] |=
-                        static_cast<std::uint8_t>(0x80 >> (column % 8));
-            }
+        if (screenY < 0 || screenY > kMaxY) continue;
+        std::uint8_t* planeRows =
+            out.data() + kHeaderBytes + static_cast<std::size_t>(row) * kPlanes * bytesPerPlaneRow;
+        const std::uint8_t* source = pixels_.data() + screenY * kScreenWidth + firstX;
+        for (int column = onLeft; column <= onRight; ++column) {
+            const std::uint8_t colour = source[column];
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (column & 7));
+            const std::size_t byte = static_cast<std::size_t>(column >> 3);
+            for (int plane = 0; plane < 4; ++plane)
+                if ((colour >> (3 - plane)) & 1) planeRows[plane * bytesPerPlaneRow + byte] |= bit;
         }
     }
 }
@@ -119,18 +123,17 @@ void Graphics::putimage(int x, int y, std::span<const std::uint8_t> image, int o
     const std::size_t bytesPerPlaneRow = rowBytes(width);
     const PixelOp pixelOp = putOperation(op);
     for (long long row = 0; row < rows; ++row) {
-        const std::size_t rowStart =
-            kHeaderBytes + static_cast<std::size_t>(row) * kPlanes * bytesPerPlaneRow;
+        const std::uint8_t* planeRows = image.data() + kHeaderBytes +
+                                        static_cast<std::size_t>(row) * kPlanes * bytesPerPlaneRow;
         std::uint8_t* target = pixels_.data() + (screenTop + row) * kScreenWidth + screenLeft;
         for (std::uint64_t column = 0; column < width; ++column) {
-            const std::size_t byte = static_cast<std::size_t>(column / 8);
-            const int bit = 7 - static_cast<int>(column % 8);
-            std::uint8_t colour = 0;
-            for (int plane = 3; plane >= 0; --plane) {
-                const std::size_t planeRow =
-                    rowStart + static_cast<std::size_t>(3 - plane) * bytesPerPlaneRow;
-                colour |= static_cast<std::uint8_t>(((image[planeRow + byte] >> bit) & 1) << plane);
-            }
+            const std::size_t byte = static_cast<std::size_t>(column >> 3);
+            const int shift = 7 - static_cast<int>(column & 7);
+            const std::uint8_t colour = static_cast<std::uint8_t>(
+                ((planeRows[byte] >> shift) & 1) << 3 |
+                ((planeRows[bytesPerPlaneRow + byte] >> shift) & 1) << 2 |
+                ((planeRows[2 * bytesPerPlaneRow + byte] >> shift) & 1) << 1 |
+                ((planeRows[3 * bytesPerPlaneRow + byte] >> shift) & 1));
             target[column] = applyPixelOp(target[column], colour, pixelOp);
         }
     }

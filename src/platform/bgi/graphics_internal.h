@@ -20,8 +20,9 @@ struct Graphics::FontSlot {
 };
 
 struct Graphics::Scratch {
-    PixelMarks marks;         // exclusive-or outlines, flood fill
-    std::vector<Point> work;  // flood fill seeds
+    PixelMarks marks;            // exclusive-or outlines
+    FillMarks fillMarks;         // flood fill: the pixels taken
+    std::vector<FillSpan> work;  // flood fill: spans whose neighbours are still to look at
 };
 
 // The predefined fill patterns 0..11, top row first, bit 7 leftmost.

@@ -56,11 +56,6 @@ bool PixelMarks::mark(int screenX, int screenY) {
     return true;
 }
 
-bool PixelMarks::marked(int screenX, int screenY) const {
-    if (stamps_.empty()) return false;
-    return stamps_[static_cast<std::size_t>(screenY) * kScreenWidth + screenX] == generation_;
-}
-
 // ---- Painter ---------------------------------------------------------------
 
 Painter::Painter(std::span<std::uint8_t> pixels, ClipRect clip, int originX, int originY)
@@ -72,7 +67,7 @@ void Painter::setClip(ClipRect clip) {
     state_.clip = intersectWithScreen(clip);
 }
 
-std::uint8_t Painter::pixelAbsolute(int x, int y) const {
+const std::uint8_t& Painter::pixelAbsolute(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * kScreenWidth + x];
 }
 
@@ -181,15 +176,18 @@ void Painter::fillSpanAbsolute(i64 y, i64 x0, i64 x1) {
         std::memset(row + x0, bits == 0xFF ? colour : 0, static_cast<std::size_t>(x1 - x0 + 1));
         return;
     }
+    // The pattern repeats every 8 pixels from x = 0, so each aligned group of
+    // 8 pixels is one copy of the same 8 bytes.
     std::array<std::uint8_t, 8> cell{};
     for (int bit = 0; bit < 8; ++bit)
         cell[bit] = ((bits >> (7 - bit)) & 1) ? colour : 0;
-    for (i64 x = x0; x <= x1; ++x)
+    i64 x = x0;
+    for (; x <= x1 && (x & 7) != 0; ++x)
         row[x] = cell[x & 7];
-}
-
-void Painter::fillSpan(i64 y, i64 x0, i64 x1) {
-    fillSpanAbsolute(y + originY_, x0 + originX_, x1 + originX_);
+    for (; x + 7 <= x1; x += 8)
+        std::memcpy(row + x, cell.data(), cell.size());
+    for (; x <= x1; ++x)
+        row[x] = cell[x & 7];
 }
 
 void Painter::fillRect(i64 x0, i64 y0, i64 x1, i64 y1) {

@@ -53,8 +53,8 @@ struct Pen {
 };
 
 // An 8x8 fill: 1 bits in `colour`, 0 bits in colour 0. Rows and columns are
-// taken from absolute screen coordinates (row = y mod 8, bit 7 = x mod 8 of
-// 0), so adjacent fills line up whatever their viewport or position.
+// taken from absolute screen coordinates (row y mod 8, bit 7 - x mod 8), so
+// adjacent fills line up whatever their viewport or position.
 struct Fill {
     std::array<std::uint8_t, 8> rows{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     std::uint8_t colour = 15;
@@ -69,7 +69,6 @@ class PixelMarks {
     void clear();
     // Marks the pixel; returns false if it was marked before.
     bool mark(int screenX, int screenY);
-    bool marked(int screenX, int screenY) const;
 
   private:
     std::vector<std::uint16_t> stamps_;
@@ -120,15 +119,13 @@ class Painter {
     std::uint8_t colour() const { return state_.colour; }
     bool thick() const { return state_.pen.thick; }
     // The pixel at absolute screen coordinates inside the screen.
-    std::uint8_t pixelAbsolute(int x, int y) const;
+    const std::uint8_t& pixelAbsolute(int x, int y) const;
 
     // One pixel in the current colour and mode.
     void plot(std::int64_t x, std::int64_t y);
     // A line in the current colour, mode and pen; the pen pattern starts
     // afresh at (x0, y0).
     void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
-    // A row of pixels x0..x1 (either order) with the fill, in copy mode.
-    void fillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1);
     // Rectangle (corners in any order) with the fill, in copy mode.
     void fillRect(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     // Rectangle (corners in any order) in the current colour and mode.

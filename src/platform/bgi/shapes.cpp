@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "platform/bgi/graphics.h"
@@ -53,6 +55,7 @@ void forEachQuadrantPoint(i64 rx, i64 ry, Visit&& visit) {
         4 * rx2 * (static_cast<i128>(y - 1) * (y - 1)) - 4 * rx2 * ry2;
     while (y >= 0) {
         visit(x, y, false);
+        if (y == 0) break;
         --y;
         if (d > 0) {
             d += 4 * (rx2 - 2 * rx2 * y);
@@ -61,6 +64,9 @@ void forEachQuadrantPoint(i64 rx, i64 ry, Visit&& visit) {
             d += 4 * (2 * ry2 * x - 2 * rx2 * y + rx2);
         }
     }
+    // A very flat ellipse comes down to its axis before x reaches rx.
+    for (++x; x <= rx; ++x)
+        visit(x, i64{0}, true);
 }
 
 // Parametric angle in degrees (0..360) of the offset (dx, up), up = -dy.
@@ -152,6 +158,31 @@ std::pair<i64, i64> pointAtAngle(const EllipseShape& e, double degrees) {
     return {e.cx + dx, e.cy - up};
 }
 
+namespace {
+
+// The outline pixel nearest to an exact end point of an arc: the arc's pixels
+// are chosen by angle, and none of them may lie exactly at the end angle.
+struct NearestOutlinePixel {
+    i64 targetX, targetY;
+    i64 bestDistance = INT64_MAX;
+    i64 x = 0, y = 0;
+    bool flat = true;
+
+    void consider(i64 px, i64 py, bool isFlat) {
+        const i64 dx = px - targetX, dy = py - targetY;
+        if (dx < -2 || dx > 2 || dy < -2 || dy > 2) return;
+        const i64 distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            x = px;
+            y = py;
+            flat = isFlat;
+        }
+    }
+};
+
+}  // namespace
+
 void strokeEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& arc) {
     const EllipseShape e = clampRadii(shape);
     const int widen = painter.thick() ? 1 : 0;
@@ -159,11 +190,6 @@ void strokeEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& 
     const ClipRect& clip = painter.clip();
     const i64 cx = e.cx + painter.originX(), cy = e.cy + painter.originY();
     const auto plotWidened = [&](i64 x, i64 y, bool flat) {
-        if (x < clip.left - widen || x > clip.right + widen || y < clip.top - widen ||
-            y > clip.bottom + widen)
-            return;
-        if (!withinArc(arc, angleOf(e, static_cast<double>(x - cx), static_cast<double>(cy - y))))
-            return;
         for (int k = -widen; k <= widen; ++k) {
             if (flat)
                 painter.plotAbsolute(x, y + k);
@@ -171,12 +197,31 @@ void strokeEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& 
                 painter.plotAbsolute(x + k, y);
         }
     };
+    const EllipseShape absolute{cx, cy, e.rx, e.ry};
+    const auto [startX, startY] = pointAtAngle(absolute, arc.start);
+    const auto [endX, endY] = pointAtAngle(absolute, arc.start + arc.sweep);
+    NearestOutlinePixel start{startX, startY}, end{endX, endY};
+    const auto visit = [&](i64 x, i64 y, bool flat) {
+        if (!arc.full) {
+            start.consider(x, y, flat);
+            end.consider(x, y, flat);
+        }
+        if (x < clip.left - widen || x > clip.right + widen || y < clip.top - widen ||
+            y > clip.bottom + widen)
+            return;
+        if (!withinArc(arc, angleOf(e, static_cast<double>(x - cx), static_cast<double>(cy - y))))
+            return;
+        plotWidened(x, y, flat);
+    };
     forEachQuadrantPoint(e.rx, e.ry, [&](i64 dx, i64 dy, bool flat) {
-        plotWidened(cx + dx, cy - dy, flat);
-        plotWidened(cx - dx, cy - dy, flat);
-        plotWidened(cx - dx, cy + dy, flat);
-        plotWidened(cx + dx, cy + dy, flat);
+        visit(cx + dx, cy - dy, flat);
+        visit(cx - dx, cy - dy, flat);
+        visit(cx - dx, cy + dy, flat);
+        visit(cx + dx, cy + dy, flat);
     });
+    if (arc.full) return;
+    for (const NearestOutlinePixel* ending : {&start, &end})
+        if (ending->bestDistance != INT64_MAX) plotWidened(ending->x, ending->y, ending->flat);
 }
 
 void fillEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& arc) {
@@ -252,44 +297,164 @@ void fillPolygon(Painter& painter, std::span<const Point> points) {
     }
 }
 
-bool floodFill(Painter& painter, PixelMarks& visited, std::vector<Point>& work, i64 x, i64 y,
+// ---- flood fill ------------------------------------------------------------
+
+namespace {
+
+constexpr int kWordsPerRow = (kScreenWidth + 63) / 64;
+
+int lowestBit(std::uint64_t word) {
+    return __builtin_ctzll(word);
+}
+int highestBit(std::uint64_t word) {
+    return 63 - __builtin_clzll(word);
+}
+
+}  // namespace
+
+void FillMarks::clear() {
+    words_.assign(static_cast<std::size_t>(kWordsPerRow) * kScreenHeight, 0);
+}
+
+bool FillMarks::taken(int x, int y) const {
+    return (words_[static_cast<std::size_t>(y) * kWordsPerRow + (x >> 6)] >> (x & 63)) & 1;
+}
+
+void FillMarks::take(int y, int x0, int x1) {
+    std::uint64_t* row = words_.data() + static_cast<std::size_t>(y) * kWordsPerRow;
+    const int first = x0 >> 6, last = x1 >> 6;
+    const std::uint64_t firstMask = ~0ULL << (x0 & 63);
+    const std::uint64_t lastMask = ~0ULL >> (63 - (x1 & 63));
+    if (first == last) {
+        row[first] |= firstMask & lastMask;
+        return;
+    }
+    row[first] |= firstMask;
+    for (int word = first + 1; word < last; ++word)
+        row[word] = ~0ULL;
+    row[last] |= lastMask;
+}
+
+int FillMarks::nextTaken(int y, int x, int limit) const {
+    const std::uint64_t* row = words_.data() + static_cast<std::size_t>(y) * kWordsPerRow;
+    for (int word = x >> 6; word <= limit >> 6; ++word) {
+        std::uint64_t bits = row[word];
+        if (word == x >> 6) bits &= ~0ULL << (x & 63);
+        if (bits != 0) return std::min(word * 64 + lowestBit(bits), limit + 1);
+    }
+    return limit + 1;
+}
+
+int FillMarks::nextFree(int y, int x, int limit) const {
+    const std::uint64_t* row = words_.data() + static_cast<std::size_t>(y) * kWordsPerRow;
+    for (int word = x >> 6; word <= limit >> 6; ++word) {
+        std::uint64_t bits = ~row[word];
+        if (word == x >> 6) bits &= ~0ULL << (x & 63);
+        if (bits != 0) return std::min(word * 64 + lowestBit(bits), limit + 1);
+    }
+    return limit + 1;
+}
+
+int FillMarks::previousTaken(int y, int x, int limit) const {
+    const std::uint64_t* row = words_.data() + static_cast<std::size_t>(y) * kWordsPerRow;
+    for (int word = x >> 6; word >= limit >> 6; --word) {
+        std::uint64_t bits = row[word];
+        if (word == x >> 6 && (x & 63) != 63) bits &= (1ULL << ((x & 63) + 1)) - 1;
+        if (bits != 0) return std::max(word * 64 + highestBit(bits), limit - 1);
+    }
+    return limit - 1;
+}
+
+namespace {
+
+// One row of the screen as the flood fill sees it: a pixel is blocked when
+// it has the border colour or the fill has taken it already.
+class FillRow {
+  public:
+    FillRow(const Painter& painter, const FillMarks& taken, int y, int border)
+        : taken_(taken),
+          y_(y),
+          row_(&painter.pixelAbsolute(0, y)),
+          border_(border),
+          borderOnScreen_(border >= 0 && border < kColourCount) {}
+
+    bool open(int x) const { return !taken_.taken(x, y_) && !isBorder(x); }
+
+    // The first blocked x in [x, limit], or limit + 1.
+    int nextBlocked(int x, int limit) const {
+        if (x > limit) return limit + 1;
+        int blocked = taken_.nextTaken(y_, x, limit);
+        if (borderOnScreen_ && blocked > x) {
+            const void* found =
+                std::memchr(row_ + x, border_, static_cast<std::size_t>(blocked - x));
+            if (found != nullptr)
+                blocked = static_cast<int>(static_cast<const std::uint8_t*>(found) - row_);
+        }
+        return blocked;
+    }
+
+    // The last blocked x in [limit, x], or limit - 1.
+    int previousBlocked(int x, int limit) const {
+        if (x < limit) return limit - 1;
+        int blocked = taken_.previousTaken(y_, x, limit);
+        for (int at = x; borderOnScreen_ && at > blocked; --at)
+            if (row_[at] == border_) return at;
+        return blocked;
+    }
+
+    // The first open x in [x, limit], or limit + 1.
+    int nextOpen(int x, int limit) const {
+        while (x <= limit) {
+            x = taken_.nextFree(y_, x, limit);
+            if (x > limit || !isBorder(x)) return x;
+            while (x <= limit && isBorder(x))
+                ++x;
+        }
+        return limit + 1;
+    }
+
+  private:
+    bool isBorder(int x) const { return borderOnScreen_ && row_[x] == border_; }
+
+    const FillMarks& taken_;
+    int y_;
+    const std::uint8_t* row_;
+    int border_;
+    bool borderOnScreen_;  // a border colour above 15 matches no pixel
+};
+
+}  // namespace
+
+bool floodFill(Painter& painter, FillMarks& taken, std::vector<FillSpan>& work, i64 x, i64 y,
                int border) {
     const ClipRect& clip = painter.clip();
     const i64 seedX = x + painter.originX(), seedY = y + painter.originY();
     if (!clip.contains(seedX, seedY)) return true;
-    const auto open = [&](i64 px, i64 py) {
-        return !visited.marked(static_cast<int>(px), static_cast<int>(py)) &&
-               painter.pixelAbsolute(static_cast<int>(px), static_cast<int>(py)) != border;
-    };
-    if (!open(seedX, seedY)) return true;
-    // Each pixel is pushed at most once from the row above and once from the
-    // row below, which bounds the list by twice the screen.
-    const std::size_t limit = 2 * static_cast<std::size_t>(kScreenWidth) * kScreenHeight + 1;
-    visited.clear();
+    taken.clear();
     work.clear();
-    work.push_back({seedX, seedY});
+    const std::size_t limit = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+    // Takes and paints the whole open run through (at, row), and queues it so
+    // that its neighbours are looked at later; returns its right end.
+    const auto fillRun = [&](const FillRow& fillRow, int row, int at) {
+        const int left = fillRow.previousBlocked(at - 1, clip.left) + 1;
+        const int right = fillRow.nextBlocked(at + 1, clip.right) - 1;
+        taken.take(row, left, right);
+        painter.fillSpanAbsolute(row, left, right);
+        if (work.size() < limit) work.push_back({row, left, right});
+        return right;
+    };
+    const FillRow seedRow(painter, taken, static_cast<int>(seedY), border);
+    if (!seedRow.open(static_cast<int>(seedX))) return true;
+    fillRun(seedRow, static_cast<int>(seedY), static_cast<int>(seedX));
     while (!work.empty()) {
-        const Point seed = work.back();
+        const FillSpan span = work.back();
         work.pop_back();
-        if (!open(seed.x, seed.y)) continue;
-        i64 left = seed.x, right = seed.x;
-        while (left > clip.left && open(left - 1, seed.y))
-            --left;
-        while (right < clip.right && open(right + 1, seed.y))
-            ++right;
-        for (i64 px = left; px <= right; ++px)
-            visited.mark(static_cast<int>(px), static_cast<int>(seed.y));
-        painter.fillSpanAbsolute(seed.y, left, right);
-        for (const i64 row : {seed.y - 1, seed.y + 1}) {
+        for (const int row : {span.y - 1, span.y + 1}) {
             if (row < clip.top || row > clip.bottom) continue;
-            bool inRun = false;
-            for (i64 px = left; px <= right; ++px) {
-                const bool candidate = open(px, row);
-                if (candidate && !inRun) {
-                    if (work.size() >= limit) return false;
-                    work.push_back({px, row});
-                }
-                inRun = candidate;
+            const FillRow next(painter, taken, row, border);
+            for (int at = next.nextOpen(span.left, span.right); at <= span.right;
+                 at = next.nextOpen(fillRun(next, row, at) + 1, span.right)) {
+                if (work.size() >= limit) return false;
             }
         }
     }

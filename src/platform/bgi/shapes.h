@@ -55,14 +55,35 @@ struct Point {
 // row's spans run from the rounded crossing points, inclusive.
 void fillPolygon(Painter& painter, std::span<const Point> points);
 
+// The pixels a flood fill has taken, one bit per pixel of the screen, with
+// the searches the fill needs done a word (64 pixels) at a time.
+class FillMarks {
+  public:
+    void clear();
+    bool taken(int x, int y) const;
+    void take(int y, int x0, int x1);
+    // The first x in [x, limit] that is free (taken), or limit + 1.
+    int nextFree(int y, int x, int limit) const;
+    int nextTaken(int y, int x, int limit) const;
+    // The last x in [limit, x] that is taken, or limit - 1.
+    int previousTaken(int y, int x, int limit) const;
+
+  private:
+    std::vector<std::uint64_t> words_;
+};
+
 // Fills the 4-connected region around the seed whose pixels are not
 // `border` with the painter's fill, inside the clip rectangle. The region is
 // found on the screen as it was before the fill: painted pixels are marked
 // and never looked at again, so a pattern that paints the border colour (or
-// anything else) cannot stop or extend the fill. Returns false (having
-// filled nothing more) only if the work list would outgrow its bound, which
-// a single screen cannot make it do.
-bool floodFill(Painter& painter, PixelMarks& visited, std::vector<Point>& work, std::int64_t x,
+// anything else) cannot stop or extend the fill. `work` holds the spans whose
+// neighbours are still to be looked at; each span enters it once, so it never
+// holds more spans than the screen has pixels. Returns false (leaving the
+// fill unfinished) only if it would outgrow that bound, which cannot happen.
+struct FillSpan {
+    int y, left, right;
+};
+bool floodFill(Painter& painter, FillMarks& taken, std::vector<FillSpan>& work, std::int64_t x,
                std::int64_t y, int border);
 
 }  // namespace vellox::bgi

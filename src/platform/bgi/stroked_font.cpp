@@ -48,7 +48,6 @@ class ByteReader {
   public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::size_t size() const { return bytes_.size(); }
     bool has(std::size_t offset, std::size_t count) const {
         return offset <= bytes_.size() && count <= bytes_.size() - offset;
     }
@@ -78,12 +77,9 @@ int signed7(std::uint8_t byte) {
     return (value & 0x40) ? value - 0x80 : value;
 }
 
-struct FileRegions {
-    std::span<const std::uint8_t> strokeData;  // from the stroke header to the end of the data
-};
-
-// Checks the signature and the outer header; returns the stroke data region.
-std::optional<FileRegions> locateStrokeData(std::span<const std::uint8_t> bytes) {
+// Checks the signature and the outer header; returns the stroke data: from
+// the stroke header to the end of the data the header announces.
+std::optional<std::span<const std::uint8_t>> locateStrokeData(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSignature.size() ||
         !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
         return std::nullopt;
@@ -102,7 +98,7 @@ std::optional<FileRegions> locateStrokeData(std::span<const std::uint8_t> bytes)
     // The header must hold its own fields, and the data must be in the file.
     if (*headerSize < fieldsAt + kHeaderFieldsSize) return std::nullopt;
     if (!file.has(*headerSize, *dataSize)) return std::nullopt;
-    return FileRegions{file.sub(*headerSize, *dataSize)};
+    return file.sub(*headerSize, *dataSize);
 }
 
 // Decodes one character's operations starting at `offset`; nothing when the
@@ -124,9 +120,9 @@ bool decodeCharacter(const ByteReader& data, std::size_t offset, std::vector<Str
 }  // namespace
 
 std::optional<StrokedFont> StrokedFont::parse(std::span<const std::uint8_t> bytes) {
-    const auto regions = locateStrokeData(bytes);
-    if (!regions) return std::nullopt;
-    const ByteReader data(regions->strokeData);
+    const auto strokeData = locateStrokeData(bytes);
+    if (!strokeData) return std::nullopt;
+    const ByteReader data(*strokeData);
 
     if (data.u8(0) != kStrokeFontMark) return std::nullopt;
     const auto count = data.u16(1);

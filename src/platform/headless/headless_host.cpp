@@ -11,22 +11,34 @@ std::optional<std::string> HeadlessHost::consoleReadLine() {
     return line;
 }
 
-void HeadlessHost::pumpEvents(const bgi::Graphics&) { ++pumpCount_; }
+void HeadlessHost::pumpEvents(const bgi::Graphics&) {
+    ++pumpCount_;
+}
 
 void HeadlessHost::sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {
     if (sceneFinishedHook_) sceneFinishedHook_(screen, scenePath);
 }
 
 void HeadlessHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    waitingScenePath_ = scenePath;
     if (statusLineHook_) statusLineHook_(screen, scenePath);
 }
 
 // Scripted keys are waiting one after the other; once they are used up the
 // host behaves as if Enter was pressed, so every wait ends.
-bool HeadlessHost::keyWaiting() { return true; }
+bool HeadlessHost::keyWaiting() {
+    return true;
+}
 
 int HeadlessHost::readKey(const bgi::Graphics&) {
     ++keysRead_;
+    // A pause takes the clicks scripted before its key, as a wait does.
+    deliverScriptedClicks([] { return false; });
+    if (!script_.empty()) {
+        const int key = script_.front().key;
+        script_.pop_front();
+        return key;
+    }
     if (keys_.empty()) return kEnter;
     int key = keys_.front();
     keys_.pop_front();
@@ -35,12 +47,23 @@ int HeadlessHost::readKey(const bgi::Graphics&) {
 
 // Clicks are delivered at the waits, before the keys: each is a press and a
 // release of the left button at its point.
-void HeadlessHost::waitForKeyOr(const bgi::Graphics&, const std::function<bool()>& stop) {
-    while (!clicks_.empty()) {
-        if (stop()) return;
+void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    while (!clicks_.empty() && !stop()) {
         ScriptedClick click = clicks_.front();
         clicks_.pop_front();
         deliverClick(click);
+    }
+    if (!stop()) deliverScriptedClicks(stop);
+    if (waitEndingHook_) waitEndingHook_(screen, waitingScenePath_);
+}
+
+// Delivers the clicks at the front of the script until a key stands there
+// or `stop` says the wait is over.
+void HeadlessHost::deliverScriptedClicks(const std::function<bool()>& stop) {
+    while (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Click && !stop()) {
+        const ScriptedInput step = script_.front();
+        script_.pop_front();
+        deliverClick({step.x, step.y});
     }
 }
 
@@ -67,9 +90,13 @@ std::pair<MouseHandler, int> HeadlessHost::mouseSwapHandler(MouseHandler handler
     return previous;
 }
 
-void HeadlessHost::speakerTone(int frequencyHz) { currentTone_ = frequencyHz; }
+void HeadlessHost::speakerTone(int frequencyHz) {
+    currentTone_ = frequencyHz;
+}
 
-void HeadlessHost::speakerOff() { currentTone_ = 0; }
+void HeadlessHost::speakerOff() {
+    currentTone_ = 0;
+}
 
 // Nothing waits: the delay is recorded with the tone that sounds during it.
 void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics&) {

@@ -19,13 +19,23 @@ struct ScriptedClick {
     int y;
 };
 
+// One step of an input script: a key, or a press and release of the left
+// button at a point.
+struct ScriptedInput {
+    enum class Kind { Key, Click };
+    Kind kind;
+    int key = 0;
+    int x = 0;
+    int y = 0;
+};
+
 struct SpeakerEvent {
     int frequencyHz;  // 0 for silence
     int milliseconds;
 };
 
 class HeadlessHost : public Host {
-public:
+  public:
     using ScreenHook = std::function<void(const bgi::Graphics&, std::string_view scenePath)>;
 
     // ---- configuration ----------------------------------------------------
@@ -34,6 +44,15 @@ public:
     }
     void queueKey(int key) { keys_.push_back(key); }
     void queueClick(int x, int y) { clicks_.push_back({x, y}); }
+    // Keys and clicks in one order, as a user gives them. At a wait or a
+    // pause the clicks at the front are delivered; a key there is read and
+    // ends it. The script comes after the clicks of queueClick and before the
+    // keys of queueKey.
+    void scriptKey(int key) { script_.push_back({ScriptedInput::Kind::Key, key, 0, 0}); }
+    void scriptClick(int x, int y) { script_.push_back({ScriptedInput::Kind::Click, 0, x, y}); }
+    // Called at the end of each file wait, once the clicks it takes have
+    // been delivered; the path is the one statusLineShown had.
+    void onWaitEnding(ScreenHook hook) { waitEndingHook_ = std::move(hook); }
     void setPointerPresent(bool present) { pointerPresent_ = present; }
     void setDisplayAvailable(bool available) { displayAvailable_ = available; }
     void onSceneFinished(ScreenHook hook) { sceneFinishedHook_ = std::move(hook); }
@@ -68,13 +87,17 @@ public:
 
     static constexpr int kEnter = 13;
 
-private:
+  private:
     void deliverClick(const ScriptedClick& click);
+    void deliverScriptedClicks(const std::function<bool()>& stop);
 
     std::deque<std::string> consoleInput_;
     std::string consoleOutput_;
     std::deque<int> keys_;
     std::deque<ScriptedClick> clicks_;
+    std::deque<ScriptedInput> script_;
+    ScreenHook waitEndingHook_;
+    std::string waitingScenePath_;
     bool pointerPresent_ = true;
     bool pointerVisible_ = false;
     bool displayAvailable_ = true;

@@ -190,6 +190,26 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
     return std::nullopt;
 }
 
+std::string utf8FromCp437(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
+            continue;
+        }
+        const char32_t code = kCp437UpperHalf[byte - 0x80];
+        if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return out;
+}
+
 SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() {
@@ -217,7 +237,10 @@ std::optional<std::string> SdlHost::consoleReadLine() {
 
 bool SdlHost::openDisplay() {
     if (window_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SDL_Quit();
+        return false;
+    }
     videoStarted_ = true;
 
     int scale = 1;
@@ -272,6 +295,18 @@ void SdlHost::pumpEvents(const bgi::Graphics& screen) {
     drainEvents();
     frameOwed_ = true;  // the caller has been drawing
     presentIfDue(screen);
+}
+
+// The status line is shown at once, and only then does the title name the
+// file; events wait for the wait that follows, so a click made now still
+// counts for this file.
+void SdlHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    if (!window_) return;
+    present(screen);
+    lastFrameMs_ = nowMs();
+    frameOwed_ = false;
+    forceFrame_ = false;
+    SDL_SetWindowTitle(window_, ("Vellox - " + utf8FromCp437(scenePath)).c_str());
 }
 
 void SdlHost::drainEvents() {
@@ -422,10 +457,12 @@ void SdlHost::pushKeyByte(std::uint8_t byte) {
     if (keys_.size() < kKeyBufferBytes) keys_.push_back(byte);
 }
 
-// Closing the window is Esc, and stays Esc: every later read gets it, so a
-// scene that waits for keys cannot keep a closed window's program alive.
+// Closing the window is Esc at once, and stays Esc: keys typed ahead are
+// dropped and every later read gets Esc, so neither they nor a scene that
+// waits for keys can keep a closed window's program going.
 void SdlHost::requestQuit() {
     quitRequested_ = true;
+    keys_.clear();
     if (window_) SDL_HideWindow(window_);
 }
 

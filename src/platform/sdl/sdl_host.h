@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -50,6 +52,8 @@ KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers);
 // The code page 437 byte for a typed character, or nothing when the code
 // page has no such character (control characters included).
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+// Code page 437 text as UTF-8; control characters become '?'.
+std::string utf8FromCp437(std::string_view text);
 
 class SdlHost : public Host {
   public:
@@ -64,6 +68,8 @@ class SdlHost : public Host {
     bool openDisplay() override;
     void closeDisplay() override;
     void pumpEvents(const bgi::Graphics& screen) override;
+    // Shows the status line at once; then the window's title names the file.
+    void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
 
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;

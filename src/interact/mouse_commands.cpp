@@ -1,0 +1,175 @@
+#include "interact/mouse_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "draw/images.h"
+#include "interp/byte_source.h"
+#include "interp/params.h"
+#include "session/session.h"
+
+namespace vellox {
+
+namespace {
+
+std::uint8_t lowByte(std::int16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// The host text: every byte up to the first '|', line end or end of input,
+// at most kHostTextMax of them. Returns the byte that ended it, which is the
+// first byte past the limit when the text was cut.
+std::int16_t readHostText(Session& s, std::string& text) {
+    for (;;) {
+        const std::int16_t b = nextSceneByte(s);
+        if (terminatorClass(lowByte(b)) != 0 || text.size() == kHostTextMax) return b;
+        text.push_back(static_cast<char>(lowByte(b)));
+    }
+}
+
+void appendWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void appendDoubleWord(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    appendWord(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+    appendWord(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+std::uint32_t doubleWordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return wordAt(bytes, at) | (static_cast<std::uint32_t>(wordAt(bytes, at + 2)) << 16);
+}
+
+void appendRecord(std::vector<std::uint8_t>& bytes, const MouseField& field) {
+    appendWord(bytes, static_cast<std::uint16_t>(field.left));
+    appendWord(bytes, static_cast<std::uint16_t>(field.top));
+    appendWord(bytes, static_cast<std::uint16_t>(field.right));
+    appendWord(bytes, static_cast<std::uint16_t>(field.bottom));
+    appendWord(bytes, field.hotKey);
+    bytes.push_back(field.flags);
+    appendDoubleWord(bytes, field.hostText);
+}
+
+MouseField recordAt(std::span<const std::uint8_t> record) {
+    MouseField field;
+    field.left = static_cast<std::int16_t>(wordAt(record, 0));
+    field.top = static_cast<std::int16_t>(wordAt(record, 2));
+    field.right = static_cast<std::int16_t>(wordAt(record, 4));
+    field.bottom = static_cast<std::int16_t>(wordAt(record, 6));
+    field.hotKey = wordAt(record, 8);
+    field.flags = record[10];
+    field.hostText = doubleWordAt(record, 11);
+    return field;
+}
+
+// The pool as the file holds it, after all `count` records: what the file
+// lacks is zero, and the last byte is NUL whatever the file says.
+void copyPool(MouseFieldTable& table, std::span<const std::uint8_t> file, std::size_t count) {
+    const std::size_t start = kMouseFieldCountBytes + count * kMouseFieldRecordBytes;
+    if (start < file.size()) {
+        const std::size_t length = std::min(kTextPoolSize, file.size() - start);
+        std::memcpy(table.textPool.data(), file.data() + start, length);
+    }
+    table.textPool[kTextPoolSize - 1] = '\0';
+}
+
+// Where the text after the one starting at `start` begins.
+std::size_t textEndAfter(const MouseFieldTable& table, std::size_t start) {
+    return start + strnlen(table.textPool.data() + start, kTextPoolSize - start) + 1;
+}
+
+// At most the largest file the layout can describe is read, so a huge file
+// costs no more than a sound one.
+std::optional<std::vector<std::uint8_t>> readSaveFile(const dos::FileSystem& files,
+                                                      std::string_view path) {
+    if (!files.exists(path)) return std::nullopt;
+    std::ifstream in(files.toHostPath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes(kMouseFieldFileMaxBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
+std::int16_t defineMouseField(Session& s) {
+    readNumber(s, 2);  // the field number plays no part
+    const int left = readNumber(s, 2);
+    const int top = readNumber(s, 2);
+    const int right = readNumber(s, 2);
+    const int bottom = readNumber(s, 2);
+    const bool invert = readNumber(s, 1) != 0;
+    const bool reset = readNumber(s, 1) != 0;
+    readNumber(s, 5);  // reserved
+
+    std::string text;
+    const std::int16_t terminator = readHostText(s, text);
+    std::uint8_t flags = 0;
+    if (invert) flags |= MouseFieldFlags::kInvertOnPress;
+    if (reset) flags |= MouseFieldFlags::kResetOnActivate;
+    addMouseField(s.mouseFields, left, top, right, bottom, 0, flags, text);
+    return terminator;
+}
+
+void killMouseFields(Session& s) {
+    s.mouseFields.fieldCount = 0;
+}
+
+std::vector<std::uint8_t> mouseFieldFileBytes(const MouseFieldTable& table) {
+    const std::size_t count = std::min<std::size_t>(table.fieldCount, kMaxMouseFields);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kMouseFieldCountBytes + count * kMouseFieldRecordBytes + kTextPoolSize);
+    appendWord(bytes, static_cast<std::uint16_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        appendRecord(bytes, table.fields[i]);
+    bytes.insert(bytes.end(), table.textPool.begin(), table.textPool.end());
+    return bytes;
+}
+
+bool restoreMouseFieldTable(MouseFieldTable& table, std::span<const std::uint8_t> file) {
+    if (file.size() < kMouseFieldCountBytes) return false;
+    const std::size_t count = wordAt(file, 0);
+    const std::size_t wholeRecords = (file.size() - kMouseFieldCountBytes) / kMouseFieldRecordBytes;
+    const std::size_t records = std::min({count, wholeRecords, kMaxMouseFields});
+
+    MouseFieldTable restored;
+    copyPool(restored, file, count);
+    std::size_t expectedText = 0;
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t at = kMouseFieldCountBytes + i * kMouseFieldRecordBytes;
+        const MouseField field = recordAt(file.subspan(at, kMouseFieldRecordBytes));
+        if (field.hostText != expectedText || expectedText >= kTextPoolSize) break;
+        restored.fields[i] = field;
+        ++restored.fieldCount;
+        expectedText = textEndAfter(restored, field.hostText);
+    }
+    table = restored;
+    return true;
+}
+
+void saveMouseFields(Session& s) {
+    const std::optional<std::string_view> path = iconDirectoryWritePath(s, kMouseFieldFileName);
+    if (!path) return;
+    const std::string target(*path);
+    s.files.writeFile(target, mouseFieldFileBytes(s.mouseFields));
+}
+
+void restoreMouseFields(Session& s) {
+    const std::optional<std::string_view> path = buildIconPath(s, kMouseFieldFileName);
+    if (!path) return;
+    const std::optional<std::vector<std::uint8_t>> file = readSaveFile(s.files, *path);
+    if (!file) return;
+    restoreMouseFieldTable(s.mouseFields, *file);
+}
+
+}  // namespace vellox

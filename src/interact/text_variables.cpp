@@ -1,0 +1,226 @@
+#include "interact/text_variables.h"
+
+#include <array>
+#include <string>
+
+#include "draw/images.h"
+#include "draw/reset.h"
+#include "interact/mouse_commands.h"
+#include "interact/pick_list.h"
+#include "interp/byte_source.h"
+#include "session/session.h"
+#include "textwin/text_window.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr char kVariableMark = '$';
+constexpr char kEscapeMark = '\\';
+
+std::uint8_t lowByte(std::int16_t b) {
+    return static_cast<std::uint8_t>(b & 0xFF);
+}
+
+bool endsText(std::int16_t b) {
+    return terminatorClass(lowByte(b)) != 0;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ---- sounds --------------------------------------------------------------
+// Each recipe holds the main flow for its whole length; the host keeps the
+// screen and the input going during the waits.
+
+void tone(Session& s, int frequencyHz, int milliseconds) {
+    s.host.speakerTone(frequencyHz);
+    s.host.delayMs(milliseconds, s.gfx);
+}
+
+// 4 rounds of nine 10 ms notes: 360 ms.
+void playMusic(Session& s) {
+    constexpr std::array<int, 9> kNotesHz{1300, 1200, 1100, 1000, 900, 800, 700, 850, 950};
+    for (int round = 0; round < 4; ++round)
+        for (int note : kNotesHz)
+            tone(s, note, 10);
+    s.host.speakerOff();
+}
+
+// 3 rounds of a high and a low note: 1,875 ms.
+void playAlarm(Session& s) {
+    for (int round = 0; round < 3; ++round) {
+        tone(s, 320, 200);
+        tone(s, 160, 425);
+    }
+    s.host.speakerOff();
+}
+
+// 2500 Hz down to 60 Hz in steps of 20, 2 ms each: 123 tones.
+void playPhaser(Session& s) {
+    for (int hz = 2500; hz >= 50; hz -= 20)
+        tone(s, hz, 2);
+    s.host.speakerOff();
+}
+
+// 50 Hz up to 2490 Hz in steps of 20, 2 ms each: 123 tones.
+void playReversePhaser(Session& s) {
+    for (int hz = 50; hz <= 2500; hz += 20)
+        tone(s, hz, 2);
+    s.host.speakerOff();
+}
+
+void playBeep(Session& s) {
+    tone(s, 1000, 75);
+    s.host.speakerOff();
+    s.host.delayMs(75, s.gfx);
+}
+
+// ---- the other actions -----------------------------------------------------
+
+// The block leaves the screen before the cursor is switched off, so no
+// inverted cell stays behind.
+void cursorOff(Session& s) {
+    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+    s.textCursorState = TextCursorState::kOff;
+}
+
+// Enabled; the block appears with the next character or at the end of the
+// file. A block already on the screen stays marked as shown.
+void cursorOn(Session& s) {
+    s.textCursorState = TextCursorState::kEnabled | (s.textCursorState & TextCursorState::kShown);
+}
+
+void resetEverything(Session& s) {
+    resetWindows(s, true);
+}
+
+void saveScreen(Session& s) {
+    saveScreenFile(s, kSavedScreenFileName);
+}
+
+void restoreScreen(Session& s) {
+    restoreScreenFile(s, kSavedScreenFileName);
+}
+
+void saveAll(Session& s) {
+    saveTextWindow(s);
+    saveClipboardFile(s);
+    saveMouseFields(s);
+    saveScreen(s);
+}
+
+void restoreAll(Session& s) {
+    restoreTextWindow(s);
+    restoreClipboardFile(s);
+    restoreMouseFields(s);
+    restoreScreen(s);
+}
+
+// "DURAVOVX.SAV" with its X replaced by the variable's digit.
+std::string numberedScreenFile(char digit) {
+    std::string name = "DURAVOVX.SAV";
+    name[7] = digit;
+    return name;
+}
+
+// ---- the variable table ------------------------------------------------------
+
+using Action = void (*)(Session&);
+
+struct Variable {
+    std::string_view name;  // with its closing '$'
+    Action action;
+};
+
+// In the order in which a name is tested. SAVEn$ and RESTOREn$ follow them.
+constexpr Variable kVariables[] = {
+    {"ETW$", eraseTextWindow},   {"EGW$", eraseGraphicsView},  {"MUSIC$", playMusic},
+    {"ALARM$", playAlarm},       {"PHASER$", playPhaser},      {"REVPHASER$", playReversePhaser},
+    {"BEEP$", playBeep},         {"STW$", saveTextWindow},     {"RTW$", restoreTextWindow},
+    {"SMF$", saveMouseFields},   {"RMF$", restoreMouseFields}, {"SCB$", saveClipboardFile},
+    {"COFF$", cursorOff},        {"CON$", cursorOn},           {"RCB$", restoreClipboardFile},
+    {"PCB$", pasteClipboard},    {"RESET$", resetEverything},  {"SAVEALL$", saveAll},
+    {"RESTOREALL$", restoreAll}, {"SAVE$", saveScreen},        {"RESTORE$", restoreScreen},
+};
+
+// `prefix`, a digit and '$' at the start of `name`; the digit, or 0.
+char numberedVariableDigit(std::string_view name, std::string_view prefix) {
+    const std::size_t digitAt = prefix.size();
+    if (!name.starts_with(prefix) || name.size() <= digitAt + 1) return 0;
+    if (!isDigit(name[digitAt]) || name[digitAt + 1] != kVariableMark) return 0;
+    return name[digitAt];
+}
+
+// `name` runs from just after a '$' to the end of the text: only the start
+// of it has to match. Case matters; no name matches two entries.
+void runVariable(Session& s, std::string_view name) {
+    for (const Variable& variable : kVariables)
+        if (name.starts_with(variable.name)) variable.action(s);
+    if (const char digit = numberedVariableDigit(name, "SAVE"))
+        saveScreenFile(s, numberedScreenFile(digit));
+    if (const char digit = numberedVariableDigit(name, "RESTORE"))
+        restoreScreenFile(s, numberedScreenFile(digit));
+}
+
+// From `pos` to the next '$' (or the end of the text). Every character
+// after the first that closes a "((" pair opens a pick list with the rest of
+// the text, and the scan goes on through the list's own text.
+std::size_t scanToVariable(Session& s, std::string_view text, std::size_t pos) {
+    if (text[pos] == kVariableMark) return pos;
+    for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] == '(' && text[pos - 1] == '(') openPickList(s, text.substr(pos + 1));
+        if (text[pos] == kVariableMark) return pos;
+    }
+    return text.size();
+}
+
+// ---- collecting the text -----------------------------------------------------
+
+// Characters up to the first '|', line end or end of input; a backslash
+// stores the character after it, whatever it is. A text longer than the
+// buffer is read to its end and cut short.
+std::string collectText(Session& s, std::int16_t& terminator) {
+    std::string text;
+    for (;;) {
+        std::int16_t b = nextSceneByte(s);
+        if (b == kEscapeMark)
+            b = nextSceneByte(s);
+        else if (endsText(b)) {
+            terminator = b;
+            return text;
+        }
+        if (b == END_OF_INPUT) {
+            terminator = b;
+            return text;
+        }
+        if (text.size() < kTextVariableTextMax) text.push_back(static_cast<char>(lowByte(b)));
+    }
+}
+
+}  // namespace
+
+void walkTextVariables(Session& s, std::string_view text) {
+    // A stored NUL ends the text, as it would end the buffer's string.
+    text = text.substr(0, text.find('\0'));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t mark = scanToVariable(s, text, pos);
+        if (mark >= text.size()) return;
+        const std::string_view name = text.substr(mark + 1);
+        runVariable(s, name);
+        const std::size_t closing = name.find(kVariableMark);
+        if (closing == std::string_view::npos) return;
+        pos = mark + 1 + closing + 1;
+    }
+}
+
+std::int16_t runTextVariables(Session& s) {
+    std::int16_t terminator = END_OF_INPUT;
+    std::string text = collectText(s, terminator);
+    walkTextVariables(s, text);
+    return terminator;
+}
+
+}  // namespace vellox

@@ -1,0 +1,101 @@
+#include "interp/read_scene.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "draw/images.h"
+#include "interp/byte_source.h"
+#include "interp/dispatcher.h"
+#include "interp/params.h"
+#include "session/session.h"
+
+namespace vellox {
+
+namespace {
+
+constexpr std::size_t kReservedFieldBytes = 9;  // eight characters and a NUL
+
+std::uint8_t lowByte(std::int16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Every byte up to the first '|', line end or end of input; the byte that
+// ended the name goes to `terminator`. Nothing when the name is too long. A
+// NUL ends the name, as it ends any text kept in a fixed buffer.
+std::optional<std::string> readSceneName(Session& s, std::int16_t& terminator) {
+    std::string name;
+    bool tooLong = false;
+    for (;;) {
+        const std::int16_t b = nextSceneByte(s);
+        if (terminatorClass(lowByte(b)) != 0) {
+            terminator = b;
+            break;
+        }
+        if (name.size() == kSceneNameMax)
+            tooLong = true;
+        else
+            name.push_back(static_cast<char>(lowByte(b)));
+    }
+    if (tooLong) return std::nullopt;
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    return name;
+}
+
+// The path that opens the scene: the name itself, else the icon directory
+// followed by it.
+std::optional<std::string> findNestedScene(Session& s, const std::string& name) {
+    if (s.files.exists(name)) return name;
+    const std::optional<std::string_view> inIconDirectory = buildIconPath(s, name);
+    if (inIconDirectory && s.files.exists(*inIconDirectory)) return std::string(*inIconDirectory);
+    return std::nullopt;
+}
+
+// Puts the outer scene aside while a nested one runs and brings it back
+// however the nested run ends. The outer file resumes at the byte that was
+// in its lookahead: the position is one past it, so one step back and an
+// empty lookahead read it again.
+class OuterSceneKeeper {
+  public:
+    OuterSceneKeeper(Session& s, std::string nestedPath)
+        : s_(s),
+          outerPath_(std::exchange(s.source.scenePath, std::move(nestedPath))),
+          outerScene_(std::exchange(s.source.scene, OpenScene{})) {
+        emptyLookahead(s_);
+    }
+    ~OuterSceneKeeper() {
+        s_.source.scene = std::move(outerScene_);
+        s_.source.scenePath = std::move(outerPath_);
+        if (s_.source.scene.position > 0) --s_.source.scene.position;
+        emptyLookahead(s_);
+    }
+    OuterSceneKeeper(const OuterSceneKeeper&) = delete;
+    OuterSceneKeeper& operator=(const OuterSceneKeeper&) = delete;
+
+  private:
+    Session& s_;
+    std::string outerPath_;
+    OpenScene outerScene_;
+};
+
+void runNestedScene(Session& s, std::string path) {
+    OuterSceneKeeper keeper(s, std::move(path));
+    runScene(s);
+}
+
+}  // namespace
+
+std::int16_t readSceneCommand(Session& s) {
+    std::array<char, kReservedFieldBytes> reserved{};
+    readCheckedField(s, reserved);
+
+    std::int16_t terminator = END_OF_INPUT;
+    const std::optional<std::string> name = readSceneName(s, terminator);
+    if (!name || s.dispatcher.nestingDepth >= kSceneNestingMax) return terminator;
+    std::optional<std::string> path = findNestedScene(s, *name);
+    if (path) runNestedScene(s, std::move(*path));
+    return terminator;
+}
+
+}  // namespace vellox

@@ -1,0 +1,25 @@
+// |1R: reads another scene file in place. The named file is interpreted
+// completely, as if its bytes stood at this point, and the current file then
+// continues after the command.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vellox {
+
+struct Session;
+
+// A name longer than this is read to its end and treated like a missing
+// file: a cut name would name another file.
+constexpr std::size_t kSceneNameMax = 66;
+// Scenes running inside one another, the file loop's own included. A |1R
+// beyond it acts like a missing file, which ends a scene that reads itself.
+constexpr int kSceneNestingMax = 16;
+
+// |1R reserved:8 name. The name is opened as it stands (relative to the
+// current directory), else in the icon directory; no extension is added.
+// Returns the byte that ended the name.
+std::int16_t readSceneCommand(Session& s);
+
+}  // namespace vellox
