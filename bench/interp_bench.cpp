@@ -2,59 +2,16 @@
 // scene, characters through the text window, and scrolls of a full window.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "draw/reset.h"
+#include "bench_session.h"
 #include "interp/dispatcher.h"
-#include "platform/headless/headless_host.h"
-#include "session/session.h"
 #include "textwin/text_window.h"
 
 namespace vellox {
 namespace {
 
-std::filesystem::path makeBenchDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("vellox-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// A session started the way the viewer starts one, in its own temporary
-// directory.
-class BenchSession {
-  public:
-    BenchSession()
-        : dir_(makeBenchDir()), session_(host_, dos::FileSystem(VELLOX_DATA_HOME_DIR, dir_)) {
-        const dos::FileSystem& files = session_.files;
-        session_.gfx.initgraph([&files](std::string_view name) {
-            return files.readFile(std::string("\\duravov\\fonts\\") + std::string(name));
-        });
-        session_.gfx.setbkcolor(0);
-        session_.gfx.setcolor(0);
-        resetWindows(session_, true);
-    }
-    ~BenchSession() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    Session& session() { return session_; }
-
-    void writeScene(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), bytes.size());
-        session_.source.scenePath = name;
-    }
-
-  private:
-    std::filesystem::path dir_;
-    HeadlessHost host_;
-    Session session_;
-};
+using bench::BenchSession;
 
 // Lines of coloured ANSI text, as a BBS welcome screen holds them.
 std::string ansiTextScene(std::size_t approximateBytes) {
