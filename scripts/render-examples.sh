@@ -16,10 +16,19 @@ if [[ ${#scenes[@]} -eq 0 ]]; then
     exit 1
 fi
 mkdir -p out/examples
+out_dir="$PWD/out/examples"
+render="$PWD/build/bin/vellox-render"
+# The scenes run in a fresh copy of examples/, so the files they write (icons,
+# the clipboard, saved screens) stay out of the source tree, and a nested
+# scene is found beside the scene that reads it.
+work_dir="$PWD/out/examples-work"
+rm -rf "$work_dir"
+cp -r examples "$work_dir"
 # One run per scene, so each picture shows its scene alone, as the golden
 # images do (files of one run share state).
 status=0
 for scene in "${scenes[@]}"; do
-    build/bin/vellox-render -o out/examples/ "$scene" || status=1
+    name="$(basename "$scene")"
+    (cd "$work_dir" && "$render" -o "$out_dir/" "$name") || status=1
 done
 exit "$status"

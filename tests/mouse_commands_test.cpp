@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::bytes;
-
 // A |1M command line: the coordinates and the two flags as base-36 digits,
 // the field number 00 and the reserved field 00000, then the host text.
 std::string field(const char* coordinates, const char* flags, std::string_view text) {

@@ -16,11 +16,11 @@ TEST(MouseFieldTable, HostTextConversion) {
         std::string stored;
     };
     const Case cases[] = {
-        {"^Mabc", "\rabc"},      // caret + letter is a control character
-        {"^a", "\x01"},          // lower-case letters too
-        {"^1x", "^1x"},          // caret + digit stays
-        {"end^", "end^"},        // trailing caret stays
-        {"^^M", "^\r"},          // only the caret before the letter pairs
+        {"^Mabc", "\rabc"},  // caret + letter is a control character
+        {"^a", "\x01"},      // lower-case letters too
+        {"^1x", "^1x"},      // caret + digit stays
+        {"end^", "end^"},    // trailing caret stays
+        {"^^M", "^\r"},      // only the caret before the letter pairs
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -41,22 +41,31 @@ TEST(MouseFieldTable, TextsFollowEachOtherInThePool) {
 }
 
 TEST(MouseFieldTable, LimitsAreNeverOverrun) {
+    constexpr std::size_t kViewerRoom = 6;  // a "Next" text and its NUL
     MouseFieldTable table;
     const std::string big(1000, 'x');
-    for (int i = 0; i < 200; ++i) addMouseField(table, i, 0, i, 0, 0, 0, big);
-    // The fifth text is shortened to what is left of the pool, later fields
-    // are refused because not even a NUL fits.
+    for (int i = 0; i < 200; ++i)
+        addMouseField(table, i, 0, i, 0, 0, 0, big);
+    // The fifth text is shortened to what scenes may use of the pool, later
+    // fields are refused because not even a NUL fits.
     EXPECT_EQ(table.fieldCount, 5);
-    EXPECT_EQ(hostTextOf(table, 4).size(), kTextPoolSize - 4 * 1001 - 1);
+    EXPECT_EQ(hostTextOf(table, 4).size(), kTextPoolSize - kViewerRoom - 4 * 1001 - 1);
+    // The viewer's own field still fits, and then nothing more does.
+    EXPECT_TRUE(addMouseField(table, 0, 342, 639, 349, 0, 0, kNextText, FieldOwner::Viewer));
+    EXPECT_EQ(hostTextOf(table, 5), kNextText);
     EXPECT_EQ(textPoolEnd(table), kTextPoolSize);
+    EXPECT_FALSE(addMouseField(table, 0, 0, 1, 1, 0, 0, "", FieldOwner::Viewer));
 
     MouseFieldTable many;
-    for (int i = 0; i < 200; ++i) addMouseField(many, 0, 0, 0, 0, 0, 0, "a");
+    for (int i = 0; i < 200; ++i)
+        addMouseField(many, 0, 0, 0, 0, 0, 0, "a");
+    EXPECT_EQ(many.fieldCount, kMaxMouseFields - 1);
+    EXPECT_TRUE(addMouseField(many, 0, 342, 639, 349, 0, 0, kNextText, FieldOwner::Viewer));
     EXPECT_EQ(many.fieldCount, kMaxMouseFields);
 }
 
 class MouseEvents : public ::testing::Test {
-protected:
+  protected:
     test::TestSession t;
     Session& s = t.session();
 

@@ -267,13 +267,15 @@ TEST_F(PickLists, ABackgroundTooLargeIsNotSaved) {
 // The choice count is what the table took: closing never removes fields
 // the list did not add.
 TEST_F(PickLists, AFullTableTakesOnlySomeChoices) {
-    for (std::size_t i = 0; i + 1 < kMaxMouseFields; ++i)
+    // Scenes may fill all but the slot the status line keeps.
+    const std::size_t sceneSlots = kMaxMouseFields - 1;
+    for (std::size_t i = 0; i + 2 < sceneSlots + 1; ++i)
         addMouseField(s.mouseFields, 0, 0, 1, 1, 0, 0, "");
     open("((a,b,c))");
-    EXPECT_EQ(s.mouseFields.fieldCount, kMaxMouseFields);
+    EXPECT_EQ(s.mouseFields.fieldCount, sceneSlots);
     EXPECT_EQ(s.pickList.choiceCount, 1);
     closePickList(s);
-    EXPECT_EQ(s.mouseFields.fieldCount, kMaxMouseFields - 1);
+    EXPECT_EQ(s.mouseFields.fieldCount, sceneSlots - 1);
 }
 
 TEST_F(PickLists, TheSceneSettingsSurvive) {

@@ -133,8 +133,7 @@ void reportUnshown(const ViewerRun& result, const Options& options, std::ostream
 }  // namespace
 
 std::string usageText() {
-    return "Usage: vellox-render [-o OUT] [--status-line] [--click X,Y] [--key K]\n"
-           "                     [--sound-log FILE] FILE...\n"
+    return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
            "as the viewer shows them. Several files run through one file loop, in order,\n"
            "and share state from file to file; one FILE may be a specification with the\n"
@@ -146,8 +145,8 @@ std::string usageText() {
            "  --status-line  keep the status line in the picture\n"
            "  -h, --help     show this text\n"
            "  --             every later argument is a file\n"
-           "\n"
-           + inputOptionsUsage() +
+           "\n" +
+           inputOptionsUsage() +
            "\n"
            "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
            "rendered, 1 when a file was missing or a PNG or the sound log could not be written,\n"
@@ -174,7 +173,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "--status-line") {
             line.options.statusLine = true;
-        } else if (const InputOption input = parseInputOption(args, i, line.options.input, line.error);
+        } else if (const InputOption input =
+                       parseInputOption(args, i, line.options.input, line.error);
                    input != InputOption::NotOurs) {
             if (input == InputOption::Wrong) return fail(line.error);
         } else if (arg == "-o" || arg == "--output") {

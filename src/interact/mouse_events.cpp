@@ -76,7 +76,8 @@ void onLeftRelease(Session& s) {
 
     if (reset) {
         s.mouseFields.fieldCount = 0;
-        addMouseField(s.mouseFields, 0, 0, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText);
+        addMouseField(s.mouseFields, 0, 0, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
+                      FieldOwner::Viewer);
     }
 }
 

@@ -7,7 +7,12 @@ namespace vellox {
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Room for the viewer's "Next" text and its NUL.
+constexpr std::size_t kReservedPoolBytes = 6;
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // A '^' followed by a letter stands for that control character ("^M" is a
 // carriage return); every other character, a lone '^' included, is itself.
@@ -38,13 +43,16 @@ std::size_t textPoolEnd(const MouseFieldTable& table) {
 // than the room left is shortened, so the field still works as a click
 // target and the pool is never overrun.
 bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bottom, int hotKey,
-                   std::uint8_t flags, std::string_view text) {
-    if (table.fieldCount >= kMaxMouseFields) return false;
+                   std::uint8_t flags, std::string_view text, FieldOwner owner) {
+    const bool scene = owner == FieldOwner::Scene;
+    const std::size_t fieldLimit = scene ? kMaxMouseFields - 1 : kMaxMouseFields;
+    const std::size_t poolLimit = scene ? kTextPoolSize - kReservedPoolBytes : kTextPoolSize;
+    if (table.fieldCount >= fieldLimit) return false;
     const std::size_t start = textPoolEnd(table);
-    if (start >= kTextPoolSize) return false;
+    if (start >= poolLimit) return false;
 
     std::size_t out = start;
-    const std::size_t lastTextByte = kTextPoolSize - 1;  // keeps room for the NUL
+    const std::size_t lastTextByte = poolLimit - 1;  // keeps room for the NUL
     for (std::size_t i = 0; i < text.size() && out < lastTextByte;) {
         char converted;
         i += convertOne(text, i, converted);

@@ -32,15 +32,21 @@ struct MouseFieldTable {
     std::array<char, kTextPoolSize> textPool{};
 };
 
+// Who adds a field. The viewer's own next-file fields (the status line
+// after every scene) may use a slot and pool room that scenes cannot take,
+// so a scene that fills the table still leaves the status line working.
+enum class FieldOwner : std::uint8_t { Scene, Viewer };
+
 // Where the next field's text starts in the pool.
 std::size_t textPoolEnd(const MouseFieldTable& table);
 
 // Appends a field, converting '^' + letter to a control character. A field
 // that does not fit (table full, or no room for even an empty text) is
 // refused and false is returned; a text longer than the room left in the
-// pool is shortened to fit.
+// pool is shortened to fit. Scene fields leave the last slot and the room
+// for one "Next" text to the viewer.
 bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bottom, int hotKey,
-                   std::uint8_t flags, std::string_view text);
+                   std::uint8_t flags, std::string_view text, FieldOwner owner = FieldOwner::Scene);
 
 // The host text of field i, up to its NUL.
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index);

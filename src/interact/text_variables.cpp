@@ -185,13 +185,9 @@ std::string collectText(Session& s, std::int16_t& terminator) {
     std::string text;
     for (;;) {
         std::int16_t b = nextSceneByte(s);
-        if (b == kEscapeMark)
-            b = nextSceneByte(s);
-        else if (endsText(b)) {
-            terminator = b;
-            return text;
-        }
-        if (b == END_OF_INPUT) {
+        const bool escaped = b == kEscapeMark;
+        if (escaped) b = nextSceneByte(s);
+        if (b == END_OF_INPUT || (!escaped && endsText(b))) {
             terminator = b;
             return text;
         }
@@ -218,7 +214,7 @@ void walkTextVariables(Session& s, std::string_view text) {
 
 std::int16_t runTextVariables(Session& s) {
     std::int16_t terminator = END_OF_INPUT;
-    std::string text = collectText(s, terminator);
+    const std::string text = collectText(s, terminator);
     walkTextVariables(s, text);
     return terminator;
 }

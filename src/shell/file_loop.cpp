@@ -92,7 +92,8 @@ AfterWait waitForUser(Session& s) {
 
 AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
     runSceneFile(s, file);
-    addMouseField(s.mouseFields, 0, kStatusFieldTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText);
+    addMouseField(s.mouseFields, 0, kStatusFieldTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
+                  FieldOwner::Viewer);
     s.host.sceneFinished(s.gfx, file.path);
     drawStatusLine(s, statusTextFor(file.path, moreFiles));
     s.host.statusLineShown(s.gfx, file.path);
