@@ -1,6 +1,7 @@
 // The desktop host: the picture's placement and the pointer mapping, the
-// keyboard bytes, and a real SDL window on the offscreen "dummy" driver that
-// takes synthetic events and shows the screen through the palette.
+// keyboard bytes, the speaker's wave and timeline, and a real SDL window on
+// the offscreen "dummy" driver that takes synthetic events and shows the
+// screen through the palette.
 #ifdef VELLOX_HAVE_SDL_HOST
 
 #include "platform/sdl/sdl_host.h"
@@ -9,10 +10,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/bgi/graphics.h"
+#include "platform/sdl/speaker_wave.h"
 
 namespace vellox {
 namespace {
@@ -62,6 +66,34 @@ TEST(SdlPicture, MapsWindowPointsToScreenPixels) {
     }
 }
 
+// The part of the window that shows a range is exactly the set of window
+// points that map into it.
+TEST(SdlPicture, TheWindowPartOfAScreenRangeMapsIntoIt) {
+    struct Range {
+        int xMin, yMin, xMax, yMax;
+    };
+    const PictureRect pictures[] = {{0, 0, 640, 480}, {167, 0, 666, 500}, {0, 0, 1024, 768}};
+    const Range ranges[] = {
+        {0, 0, 639, 349}, {100, 50, 200, 60}, {282, 134, 357, 193}, {5, 7, 5, 7}};
+    for (const PictureRect& picture : pictures) {
+        for (const Range& r : ranges) {
+            const PictureRect area = screenRangeInArea(picture, r.xMin, r.yMin, r.xMax, r.yMax);
+            int mismatches = 0;
+            for (int y = picture.y; y < picture.y + picture.height; ++y)
+                for (int x = picture.x; x < picture.x + picture.width; ++x) {
+                    const ScreenPoint p = areaToScreen(picture, x, y);
+                    const bool inRange =
+                        p.x >= r.xMin && p.x <= r.xMax && p.y >= r.yMin && p.y <= r.yMax;
+                    const bool inArea = x >= area.x && x < area.x + area.width && y >= area.y &&
+                                        y < area.y + area.height;
+                    if (inRange != inArea) ++mismatches;
+                }
+            EXPECT_EQ(mismatches, 0) << picture.width << "x" << picture.height << " range "
+                                     << r.xMin << "," << r.yMin << "-" << r.xMax << "," << r.yMax;
+        }
+    }
+}
+
 TEST(SdlKeys, DeliverTheBytesOfAPcKeyboard) {
     struct Case {
         int keycode;
@@ -91,6 +123,23 @@ TEST(SdlKeys, DeliverTheBytesOfAPcKeyboard) {
         {SDLK_KP_8, 0, {0, 72}},    // keypad without Num Lock: a cursor key
         {SDLK_KP_8, KMOD_NUM, {}},  // with Num Lock: a digit, as text input
         {SDLK_LSHIFT, KMOD_LSHIFT, {}},
+        {SDLK_F11, 0, {0, 133}},
+        {SDLK_F12, 0, {0, 134}},
+        {SDLK_F1, KMOD_LSHIFT, {0, 84}},
+        {SDLK_F10, KMOD_RCTRL, {0, 103}},
+        {SDLK_F2, KMOD_LALT, {0, 105}},
+        {SDLK_F12, KMOD_LALT, {0, 140}},
+        {SDLK_TAB, KMOD_LSHIFT, {0, 15}},
+        {SDLK_LEFT, KMOD_LCTRL, {0, 115}},
+        {SDLK_HOME, KMOD_LCTRL, {0, 119}},
+        {SDLK_PAGEUP, KMOD_LCTRL, {0, 132}},
+        {SDLK_x, KMOD_LALT, {0, 45}},
+        {SDLK_q, KMOD_LALT, {0, 16}},
+        {SDLK_m, KMOD_LALT, {0, 50}},
+        {SDLK_1, KMOD_LALT, {0, 120}},
+        {SDLK_0, KMOD_LALT, {0, 129}},
+        {SDLK_q, KMOD_RALT, {}},  // AltGr types a character, as text input
+        {SDLK_RETURN, KMOD_LCTRL, {10}},
     };
     for (const Case& c : cases) {
         const KeyBytes key = translateKey(c.keycode, c.modifiers);
@@ -118,6 +167,174 @@ TEST(SdlKeys, TypedCharactersBecomeCodePage437Bytes) {
 TEST(SdlKeys, Cp437TextBecomesUtf8ForTheTitle) {
     EXPECT_EQ(utf8FromCp437("ART\\CITY.RIP"), "ART\\CITY.RIP");
     EXPECT_EQ(utf8FromCp437("\x82t\xe9\xb0\x01"), "\u00e9t\u0398\u2591?");
+}
+
+// ---- the speaker ---------------------------------------------------------
+
+TEST(SpeakerWave, TheTimerDivisorOfATone) {
+    struct Case {
+        int hz, divisor;
+    };
+    const Case cases[] = {{1000, 1193}, {2500, 477}, {50, 23863}, {20, 59659},
+                          {18, 65536},  {1, 65536},  {0, 0},      {-5, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(timerDivisorFor(c.hz), c.divisor) << c.hz << " Hz";
+}
+
+// Rising edges in one second give the pitch; the mean level gives the duty
+// (the high half of an odd count is one tick longer).
+TEST(SpeakerWave, SquareWaveHasTheTimersPitchAndHalfDuty) {
+    constexpr int kRate = 48000;
+    constexpr int kAmplitude = 10000;
+    for (const int hz : {50, 160, 440, 1000, 2500}) {
+        SquareWave wave(kRate, kAmplitude);
+        wave.setFrequency(hz);
+        std::vector<std::int16_t> samples(kRate);
+        wave.generate(samples);
+        std::vector<int> rises;
+        double sum = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            sum += samples[i];
+            if (i > 0 && samples[i - 1] <= 0 && samples[i] > 0)
+                rises.push_back(static_cast<int>(i));
+        }
+        const double timerHz = static_cast<double>(kTimerClockHz) / timerDivisorFor(hz);
+        EXPECT_NEAR(static_cast<double>(rises.size()), timerHz, 1.0) << hz << " Hz";
+        for (std::size_t i = 1; i < rises.size(); ++i)
+            EXPECT_NEAR(rises[i] - rises[i - 1], kRate / timerHz, 1.0) << hz << " Hz, edge " << i;
+        EXPECT_NEAR(sum / (kRate * kAmplitude), 0.0, 0.005) << hz << " Hz";
+        EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), kAmplitude) << hz;
+        EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -kAmplitude) << hz;
+    }
+}
+
+TEST(SpeakerWave, ANewToneStartsHighAndTheWaveDoesNotDependOnChunking) {
+    SquareWave whole(44100, 8000);
+    SquareWave pieces(44100, 8000);
+    whole.setFrequency(1300);
+    pieces.setFrequency(1300);
+    std::vector<std::int16_t> a(1000), b(1000);
+    whole.generate(a);
+    pieces.generate(std::span(b).first(333));
+    pieces.generate(std::span(b).subspan(333));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a[0], 8000);
+
+    pieces.generate(std::span(b).first(7));  // somewhere in a period
+    pieces.setFrequency(1300);
+    pieces.generate(std::span(b).first(1));
+    EXPECT_EQ(b[0], 8000);
+
+    pieces.setFrequency(0);
+    pieces.generate(b);
+    EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](std::int16_t v) { return v == 0; }));
+}
+
+// A device that plays in real time from what it was handed, and records it.
+class FakeDevice final : public SampleSink {
+  public:
+    FakeDevice(int rateHz, std::int64_t nowUs) : rateHz_(rateHz), nowUs_(nowUs) {}
+    void advanceTo(std::int64_t nowUs) {
+        const std::int64_t played = (nowUs - nowUs_) * rateHz_ / 1'000'000;
+        waiting_ = std::max<std::int64_t>(0, waiting_ - played);
+        nowUs_ = nowUs;
+    }
+    std::int64_t samplesWaiting() const override { return waiting_; }
+    void append(std::span<const std::int16_t> samples) override {
+        received.insert(received.end(), samples.begin(), samples.end());
+        waiting_ += static_cast<std::int64_t>(samples.size());
+    }
+    std::vector<std::int16_t> received;
+
+  private:
+    int rateHz_;
+    std::int64_t nowUs_;
+    std::int64_t waiting_ = 0;
+};
+
+bool allSilent(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                       s.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](std::int16_t v) { return v == 0; });
+}
+
+// The falling sweep: 123 steps of 2 ms. Each wake-up comes late, yet the
+// steps lie end to end: the sweep lasts exactly 246 ms, each step has its
+// own 96 samples (at 48 kHz) starting on a fresh high half, and the device
+// never runs dry behind the lead of silence that starts the sound.
+TEST(SpeakerTimeline, ASweepOfShortStepsNeitherDriftsNorLeavesGaps) {
+    constexpr int kRate = 48000;
+    const SpeakerTimeline::Timing timing{40'000, 5'000};
+    std::int64_t now = 5'000'000;
+    FakeDevice device(kRate, now);
+    SpeakerTimeline timeline(kRate, 1000, timing);
+    const std::int64_t start = now;
+    std::int64_t end = 0;
+    int steps = 0;
+    for (int hz = 2500; hz >= 50; hz -= 20, ++steps) {
+        timeline.setTone(hz, now, device);
+        end = timeline.hold(2, now, device);
+        EXPECT_EQ(end, start + 2000 * (steps + 1)) << "step " << steps;
+        now = end + 700 + (steps % 3) * 400;  // the flow wakes up late
+        device.advanceTo(now);
+        EXPECT_GT(device.samplesWaiting(), 0) << "ran dry after step " << steps;
+    }
+    timeline.setTone(0, now, device);
+    EXPECT_FALSE(timeline.sounding());
+    EXPECT_EQ(steps, 123);
+    EXPECT_EQ(end - start, 246'000);
+
+    constexpr std::size_t kLead = 1920, kStep = 96;
+    ASSERT_EQ(device.received.size(), kLead + 123 * kStep);
+    EXPECT_TRUE(allSilent(device.received, 0, kLead));
+    for (std::size_t k = 0; k < 123; ++k)
+        EXPECT_EQ(device.received[kLead + k * kStep], 1000) << "step " << k;
+}
+
+// After a while away the timeline starts again at the present moment: a
+// silent pause gets a new lead of silence, and a tone left on goes on
+// sounding through the time the flow spent drawing.
+TEST(SpeakerTimeline, AfterAPauseTheSoundStartsAgainFromNow) {
+    constexpr int kRate = 48000;
+    std::int64_t now = 1'000'000;
+    FakeDevice device(kRate, now);
+    SpeakerTimeline timeline(kRate, 1000, {40'000, 5'000});
+    timeline.setTone(1000, now, device);
+    now = timeline.hold(75, now, device);
+    timeline.setTone(0, now, device);
+
+    now += 2'000'000;  // two seconds of drawing in silence
+    device.advanceTo(now);
+    std::size_t before = device.received.size();
+    timeline.setTone(320, now, device);
+    EXPECT_EQ(timeline.hold(200, now, device), now + 200'000);
+    EXPECT_EQ(device.received.size() - before, 1920u + 9600u);
+    EXPECT_TRUE(allSilent(device.received, before, before + 1920));
+    EXPECT_EQ(device.received[before + 1920], 1000);
+
+    // The tone stays on while 30 ms are spent drawing: the queue is kept
+    // full with the tone, not with silence.
+    now += 200'000 + 30'000;
+    device.advanceTo(now);
+    before = device.received.size();
+    timeline.keepUp(now, device);
+    ASSERT_GT(device.received.size(), before);
+    EXPECT_FALSE(allSilent(device.received, before, device.received.size()));
+    EXPECT_EQ(device.samplesWaiting(), 1920);
+    EXPECT_EQ(timeline.hold(10, now, device), now + 10'000);
+}
+
+TEST(SpeakerTimeline, WithoutADeviceTheHoldsTakeTheSameTime) {
+    DiscardingSink nowhere;
+    SpeakerTimeline timeline(48000, 1000, {40'000, 5'000});
+    std::int64_t now = 0;
+    for (int round = 0; round < 3; ++round) {
+        timeline.setTone(320, now, nowhere);
+        now = timeline.hold(200, now, nowhere);
+        timeline.setTone(160, now, nowhere);
+        now = timeline.hold(425, now, nowhere);
+    }
+    EXPECT_EQ(now, 1'875'000);
 }
 
 // A window on SDL's offscreen driver: real events, real rendering, no screen.
@@ -150,6 +367,25 @@ class SdlHostWindow : public ::testing::Test {
         event.button.x = x;
         event.button.y = y;
         SDL_PushEvent(&event);
+    }
+
+    // The colour (0xRRGGBB) the window shows at a point.
+    Uint32 shownColour(int x, int y) {
+        SDL_Surface* shown = SDL_GetWindowSurface(host_.window());
+        if (!shown) return 0xDEADBEEF;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel,
+                    static_cast<const Uint8*>(shown->pixels) + y * shown->pitch +
+                        x * shown->format->BytesPerPixel,
+                    shown->format->BytesPerPixel);
+        Uint8 r, g, b;
+        SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+        return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+    }
+    void fill(int colour, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                screen_.setPixelAt(x, y, static_cast<std::uint8_t>(colour));
     }
 
     bgi::Graphics screen_;
@@ -196,6 +432,7 @@ TEST_F(SdlHostWindow, LeftButtonEventsReachTheHandlerInScreenCoordinates) {
     host_.mouseReset();
     host_.mouseSwapHandler([&events](const MouseEvent& e) { events.push_back(e); }, 6);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);  // not the left button
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 10);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 240);
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479);
     pushKey(SDLK_ESCAPE);  // ends the wait even if the events went astray
@@ -245,28 +482,120 @@ TEST_F(SdlHostWindow, ThePointerShowsWhenEveryHideIsMatched) {
 }
 
 TEST_F(SdlHostWindow, ShowsTheScreenThroughThePalette) {
-    for (int y = 0; y < bgi::kScreenHeight; ++y)
-        for (int x = 0; x < bgi::kScreenWidth; ++x)
-            screen_.setPixelAt(x, y, x < 320 ? 1 : 14);
+    fill(1, 0, 0, 319, bgi::kMaxY);
+    fill(14, 320, 0, bgi::kMaxX, bgi::kMaxY);
     screen_.setpalette(14, 62);  // yellow
     screen_.setpalette(1, 1);    // blue
     host_.pumpEvents(screen_);
+    EXPECT_EQ(shownColour(100, 240), 0x0000AAu);
+    EXPECT_EQ(shownColour(540, 240), 0xFFFF55u);
+    EXPECT_EQ(shownColour(100, 470), 0x0000AAu);  // the picture fills all 480 rows
+}
 
-    SDL_Surface* shown = SDL_GetWindowSurface(host_.window());
-    ASSERT_NE(shown, nullptr);
-    auto colourAt = [shown](int x, int y) {
-        Uint32 pixel = 0;
-        std::memcpy(&pixel,
-                    static_cast<const Uint8*>(shown->pixels) + y * shown->pitch +
-                        x * shown->format->BytesPerPixel,
-                    shown->format->BytesPerPixel);
-        Uint8 r, g, b;
-        SDL_GetRGB(pixel, shown->format, &r, &g, &b);
-        return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+// What a scene draws after the last frame, such as the "[PAUSE]" before a
+// key wait, is on the window while the flow waits.
+TEST_F(SdlHostWindow, AWaitShowsWhatWasDrawnSinceTheLastFrame) {
+    host_.pumpEvents(screen_);  // a frame of the black screen
+    fill(4, 0, 0, bgi::kMaxX, bgi::kMaxY);
+    pushKey(SDLK_RETURN);
+    EXPECT_EQ(host_.readKey(screen_), 13);
+    EXPECT_EQ(shownColour(320, 240), 0xAA0000u);
+
+    fill(2, 0, 0, bgi::kMaxX, bgi::kMaxY);
+    host_.delayMs(40, screen_);  // longer than a frame
+    EXPECT_EQ(shownColour(320, 240), 0x00AA00u);
+}
+
+TEST_F(SdlHostWindow, AnAltChordDeliversItsScanCodeAndNotItsLetter) {
+    pushKey(SDLK_x, KMOD_LALT);
+    pushText("x");
+    pushKey(SDLK_y);
+    pushText("y");
+    host_.pumpEvents(screen_);
+    std::vector<int> bytes;
+    while (host_.keyWaiting())
+        bytes.push_back(host_.readKey(screen_));
+    EXPECT_EQ(bytes, (std::vector<int>{0, 45, 'y'}));
+}
+
+TEST_F(SdlHostWindow, AltEnterTogglesFullScreenWithoutAKey) {
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    host_.pumpEvents(screen_);
+    EXPECT_FALSE(host_.keyWaiting());
+    EXPECT_NE(SDL_GetWindowFlags(host_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    host_.pumpEvents(screen_);
+    EXPECT_EQ(SDL_GetWindowFlags(host_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_FALSE(host_.keyWaiting());
+}
+
+// The sound's wait is no dead time: clicks and keys are taken while it runs.
+TEST_F(SdlHostWindow, TheWindowTakesInputWhileASoundHoldsTheFlow) {
+    std::vector<MouseEvent> events;
+    host_.mouseReset();
+    host_.mouseSwapHandler([&events](const MouseEvent& e) { events.push_back(e); }, 6);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 240);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 240);
+    pushKey(SDLK_a, KMOD_LALT);
+    host_.speakerTone(1000);
+    host_.delayMs(20, screen_);
+    host_.speakerOff();
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(host_.keyWaiting());
+}
+
+// In a window of another shape the picture is letterboxed; clicks map to
+// the picture and a press on a bar is no press. The state the handler gets
+// holds every button: a left press with the right button down is not a
+// plain press.
+TEST_F(SdlHostWindow, ClicksMapThroughTheLetterboxAndCarryEveryButton) {
+    SDL_SetWindowSize(host_.window(), 1000, 480);  // the picture: 640x480 at x = 180
+    std::vector<MouseEvent> events;
+    host_.mouseReset();
+    host_.mouseSwapHandler([&events](const MouseEvent& e) { events.push_back(e); }, 6);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 240);  // on the bar
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 240);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 990, 10);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 500, 240);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 181, 3);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 181, 3);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 181, 3);
+    host_.pumpEvents(screen_);
+    struct Expected {
+        int buttons, x, y;
     };
-    EXPECT_EQ(colourAt(100, 240), 0x0000AAu);
-    EXPECT_EQ(colourAt(540, 240), 0xFFFF55u);
-    EXPECT_EQ(colourAt(100, 470), 0x0000AAu);  // the picture fills all 480 rows
+    const Expected expected[] = {{1, 320, 175}, {0, 639, 7}, {3, 1, 2}, {2, 1, 2}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].buttons, expected[i].buttons) << "event " << i;
+        EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
+        EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
+    }
+}
+
+// While the pointer is shown, a range smaller than the screen holds the
+// system pointer in the part of the window that shows it.
+TEST_F(SdlHostWindow, TheRangeHoldsTheShownPointer) {
+    auto heldIn = [this]() -> std::optional<SDL_Rect> {
+        const SDL_Rect* rect = SDL_GetWindowMouseRect(host_.window());
+        if (!rect) return std::nullopt;
+        return *rect;
+    };
+    host_.mouseReset();
+    host_.mouseSetRange(100, 50, 200, 60);
+    EXPECT_FALSE(heldIn()) << "a hidden pointer is not held";
+    host_.mouseShowPointer();
+    const PictureRect area = screenRangeInArea({0, 0, 640, 480}, 100, 50, 200, 60);
+    ASSERT_TRUE(heldIn());
+    EXPECT_EQ(heldIn()->x, area.x);
+    EXPECT_EQ(heldIn()->y, area.y);
+    EXPECT_EQ(heldIn()->w, area.width);
+    EXPECT_EQ(heldIn()->h, area.height);
+    host_.mouseHidePointer();
+    EXPECT_FALSE(heldIn());
+    host_.mouseShowPointer();
+    host_.mouseSetRange(0, 0, 639, 349);
+    EXPECT_FALSE(heldIn()) << "the whole screen leaves the pointer free";
 }
 
 }  // namespace

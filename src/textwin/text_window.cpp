@@ -1,5 +1,6 @@
 #include "textwin/text_window.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "interp/params.h"
@@ -137,14 +138,19 @@ void drawCharacterCell(Session& s, std::uint8_t c, CellSize cell) {
     w.column = toInt16(w.column + 1);
 }
 
+// The cursor block is the cell's own image put back inverted. That is the
+// complement of every pixel, so it is done in place; the edge rules of
+// putting an image still decide what is drawn: nothing for a cell that
+// reaches past the right edge or starts off the screen, and a cell cut at
+// the bottom edge.
 void invertCursorCell(Session& s) {
     const TextWindow& w = s.textWindow;
     const CellSize cell = cellGeometry(w.fontSize);
     const int x = w.cursorCellX * cell.width;
     const int y = w.cursorCellY * cell.height;
-    auto& buffer = s.textWindowStorage.cursorImage;
-    s.gfx.getimage(x, y, x + cell.width - 1, y + cell.height - 1, buffer);
-    s.gfx.putimage(x, y, buffer, bgi::NOT_PUT);
+    const int right = x + cell.width - 1;
+    if (x < 0 || y < 0 || right > bgi::kMaxX || y > bgi::kMaxY) return;
+    s.gfx.invertScreenRect(x, y, right, std::min(y + cell.height - 1, bgi::kMaxY));
 }
 
 // The clamp of the w command: a right or bottom bound past the screen edge

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <thread>
 
 #include "platform/bgi/graphics.h"
 
@@ -16,113 +19,38 @@ namespace {
 
 constexpr int kPictureAspectWidth = 4;
 constexpr int kPictureAspectHeight = 3;
-constexpr std::uint64_t kFrameIntervalMs = 16;  // at most about 60 frames a second
-constexpr int kIdleWaitMs = 250;
+constexpr int kDefaultRefreshHz = 60;
+constexpr int kSlowestRefreshHz = 30;
+constexpr int kFastestRefreshHz = 240;
+constexpr std::int64_t kIdleWaitUs = 250'000;
+// While a tone stays on outside a hold, the sound queue is topped up this often.
+constexpr std::int64_t kSoundingWaitUs = 10'000;
+constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 constexpr int kPressMask = 2;
 constexpr int kReleaseMask = 4;
+constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 constexpr std::uint8_t kEsc = 27;
 
-// Scan codes of the extended keys, delivered after a 0 byte.
-constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanPageUp = 73, kScanLeft = 75,
-                       kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPageDown = 81,
-                       kScanInsert = 82, kScanDelete = 83, kScanF1 = 59, kScanF11 = 133,
-                       kScanF12 = 134;
-
-KeyBytes oneByte(std::uint8_t byte) {
-    return KeyBytes{{byte, 0}, 1};
-}
-KeyBytes extended(std::uint8_t scan) {
-    return KeyBytes{{0, scan}, 2};
+long long ceilDiv(long long numerator, long long denominator) {
+    return (numerator + denominator - 1) / denominator;
 }
 
-std::optional<std::uint8_t> editingScanCode(int keycode) {
-    switch (keycode) {
-        case SDLK_UP:
-            return kScanUp;
-        case SDLK_DOWN:
-            return kScanDown;
-        case SDLK_LEFT:
-            return kScanLeft;
-        case SDLK_RIGHT:
-            return kScanRight;
-        case SDLK_HOME:
-            return kScanHome;
-        case SDLK_END:
-            return kScanEnd;
-        case SDLK_PAGEUP:
-            return kScanPageUp;
-        case SDLK_PAGEDOWN:
-            return kScanPageDown;
-        case SDLK_INSERT:
-            return kScanInsert;
-        case SDLK_DELETE:
-            return kScanDelete;
+int buttonBit(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return kLeftButton;
+        case SDL_BUTTON_RIGHT:
+            return kRightButton;
+        case SDL_BUTTON_MIDDLE:
+            return kMiddleButton;
         default:
-            return std::nullopt;
+            return 0;
     }
 }
 
-// The keypad's cursor keys when Num Lock is off; with it on they type
-// digits through text input.
-std::optional<std::uint8_t> keypadScanCode(int keycode) {
-    switch (keycode) {
-        case SDLK_KP_8:
-            return kScanUp;
-        case SDLK_KP_2:
-            return kScanDown;
-        case SDLK_KP_4:
-            return kScanLeft;
-        case SDLK_KP_6:
-            return kScanRight;
-        case SDLK_KP_7:
-            return kScanHome;
-        case SDLK_KP_1:
-            return kScanEnd;
-        case SDLK_KP_9:
-            return kScanPageUp;
-        case SDLK_KP_3:
-            return kScanPageDown;
-        case SDLK_KP_0:
-            return kScanInsert;
-        case SDLK_KP_PERIOD:
-            return kScanDelete;
-        default:
-            return std::nullopt;
-    }
-}
-
-// Unicode code points of the bytes 0x80..0xFF of code page 437.
-constexpr std::array<char16_t, 128> kCp437UpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// Decodes one UTF-8 sequence at `text`, advancing it; malformed bytes give
-// U+FFFD and advance by one.
-char32_t nextCodePoint(const unsigned char*& text) {
-    const unsigned char lead = *text++;
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t value = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((*text & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (*text++ & 0x3F);
-    }
-    return value;
-}
-
-std::uint64_t nowMs() {
-    return SDL_GetTicks64();
+// Sleeps the last stretch of a wait that is too short for an event wait.
+void sleepMicros(std::int64_t micros) {
+    if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
 }  // namespace
@@ -152,62 +80,17 @@ ScreenPoint areaToScreen(const PictureRect& picture, int areaX, int areaY) {
     return point;
 }
 
-KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers) {
-    switch (sdlKeycode) {
-        case SDLK_ESCAPE:
-            return oneByte(kEsc);
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return oneByte(13);
-        case SDLK_BACKSPACE:
-            return oneByte(8);
-        case SDLK_TAB:
-            return oneByte(9);
-        case SDLK_F11:
-            return extended(kScanF11);
-        case SDLK_F12:
-            return extended(kScanF12);
-        default:
-            break;
-    }
-    if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F10)
-        return extended(static_cast<std::uint8_t>(kScanF1 + (sdlKeycode - SDLK_F1)));
-    if (auto scan = editingScanCode(sdlKeycode)) return extended(*scan);
-    if ((sdlModifiers & KMOD_NUM) == 0)
-        if (auto scan = keypadScanCode(sdlKeycode)) return extended(*scan);
-    // Ctrl with a letter types the control character, as on a PC keyboard.
-    const bool ctrl = (sdlModifiers & KMOD_CTRL) != 0;
-    const bool alt = (sdlModifiers & (KMOD_ALT | KMOD_GUI)) != 0;
-    if (ctrl && !alt && sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)
-        return oneByte(static_cast<std::uint8_t>(sdlKeycode - SDLK_a + 1));
-    return {};
-}
-
-std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
-    if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
-    for (std::size_t i = 0; i < kCp437UpperHalf.size(); ++i)
-        if (kCp437UpperHalf[i] == codePoint) return static_cast<std::uint8_t>(0x80 + i);
-    return std::nullopt;
-}
-
-std::string utf8FromCp437(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-            continue;
-        }
-        const char32_t code = kCp437UpperHalf[byte - 0x80];
-        if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-    return out;
+// The inverse of areaToScreen's floor division: screen column c covers the
+// area columns from ceil(c * width / 640) up to ceil((c + 1) * width / 640) - 1.
+PictureRect screenRangeInArea(const PictureRect& picture, int xMin, int yMin, int xMax, int yMax) {
+    const long long w = picture.width, h = picture.height;
+    const long long left = ceilDiv(xMin * w, bgi::kScreenWidth);
+    const long long right = ceilDiv((xMax + 1) * w, bgi::kScreenWidth) - 1;
+    const long long top = ceilDiv(yMin * h, bgi::kScreenHeight);
+    const long long bottom = ceilDiv((yMax + 1) * h, bgi::kScreenHeight) - 1;
+    return PictureRect{picture.x + static_cast<int>(left), picture.y + static_cast<int>(top),
+                       static_cast<int>(std::max(0LL, right - left + 1)),
+                       static_cast<int>(std::max(0LL, bottom - top + 1))};
 }
 
 SdlHost::SdlHost() = default;
@@ -243,6 +126,8 @@ bool SdlHost::openDisplay() {
     }
     videoStarted_ = true;
 
+    // The largest whole multiple of 640x480 that leaves a tenth of the
+    // desktop free.
     int scale = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -270,11 +155,14 @@ bool SdlHost::openDisplay() {
     shownPixels_.clear();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    measureDisplayRate();
+    presentBlank();
     forceFrame_ = true;
     return true;
 }
 
 void SdlHost::closeDisplay() {
+    speaker_.close();
     if (upscale_) SDL_DestroyTexture(upscale_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -291,8 +179,20 @@ void SdlHost::closeDisplay() {
     }
 }
 
+// Frames follow the display's refresh rate: faster would never be seen,
+// slower would make drawing look jerky.
+void SdlHost::measureDisplayRate() {
+    int refreshHz = kDefaultRefreshHz;
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+        refreshHz = std::clamp(mode.refresh_rate, kSlowestRefreshHz, kFastestRefreshHz);
+    frameIntervalUs_ = 1'000'000 / refreshHz;
+}
+
 void SdlHost::pumpEvents(const bgi::Graphics& screen) {
     drainEvents();
+    speaker_.keepUp();
     frameOwed_ = true;  // the caller has been drawing
     presentIfDue(screen);
 }
@@ -303,7 +203,6 @@ void SdlHost::pumpEvents(const bgi::Graphics& screen) {
 void SdlHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
     if (!window_) return;
     present(screen);
-    lastFrameMs_ = nowMs();
     frameOwed_ = false;
     forceFrame_ = false;
     SDL_SetWindowTitle(window_, ("Vellox - " + utf8FromCp437(scenePath)).c_str());
@@ -322,10 +221,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             requestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                requestQuit();
-            else
-                forceFrame_ = true;  // exposed, resized, restored, ...
+            handleWindowEvent(event);
             break;
         case SDL_KEYDOWN:
             handleKeyDown(event);
@@ -344,15 +240,64 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     }
 }
 
+void SdlHost::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            requestQuit();
+            return;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            measureDisplayRate();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updatePointer();  // the range's place in the window moved
+            break;
+        default:
+            break;
+    }
+    forceFrame_ = true;  // exposed, resized, restored, ...
+}
+
+void SdlHost::runUntil(const bgi::Graphics& screen, std::int64_t deadlineUs,
+                       const std::function<bool()>& done) {
+    for (;;) {
+        drainEvents();
+        speaker_.keepUp();
+        presentIfDue(screen);
+        if (done && done()) return;
+        const std::int64_t now = monotonicMicros();
+        if (now >= deadlineUs) return;
+        std::int64_t waitUs = std::min(deadlineUs - now, usUntilFrameDue());
+        if (speaker_.sounding()) waitUs = std::min(waitUs, kSoundingWaitUs);
+        if (!videoStarted_) {
+            if (deadlineUs == kForever) return;  // no window: nothing could ever arrive
+            sleepMicros(waitUs);
+            continue;
+        }
+        // Event waits count in whole milliseconds; the rest of a wait is slept.
+        if (waitUs < 1000) {
+            sleepMicros(waitUs);
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(waitUs / 1000)) != 0) handleEvent(event);
+    }
+}
+
 void SdlHost::presentIfDue(const bgi::Graphics& screen) {
     if (!renderer_ || (!frameOwed_ && !forceFrame_)) return;
-    const std::uint64_t now = nowMs();
-    if (!forceFrame_ && now - lastFrameMs_ < kFrameIntervalMs) return;
-    lastFrameMs_ = now;
+    const std::int64_t now = monotonicMicros();
+    if (!forceFrame_ && now - lastFrameUs_ < frameIntervalUs_) return;
     frameOwed_ = false;
     if (!forceFrame_ && sameAsShown(screen)) return;
     forceFrame_ = false;
     present(screen);
+}
+
+std::int64_t SdlHost::usUntilFrameDue() const {
+    if (forceFrame_) return 0;
+    if (!frameOwed_) return kIdleWaitUs;
+    const std::int64_t elapsed = monotonicMicros() - lastFrameUs_;
+    return std::max<std::int64_t>(0, frameIntervalUs_ - elapsed);
 }
 
 bool SdlHost::sameAsShown(const bgi::Graphics& screen) const {
@@ -392,6 +337,19 @@ void SdlHost::present(const bgi::Graphics& screen) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, source, nullptr, &target);
     SDL_RenderPresent(renderer_);
+
+    lastFrameUs_ = monotonicMicros();
+    ++stats_.framesPresented;
+    if (stats_.firstFrameUs == 0) stats_.firstFrameUs = lastFrameUs_;
+    stats_.lastFrameUs = lastFrameUs_;
+}
+
+// A new window is black at once, as a monitor switching modes, rather than
+// showing whatever lay in its memory.
+void SdlHost::presentBlank() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlHost::ensureUpscaleTarget(const PictureRect& picture) {
@@ -416,13 +374,6 @@ bool SdlHost::ensureUpscaleTarget(const PictureRect& picture) {
     return true;
 }
 
-int SdlHost::msUntilFrameDue() const {
-    if (forceFrame_) return 0;
-    if (!frameOwed_) return kIdleWaitMs;
-    const std::uint64_t elapsed = nowMs() - lastFrameMs_;
-    return elapsed >= kFrameIntervalMs ? 0 : static_cast<int>(kFrameIntervalMs - elapsed);
-}
-
 void SdlHost::toggleFullscreen() {
     if (!window_) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -435,11 +386,14 @@ void SdlHost::toggleFullscreen() {
 void SdlHost::handleKeyDown(const SDL_Event& event) {
     const int keycode = event.key.keysym.sym;
     const unsigned modifiers = event.key.keysym.mod;
+    dropNextText_ = false;
+    // Alt+Enter belongs to the window, not to the program.
     if ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
         return;
     }
     const KeyBytes key = translateKey(keycode, modifiers);
+    dropNextText_ = isAltChord(keycode, modifiers);
     // An extended key goes in whole or not at all.
     if (keys_.size() + static_cast<std::size_t>(key.count) > kKeyBufferBytes) return;
     for (int i = 0; i < key.count; ++i)
@@ -447,6 +401,10 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
 }
 
 void SdlHost::handleTextInput(const char* utf8) {
+    if (dropNextText_) {
+        dropNextText_ = false;
+        return;
+    }
     const auto* text = reinterpret_cast<const unsigned char*>(utf8);
     while (*text) {
         if (auto byte = cp437FromUnicode(nextCodePoint(text))) pushKeyByte(*byte);
@@ -454,18 +412,23 @@ void SdlHost::handleTextInput(const char* utf8) {
 }
 
 void SdlHost::pushKeyByte(std::uint8_t byte) {
+    if (quitRequested_) return;
     if (keys_.size() < kKeyBufferBytes) keys_.push_back(byte);
 }
 
 // Closing the window is Esc at once, and stays Esc: keys typed ahead are
 // dropped and every later read gets Esc, so neither they nor a scene that
-// waits for keys can keep a closed window's program going.
+// waits for keys can keep a closed window's program going. Sounds stop and
+// the rest of the scene runs without waiting for them.
 void SdlHost::requestQuit() {
     quitRequested_ = true;
     keys_.clear();
+    speaker_.close();
     if (window_) SDL_HideWindow(window_);
 }
 
+// Input arrives through pumpEvents and the waits, never in the middle of a
+// command, so this test only looks at what has arrived.
 bool SdlHost::keyWaiting() {
     return quitRequested_ || !keys_.empty();
 }
@@ -480,15 +443,12 @@ int SdlHost::readKey(const bgi::Graphics& screen) {
     return kEsc;  // only reached once the window was closed
 }
 
+// The flow may stop here for long: what it drew since the last frame, such
+// as a pause's prompt, is shown at once.
 void SdlHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
-    for (;;) {
-        drainEvents();
-        presentIfDue(screen);
-        if (keyWaiting() || stop()) return;
-        if (!videoStarted_) return;  // no window: nothing could ever arrive
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::max(1, msUntilFrameDue())) != 0) handleEvent(event);
-    }
+    if (renderer_ && !sameAsShown(screen)) present(screen);
+    runUntil(screen, kForever,
+             [this, &stop] { return quitRequested_ || !keys_.empty() || (stop && stop()); });
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -499,7 +459,7 @@ bool SdlHost::mouseReset() {
     rangeYMin_ = 0;
     rangeXMax_ = bgi::kMaxX;
     rangeYMax_ = bgi::kMaxY;
-    updatePointerVisibility();
+    updatePointer();
     return window_ != nullptr;
 }
 
@@ -507,23 +467,54 @@ bool SdlHost::mouseReset() {
 // has been matched by a show.
 void SdlHost::mouseShowPointer() {
     if (pointerLevel_ < 0) ++pointerLevel_;
-    updatePointerVisibility();
+    updatePointer();
 }
 
 void SdlHost::mouseHidePointer() {
     --pointerLevel_;
-    updatePointerVisibility();
+    updatePointer();
 }
 
-void SdlHost::updatePointerVisibility() {
-    if (window_) SDL_ShowCursor(pointerLevel_ == 0 ? SDL_ENABLE : SDL_DISABLE);
-}
-
+// The range confines the pointer in two ways. The coordinates the handler
+// gets are always clamped into it, as the driver clamped its pointer. And
+// while the pointer is shown, the system pointer is held inside the part of
+// the window that shows the range, so that what the user sees is what a
+// click hits; the window system lets go of it when the window loses focus.
 void SdlHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
     rangeXMin_ = std::clamp(std::min(xMin, xMax), 0, bgi::kMaxX);
     rangeXMax_ = std::clamp(std::max(xMin, xMax), 0, bgi::kMaxX);
     rangeYMin_ = std::clamp(std::min(yMin, yMax), 0, bgi::kMaxY);
     rangeYMax_ = std::clamp(std::max(yMin, yMax), 0, bgi::kMaxY);
+    updatePointer();
+}
+
+PictureRect SdlHost::pictureInWindow() const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    return fitPicture(windowWidth, windowHeight);
+}
+
+void SdlHost::updatePointer() {
+    if (!window_) return;
+    const bool shown = pointerLevel_ == 0;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    const bool wholeScreen =
+        rangeXMin_ == 0 && rangeYMin_ == 0 && rangeXMax_ == bgi::kMaxX && rangeYMax_ == bgi::kMaxY;
+    if (!shown || wholeScreen) {
+        SDL_SetWindowMouseRect(window_, nullptr);
+        return;
+    }
+    const PictureRect area =
+        screenRangeInArea(pictureInWindow(), rangeXMin_, rangeYMin_, rangeXMax_, rangeYMax_);
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    SDL_SetWindowMouseRect(window_, &rect);
+    // A pointer over the window but outside the range moves into it.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() == window_ &&
+        (x < rect.x || y < rect.y || x >= rect.x + rect.w || y >= rect.y + rect.h))
+        SDL_WarpMouseInWindow(window_, std::clamp(x, rect.x, rect.x + rect.w - 1),
+                              std::clamp(y, rect.y, rect.y + rect.h - 1));
 }
 
 std::pair<MouseHandler, int> SdlHost::mouseSwapHandler(MouseHandler handler, int mask) {
@@ -533,17 +524,18 @@ std::pair<MouseHandler, int> SdlHost::mouseSwapHandler(MouseHandler handler, int
     return previous;
 }
 
-// A press counts only on the picture; a release anywhere, clamped to it, so
-// that every press gets its release.
+// The handler hears of the left button only; the state it gets holds every
+// button, so a left press with the right button down reads as the driver
+// reported it. A press counts only on the picture; a release anywhere,
+// clamped to it, so that every press gets its release.
 void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
-    if (event.button.button != SDL_BUTTON_LEFT || !window_) return;
+    const int bit = buttonBit(event.button.button);
+    buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
+    if (bit != kLeftButton || !window_) return;
     if (!(handlerMask_ & (pressed ? kPressMask : kReleaseMask)) || !handler_) return;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    const ScreenPoint point =
-        areaToScreen(fitPicture(windowWidth, windowHeight), event.button.x, event.button.y);
+    const ScreenPoint point = areaToScreen(pictureInWindow(), event.button.x, event.button.y);
     if (pressed && !point.inside) return;
-    const MouseEvent mouse{pressed ? 1 : 0, std::clamp(point.x, rangeXMin_, rangeXMax_),
+    const MouseEvent mouse{buttons_, std::clamp(point.x, rangeXMin_, rangeXMax_),
                            std::clamp(point.y, rangeYMin_, rangeYMax_)};
     MouseHandler handler = handler_;  // the handler may swap itself out
     handler(mouse);
@@ -553,25 +545,20 @@ void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
 // ---- speaker ---------------------------------------------------------------------
 
 void SdlHost::speakerTone(int frequencyHz) {
-    toneHz_ = frequencyHz;
+    if (!quitRequested_) speaker_.tone(frequencyHz);
 }
 
 void SdlHost::speakerOff() {
-    toneHz_ = 0;
+    speaker_.off();
 }
 
+// The flow is held for the sound, while the window goes on showing the
+// screen and taking input.
 void SdlHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
-    const std::uint64_t end = nowMs() + static_cast<std::uint64_t>(std::max(0, milliseconds));
-    pumpEvents(screen);
-    for (std::uint64_t now = nowMs(); now < end; now = nowMs()) {
-        SDL_Event event;
-        const int wait = static_cast<int>(std::min<std::uint64_t>(end - now, kFrameIntervalMs));
-        if (videoStarted_ && SDL_WaitEventTimeout(&event, wait) != 0)
-            handleEvent(event);
-        else if (!videoStarted_)
-            SDL_Delay(static_cast<Uint32>(wait));
-        presentIfDue(screen);
-    }
+    if (quitRequested_) return;
+    const std::int64_t end = speaker_.hold(milliseconds);
+    frameOwed_ = true;  // the scene may have drawn before its sound
+    runUntil(screen, end, [this] { return quitRequested_; });
 }
 
 }  // namespace vellox

@@ -1,7 +1,8 @@
 // The desktop host: an SDL2 window that shows the 640x350 screen stretched to
 // a 4:3 picture (each pixel 1.37 times taller than wide, as on a monitor of
-// the time), the keyboard as the bytes a DOS program read from it, and the
-// left mouse button. SDL headers appear only in this directory and in apps/.
+// the time), the keyboard as the bytes a DOS program read from it, the left
+// mouse button, and the PC speaker on SDL audio. SDL headers appear only in
+// this directory and in apps/.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_speaker.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -40,20 +43,16 @@ struct ScreenPoint {
 };
 ScreenPoint areaToScreen(const PictureRect& picture, int areaX, int areaY);
 
-// The bytes a key press delivers to the program: nothing, one byte, or 0 and
-// a scan code for an extended key. Printable characters come from text
-// input instead (see cp437FromUnicode).
-struct KeyBytes {
-    std::array<std::uint8_t, 2> bytes{};
-    int count = 0;
-};
-KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers);
+// The part of the area that shows the screen pixels (xMin, yMin) to
+// (xMax, yMax), inclusive: every area point in it maps into that range.
+PictureRect screenRangeInArea(const PictureRect& picture, int xMin, int yMin, int xMax, int yMax);
 
-// The code page 437 byte for a typed character, or nothing when the code
-// page has no such character (control characters included).
-std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
-// Code page 437 text as UTF-8; control characters become '?'.
-std::string utf8FromCp437(std::string_view text);
+// What the window has shown, for measurements.
+struct PresentStats {
+    std::int64_t framesPresented = 0;
+    std::int64_t firstFrameUs = 0;  // of monotonicMicros; 0 before the first frame
+    std::int64_t lastFrameUs = 0;
+};
 
 class SdlHost : public Host {
   public:
@@ -88,6 +87,8 @@ class SdlHost : public Host {
     // The window, once the display is open (for the program's own settings,
     // such as its icon, and for tests that look at what it shows).
     SDL_Window* window() const { return window_; }
+    const PresentStats& presentStats() const { return stats_; }
+    bool speakerHasDevice() const { return speaker_.hasDevice(); }
 
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
@@ -95,20 +96,28 @@ class SdlHost : public Host {
 
   private:
     void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_Event& event);
     void handleTextInput(const char* utf8);
     void handleMouseButton(const SDL_Event& event, bool pressed);
     void pushKeyByte(std::uint8_t byte);
     void requestQuit();
     void drainEvents();
+    // Runs the window until `deadlineUs` has come or `done` says so:
+    // events, sound and frames all go on meanwhile.
+    void runUntil(const bgi::Graphics& screen, std::int64_t deadlineUs,
+                  const std::function<bool()>& done);
     // Shows the screen when it may have changed and the last frame is at
-    // least one frame interval old; `force` shows it at once.
+    // least one frame interval old, or at once when the window needs it.
     void presentIfDue(const bgi::Graphics& screen);
     void present(const bgi::Graphics& screen);
+    void presentBlank();
     bool sameAsShown(const bgi::Graphics& screen) const;
     bool ensureUpscaleTarget(const PictureRect& picture);
-    int msUntilFrameDue() const;
-    void updatePointerVisibility();
+    std::int64_t usUntilFrameDue() const;
+    void measureDisplayRate();
+    PictureRect pictureInWindow() const;
+    void updatePointer();
     void toggleFullscreen();
 
     SDL_Window* window_ = nullptr;
@@ -124,17 +133,21 @@ class SdlHost : public Host {
     std::array<std::int8_t, 16> shownPalette_{};
     bool frameOwed_ = false;  // the screen may differ from what is shown
     bool forceFrame_ = true;  // the window needs repainting whatever it shows
-    std::uint64_t lastFrameMs_ = 0;
+    std::int64_t frameIntervalUs_ = 16'667;
+    std::int64_t lastFrameUs_ = 0;
+    PresentStats stats_;
 
     std::deque<std::uint8_t> keys_;
+    bool dropNextText_ = false;  // an Alt chord's character is not typed
     bool quitRequested_ = false;
 
     MouseHandler handler_;
     int handlerMask_ = 0;
+    int buttons_ = 0;        // bit 0 left, bit 1 right, bit 2 middle
     int pointerLevel_ = -1;  // the driver's show counter: shown at 0
     int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = 639, rangeYMax_ = 349;
 
-    int toneHz_ = 0;
+    SdlSpeaker speaker_;
 };
 
 }  // namespace vellox

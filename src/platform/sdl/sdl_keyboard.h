@@ -1,0 +1,36 @@
+// The keyboard as a DOS program read it: one byte per key, or 0 and the
+// key's scan code for an extended key (cursor keys, function keys, Alt with
+// a letter), and typed text in code page 437.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+// The bytes a key press delivers to the program: nothing, one byte, or 0 and
+// a scan code for an extended key. Printable characters come from text
+// input instead (see cp437FromUnicode).
+struct KeyBytes {
+    std::array<std::uint8_t, 2> bytes{};
+    int count = 0;
+};
+KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers);
+
+// Whether the press of `sdlKeycode` with these modifiers is an Alt key
+// chord whose typed character must not arrive as text as well.
+bool isAltChord(int sdlKeycode, unsigned sdlModifiers);
+
+// The code page 437 byte for a typed character, or nothing when the code
+// page has no such character (control characters included).
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+// Code page 437 text as UTF-8; control characters become '?'.
+std::string utf8FromCp437(std::string_view text);
+// Decodes one UTF-8 sequence at `text`, advancing it; a malformed byte
+// gives U+FFFD and advances by one.
+char32_t nextCodePoint(const unsigned char*& text);
+
+}  // namespace vellox
