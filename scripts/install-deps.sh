@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     hershey-fonts-data console-setup-linux
     clang libclang-rt-14-dev
-    xvfb xdotool
+    xvfb xdotool openbox
 )
 
 missing=()

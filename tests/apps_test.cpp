@@ -1,10 +1,12 @@
 // The two programs as a user runs them: vellox-render's command line, its
-// PNG files and exit status, and the viewer's refusal without a display.
+// PNG files and exit status; the viewer's refusal without a display, and the
+// viewer on an X server, driven with keys and clicks and its window read back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -304,7 +306,9 @@ TEST_F(AppsTest, TheViewerWithoutADisplayRefusesToStart) {
 
 // The desktop viewer on a real X server: Xvfb, with xdotool typing and
 // clicking. The window's title names the file whose status line is up, so
-// each step waits until the viewer is ready for it.
+// each step waits until the viewer is ready for it; what the window shows
+// is read back from the server and compared with vellox-render's picture
+// of the same scenes.
 fs::path findInPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
@@ -355,24 +359,176 @@ class XServer {
     std::string display_;
 };
 
-// The colour (0xRRGGBB) of a pixel of a window, read from the X server.
-std::optional<std::uint32_t> windowPixel(const std::string& display, const std::string& window,
-                                         int x, int y) {
+// What a window shows, as 0xRRGGBB colours.
+struct WindowShot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t at(int x, int y) const {
+        return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+    }
+};
+
 #ifdef VELLOX_HAVE_X11
+// A window may go away or change size while it is read; such a read fails
+// instead of ending the test program.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::optional<WindowShot> captureWindow(const std::string& display, const std::string& window) {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return std::nullopt;
-    std::optional<std::uint32_t> colour;
+    XSetErrorHandler(ignoreXError);
+    std::optional<WindowShot> shot;
     const Window id = std::stoul(window);
-    if (XImage* image = XGetImage(connection, id, x, y, 1, 1, AllPlanes, ZPixmap)) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(connection, id, &attributes) && attributes.width > 0) {
+        if (XImage* image =
+                XGetImage(connection, id, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+            shot = WindowShot{attributes.width, attributes.height, {}};
+            shot->rgb.reserve(static_cast<std::size_t>(attributes.width) *
+                              static_cast<std::size_t>(attributes.height));
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                    shot->rgb.push_back(
+                        static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(connection);
+    return shot;
+}
+
+std::optional<std::uint32_t> windowPixel(const std::string& display, const std::string& window,
+                                         int x, int y) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return std::nullopt;
+    XSetErrorHandler(ignoreXError);
+    std::optional<std::uint32_t> colour;
+    if (XImage* image = XGetImage(connection, std::stoul(window), x, y, 1, 1, AllPlanes, ZPixmap)) {
         colour = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
         XDestroyImage(image);
     }
     XCloseDisplay(connection);
     return colour;
+}
+
+// What the window manager's close button does: the window is asked to
+// close with WM_DELETE_WINDOW.
+bool askWindowToClose(const std::string& display, const std::string& window) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    XSetErrorHandler(ignoreXError);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(connection, event.xclient.window, False, NoEventMask, &event) != 0;
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return sent;
+}
 #else
-    (void)display, (void)window, (void)x, (void)y;
+std::optional<WindowShot> captureWindow(const std::string&, const std::string&) {
     return std::nullopt;
+}
+std::optional<std::uint32_t> windowPixel(const std::string&, const std::string&, int, int) {
+    return std::nullopt;
+}
+bool askWindowToClose(const std::string&, const std::string&) {
+    return false;
+}
 #endif
+
+// Where the viewer puts the picture in a window: the largest centred
+// rectangle of 4:3.
+struct PictureArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PictureArea pictureIn(int windowWidth, int windowHeight) {
+    int width = windowWidth;
+    int height = windowWidth * 3 / 4;
+    if (height > windowHeight) {
+        height = windowHeight;
+        width = windowHeight * 4 / 3;
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+// The window point at the middle of a screen pixel.
+std::pair<int, int> windowPointOf(const PictureArea& picture, int screenX, int screenY) {
+    return {picture.x + (2 * screenX + 1) * picture.width / 1280,
+            picture.y + (2 * screenY + 1) * picture.height / 700};
+}
+
+// Each window pixel shows the screen pixel under it, or, where the smooth
+// last stretch blends neighbouring rows or columns, a mix of it and its
+// neighbours. Where the screen around the pixel is of one colour the window
+// must show exactly that colour of the picture's palette; elsewhere each of
+// its channels must lie within the neighbours' range. Outside the picture
+// the window is black.
+struct ShotComparison {
+    int checked = 0;
+    int mismatched = 0;
+    int picturePixels = 0;
+    std::string firstMismatch;
+    bool matches() const { return checked > 0 && mismatched == 0; }
+};
+
+bool withinColours(std::uint32_t colour, const std::vector<std::uint32_t>& colours) {
+    for (int shift : {0, 8, 16}) {
+        const auto channel = [shift](std::uint32_t c) { return (c >> shift) & 0xFF; };
+        std::uint32_t low = 0xFF, high = 0;
+        for (std::uint32_t c : colours) {
+            low = std::min(low, channel(c));
+            high = std::max(high, channel(c));
+        }
+        if (channel(colour) < low || channel(colour) > high) return false;
+    }
+    return true;
+}
+
+ShotComparison compareShot(const WindowShot& shot, const IndexedImage& picture) {
+    ShotComparison result;
+    const PictureArea area = pictureIn(shot.width, shot.height);
+    result.picturePixels = area.width * area.height;
+    auto mismatch = [&result](int x, int y, std::uint32_t seen, std::uint32_t wanted) {
+        if (result.mismatched++ == 0) {
+            std::ostringstream text;
+            text << "window " << x << "," << y << " shows " << std::hex << seen << " for "
+                 << wanted;
+            result.firstMismatch = text.str();
+        }
+    };
+    std::vector<std::uint32_t> around;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t seen = shot.at(x, y);
+            const int dx = x - area.x, dy = y - area.y;
+            if (dx < 0 || dy < 0 || dx >= area.width || dy >= area.height) {
+                if (seen != 0) mismatch(x, y, seen, 0);
+                continue;
+            }
+            const int sx = dx * 640 / area.width, sy = dy * 350 / area.height;
+            const std::uint32_t wanted = picture.palette[picture.at(sx, sy)];
+            around.clear();
+            for (int ny = std::max(0, sy - 1); ny <= std::min(349, sy + 1); ++ny)
+                for (int nx = std::max(0, sx - 1); nx <= std::min(639, sx + 1); ++nx)
+                    around.push_back(picture.palette[picture.at(nx, ny)]);
+            const bool uniform = std::all_of(around.begin(), around.end(),
+                                             [wanted](std::uint32_t c) { return c == wanted; });
+            if (uniform) ++result.checked;
+            if (uniform ? seen != wanted : !withinColours(seen, around))
+                mismatch(x, y, seen, wanted);
+        }
+    }
+    return result;
 }
 
 class ViewerOnX : public AppsTest {
@@ -393,17 +549,22 @@ class ViewerOnX : public AppsTest {
     Outcome xdotool(const std::vector<std::string>& args) {
         return runProgram(xdotool_, args, dir_, env_);
     }
-    // The viewer's window once its title names `file`; empty when it does
-    // not come within a generous bound.
-    std::string windowShowing(const std::string& file) {
+    Started startViewer(const std::vector<std::string>& args) {
+        return startProgram(fs::path(VELLOX_BIN_DIR) / "vellox", args, dir_, env_, "-viewer");
+    }
+    // The viewer's window once its title is `title`; empty when it does not
+    // come within a generous bound.
+    std::string windowTitled(const std::string& title) {
         for (int attempt = 0; attempt < 300; ++attempt) {
-            const Outcome found = xdotool({"search", "--name", "^Vellox - " + file + "$"});
+            const Outcome found = xdotool({"search", "--name", "^" + title + "$"});
             if (found.status == 0 && !found.out.empty())
                 return found.out.substr(0, found.out.find('\n'));
             ::usleep(100 * 1000);
         }
         return {};
     }
+    // The window once the status line of `file` is up.
+    std::string windowShowing(const std::string& file) { return windowTitled("Vellox - " + file); }
     // Waits for the viewer to end; kills it when it does not.
     Outcome viewerEnds(const Started& viewer) {
         int status = 0;
@@ -417,42 +578,314 @@ class ViewerOnX : public AppsTest {
         ADD_FAILURE() << "the viewer did not end";
         return collect(viewer, -1);
     }
+    void press(const std::string& window, const std::string& key) {
+        EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", key}).status, 0) << key;
+    }
+    // Clicks the middle of a screen pixel, wherever the picture lies in the
+    // window.
+    void clickScreen(const std::string& window, int screenX, int screenY) {
+        const std::optional<WindowShot> shot = captureWindow(server_->display(), window);
+        ASSERT_TRUE(shot) << "cannot read the window";
+        const auto [x, y] = windowPointOf(pictureIn(shot->width, shot->height), screenX, screenY);
+        EXPECT_EQ(xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                           "click", "1"})
+                      .status,
+                  0);
+    }
+    // The pointer goes off the window, so it covers nothing of the picture.
+    void pointerAway() { xdotool({"mousemove", "1023", "767"}); }
+
+    // Reads the window until it shows `expected` at the given size (0: any),
+    // within a generous bound; the last comparison.
+    ShotComparison windowShows(const std::string& window, const IndexedImage& expected,
+                               int width = 0, int height = 0) {
+        ShotComparison last;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::optional<WindowShot> shot = captureWindow(server_->display(), window);
+            if (shot && (width == 0 || (shot->width == width && shot->height == height))) {
+                last = compareShot(*shot, expected);
+                if (last.matches()) return last;
+            }
+            ::usleep(100 * 1000);
+        }
+        return last;
+    }
+    void expectShows(const std::string& window, const IndexedImage& expected,
+                     const std::string& what, int width = 0, int height = 0) {
+        const ShotComparison result = windowShows(window, expected, width, height);
+        EXPECT_TRUE(result.matches())
+            << what << ": " << result.mismatched << " of " << result.checked << " pixels differ; "
+            << result.firstMismatch;
+        // Most of the picture is compared, not only a few pixels.
+        EXPECT_GT(result.checked, result.picturePixels / 2) << what;
+    }
 
     fs::path xdotool_;
     std::unique_ptr<XServer> server_;
     std::vector<std::string> env_;
 };
 
+void copyExamples(const fs::path& to) {
+    for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_SOURCE_DIR) / "examples"))
+        fs::copy_file(entry.path(), to / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+}
+
+std::string pngNameOf(const std::string& scene) {
+    return scene.substr(0, scene.find('.')) + ".png";
+}
+
+// A window manager on the test's X server, when one is installed; it is
+// running once it has announced itself on the root window.
+class WindowManager {
+  public:
+    WindowManager(const std::string& display, const std::vector<std::string>& env) {
+        const fs::path program = findInPath("openbox");
+        if (program.empty()) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int quiet = ::open("/dev/null", O_RDWR);
+            ::dup2(quiet, 0);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            std::vector<std::string> envText = env;
+            std::vector<char*> envp;
+            for (std::string& entry : envText)
+                envp.push_back(entry.data());
+            envp.push_back(nullptr);
+            ::execle(program.c_str(), "openbox", static_cast<char*>(nullptr), envp.data());
+            ::_exit(127);
+        }
+        for (int attempt = 0; attempt < 100 && !running_; ++attempt) {
+            running_ = announced(display);
+            if (!running_) ::usleep(100 * 1000);
+        }
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return running_; }
+
+  private:
+    static bool announced(const std::string& display) {
+#ifdef VELLOX_HAVE_X11
+        Display* connection = XOpenDisplay(display.c_str());
+        if (!connection) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+        const bool found =
+            XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            count > 0;
+        if (data) XFree(data);
+        XCloseDisplay(connection);
+        return found;
+#else
+        (void)display;
+        return false;
+#endif
+    }
+
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
 TEST_F(ViewerOnX, KeysAndAClickOnTheStatusLineWalkThroughTheFiles) {
     writeFile("A.RIP", "\x1b[44m\x01|E\r\n");
-    for (const char* name : {"B.RIP", "C.RIP", "D.RIP"})
+    for (const char* name : {"B.RIP", "C.RIP", "D.RIP", "E.RIP"})
         writeFile(name, kLetterScene);
-    const Started viewer =
-        startProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {"A.RIP", "B.RIP", "C.RIP", "D.RIP"},
-                     dir_, env_, "-viewer");
+    const Started viewer = startViewer({"A.RIP", "B.RIP", "C.RIP", "D.RIP", "E.RIP"});
 
     std::string window = windowShowing("A.RIP");
     ASSERT_FALSE(window.empty()) << "no window for A.RIP";
-#ifdef VELLOX_HAVE_X11
-    // A.RIP fills the screen with blue (the cursor block stands at the top
-    // left); the picture fills the 640x480 window.
-    for (auto [x, y] : {std::pair{40, 30}, std::pair{320, 240}, std::pair{634, 440}})
-        EXPECT_EQ(windowPixel(server_->display(), window, x, y), 0x0000AAu) << x << "," << y;
-#endif
-    EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", "Return"}).status, 0);
+    press(window, "Return");
 
     window = windowShowing("B.RIP");
     ASSERT_FALSE(window.empty()) << "Return did not go on to B.RIP";
-    // The window is 640x480 on this screen; its bottom rows are the status line.
-    EXPECT_EQ(xdotool({"mousemove", "--window", window, "320", "477", "click", "1"}).status, 0);
+    clickScreen(window, 320, 346);  // the status line
 
+    // An arrow key is two bytes: the first ends this wait, the second the
+    // next file's wait at once.
     window = windowShowing("C.RIP");
     ASSERT_FALSE(window.empty()) << "a click on the status line did not go on to C.RIP";
-    EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", "Escape"}).status, 0);
+    press(window, "Right");
+
+    window = windowShowing("E.RIP");
+    ASSERT_FALSE(window.empty()) << "an arrow key did not go on past D.RIP";
+    press(window, "Escape");
 
     const Outcome run = viewerEnds(viewer);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Vellox "), std::string::npos);  // the banner
+}
+
+// The example scenes as the window shows them, compared with vellox-render's
+// pictures of the same run: in the first window, and letterboxed in a wider
+// window.
+TEST_F(ViewerOnX, TheWindowShowsWhatTheRendererDraws) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    copyExamples(dir_);
+    const std::vector<std::string> files{"SHAPES.RIP", "TEXT.RIP", "BUTTONS.RIP", "COLORS.ANS"};
+    std::vector<std::string> renderArgs{"--status-line", "-o", "expected"};
+    renderArgs.insert(renderArgs.end(), files.begin(), files.end());
+    ASSERT_EQ(render(renderArgs).status, 0);
+
+    const Started viewer = startViewer(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        const std::string window = windowShowing(file);
+        ASSERT_FALSE(window.empty()) << "no window for " << file;
+        pointerAway();
+        const IndexedImage expected = picture(fs::path("expected") / pngNameOf(file));
+        expectShows(window, expected, file + " in a 640x480 window", 640, 480);
+        if (i == 1) {
+            xdotool({"windowmove", window, "0", "0"});
+            xdotool({"windowsize", window, "1000", "500"});
+            expectShows(window, expected, file + " letterboxed in 1000x500", 1000, 500);
+            xdotool({"windowsize", window, "640", "480"});
+        }
+        press(window, i + 1 < files.size() ? "space" : "Escape");
+    }
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Alt+Enter fills the screen with the picture and brings the window back;
+// it is no key for the viewer. Full screen is the window manager's work, so
+// this runs where one is installed.
+TEST_F(ViewerOnX, AltEnterTogglesFullScreen) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    WindowManager manager(server_->display(), env_);
+    if (!manager.running()) GTEST_SKIP() << "no window manager (openbox) to go full screen with";
+    copyExamples(dir_);
+    ASSERT_EQ(render({"--status-line", "-o", "expected.png", "SHAPES.RIP"}).status, 0);
+    const IndexedImage expected = picture("expected.png");
+    const Started viewer = startViewer({"SHAPES.RIP"});
+    const std::string window = windowShowing("SHAPES.RIP");
+    ASSERT_FALSE(window.empty());
+    pointerAway();
+    expectShows(window, expected, "in its window", 640, 480);
+    press(window, "alt+Return");
+    expectShows(window, expected, "full screen", 1024, 768);
+    press(window, "alt+Return");
+    pointerAway();
+    expectShows(window, expected, "back in its window", 640, 480);
+    press(window, "Escape");  // the only file: any key would have ended it
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// A click on a scene's mouse field shows the field's text in the text
+// window, in a window of any shape; the picture is the one vellox-render
+// makes with the same click.
+TEST_F(ViewerOnX, AClickOnASceneFieldShowsItsText) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    // A blue box that is a field from (40,40) to (200,100), highlighted while
+    // pressed; its host text is a line of full blocks, which shows as one
+    // solid bar.
+    writeFile("FIELD.RIP",
+              "!|S0101|B14145K2S|1M0014145K2S1000000^M^J\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb"
+              "\r\nClick the box.\r\n");
+    ASSERT_EQ(
+        render({"--status-line", "--click", "100,70", "-o", "clicked.png", "FIELD.RIP"}).status, 0);
+    ASSERT_EQ(render({"--status-line", "-o", "before.png", "FIELD.RIP"}).status, 0);
+
+    const Started viewer = startViewer({"FIELD.RIP"});
+    const std::string window = windowShowing("FIELD.RIP");
+    ASSERT_FALSE(window.empty());
+    xdotool({"windowmove", window, "0", "0"});
+    xdotool({"windowsize", window, "800", "700"});  // bars above and below
+    pointerAway();
+    expectShows(window, picture("before.png"), "before the click", 800, 700);
+    clickScreen(window, 100, 70);
+    pointerAway();
+    expectShows(window, picture("clicked.png"), "after the click", 800, 700);
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// An open pick list holds the pointer in its choices: a click on the status
+// line lands inside the list instead and does not go on. The choice clicked
+// after it shows its text, so the picture tells both clicks were taken.
+TEST_F(ViewerOnX, AnOpenPickListHoldsThePointerInItsRange) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    // Two choices under the title Pick: the list's range is (290,158) to
+    // (350,181), the first choice's row 160 to 168. The first choice's text
+    // is a row of full blocks.
+    writeFile("PICK.RIP",
+              "!|S0101|B0000HR9P\r\n"
+              "!|1\x1b((Pick::\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb@One,Two))\r\n");
+    writeFile("NEXT.RIP", kLetterScene);
+    ASSERT_EQ(render({"--status-line", "--click", "320,346", "--click", "320,164", "-o", "picked",
+                      "PICK.RIP", "NEXT.RIP"})
+                  .status,
+              0);
+    const Started viewer = startViewer({"PICK.RIP", "NEXT.RIP"});
+    const std::string window = windowShowing("PICK.RIP");
+    ASSERT_FALSE(window.empty());
+    clickScreen(window, 320, 346);
+    clickScreen(window, 320, 164);
+    pointerAway();
+    expectShows(window, picture("picked/PICK.png"), "after the two clicks", 640, 480);
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// The window shows a scene while it is drawn, not only at its end: while a
+// long stretch of drawing in the top left corner runs, the blue box drawn
+// before it is on the window, and the status line is not up yet.
+TEST_F(ViewerOnX, TheSceneIsShownWhileItIsDrawn) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    std::string scene = "!|S0101|B0000HR9P\r\n";
+    for (int i = 0; i < 8000; ++i)
+        scene += std::string("!|S01") + "0123456789ABCDEF"[i % 16] + "0|o2S2S2O2O\r\n";
+    scene += "!|S0104|B0000HR9P\r\n";
+    writeFile("SLOW.RIP", scene);
+    const Started viewer = startViewer({"SLOW.RIP"});
+    const std::string window = windowTitled("Vellox");
+    ASSERT_FALSE(window.empty()) << "no window";
+    bool blueWhileDrawing = false;
+    for (int attempt = 0; attempt < 500 && !blueWhileDrawing; ++attempt) {
+        const bool blue = windowPixel(server_->display(), window, 320, 240) == 0x0000AAu;
+        blueWhileDrawing = blue && xdotool({"getwindowname", window}).out == "Vellox\n";
+        if (!blueWhileDrawing) ::usleep(10 * 1000);
+    }
+    EXPECT_TRUE(blueWhileDrawing) << "the scene was not shown while it was drawn";
+    ASSERT_FALSE(windowShowing("SLOW.RIP").empty());
+    EXPECT_EQ(windowPixel(server_->display(), window, 320, 240), 0xAA0000u);  // the last box
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// Closing the window ends the program like Esc, with the files after it
+// not shown.
+TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "closing the window needs Xlib";
+#endif
+    writeFile("A.RIP", kLetterScene);
+    writeFile("B.RIP", kLetterScene);
+    const Started viewer = startViewer({"A.RIP", "B.RIP"});
+    const std::string window = windowShowing("A.RIP");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(askWindowToClose(server_->display(), window));
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 #endif
 

@@ -342,6 +342,7 @@ class SdlHostWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // sounds play into nothing, in real time
         ASSERT_TRUE(host_.openDisplay()) << SDL_GetError();
         ASSERT_NE(host_.window(), nullptr);
         SDL_SetWindowSize(host_.window(), 640, 480);

@@ -53,6 +53,16 @@ void sleepMicros(std::int64_t micros) {
     if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
+// The largest whole multiple of 640x480 that leaves a tenth of the desktop
+// free.
+int initialWindowScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int byWidth = usable.w * 9 / 10 / 640;
+    const int byHeight = usable.h * 9 / 10 / 480;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
 }  // namespace
 
 PictureRect fitPicture(int areaWidth, int areaHeight) {
@@ -120,21 +130,16 @@ std::optional<std::string> SdlHost::consoleReadLine() {
 
 bool SdlHost::openDisplay() {
     if (window_) return true;
+    // A viewer may stand at its status line for hours: the screen saver may
+    // come as it would for any other window.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_Quit();
         return false;
     }
     videoStarted_ = true;
 
-    // The largest whole multiple of 640x480 that leaves a tenth of the
-    // desktop free.
-    int scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        const int byWidth = usable.w * 9 / 10 / 640;
-        const int byHeight = usable.h * 9 / 10 / 480;
-        scale = std::max(1, std::min(byWidth, byHeight));
-    }
+    const int scale = initialWindowScale();
     window_ = SDL_CreateWindow("Vellox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
     if (window_) {
@@ -151,6 +156,8 @@ bool SdlHost::openDisplay() {
         return false;
     }
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
     argb_.assign(static_cast<std::size_t>(bgi::kScreenWidth) * bgi::kScreenHeight, 0xFF000000u);
     shownPixels_.clear();
     SDL_ShowCursor(SDL_DISABLE);
@@ -240,21 +247,31 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     }
 }
 
+// Repaints follow what changes the window's pixels; focus and the pointer
+// crossing the window need none.
 void SdlHost::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             requestQuit();
-            return;
+            break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             measureDisplayRate();
+            forceFrame_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updatePointer();  // the range's place in the window moved
+            forceFrame_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            forceFrame_ = true;
             break;
         default:
             break;
     }
-    forceFrame_ = true;  // exposed, resized, restored, ...
 }
 
 void SdlHost::runUntil(const bgi::Graphics& screen, std::int64_t deadlineUs,
@@ -311,6 +328,8 @@ bool SdlHost::sameAsShown(const bgi::Graphics& screen) const {
 // then scaled to the window smoothly: pixels stay sharp, and the uneven
 // stretch of 350 rows to a 4:3 picture does not make rows of unequal height.
 void SdlHost::present(const bgi::Graphics& screen) {
+    // Frames are paced from the start of one to the start of the next.
+    lastFrameUs_ = monotonicMicros();
     const auto pixels = screen.pixels();
     const bgi::Palette palette = screen.getpalette();
     std::array<std::uint32_t, bgi::kColourCount> rgb{};
@@ -338,10 +357,11 @@ void SdlHost::present(const bgi::Graphics& screen) {
     SDL_RenderCopy(renderer_, source, nullptr, &target);
     SDL_RenderPresent(renderer_);
 
-    lastFrameUs_ = monotonicMicros();
+    const std::int64_t shownUs = monotonicMicros();
     ++stats_.framesPresented;
-    if (stats_.firstFrameUs == 0) stats_.firstFrameUs = lastFrameUs_;
-    stats_.lastFrameUs = lastFrameUs_;
+    if (stats_.firstFrameUs == 0) stats_.firstFrameUs = shownUs;
+    stats_.lastFrameUs = shownUs;
+    stats_.presentingUs += shownUs - lastFrameUs_;
 }
 
 // A new window is black at once, as a monitor switching modes, rather than

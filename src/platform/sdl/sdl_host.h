@@ -52,6 +52,7 @@ struct PresentStats {
     std::int64_t framesPresented = 0;
     std::int64_t firstFrameUs = 0;  // of monotonicMicros; 0 before the first frame
     std::int64_t lastFrameUs = 0;
+    std::int64_t presentingUs = 0;  // spent in presenting frames
 };
 
 class SdlHost : public Host {
@@ -89,6 +90,8 @@ class SdlHost : public Host {
     SDL_Window* window() const { return window_; }
     const PresentStats& presentStats() const { return stats_; }
     bool speakerHasDevice() const { return speaker_.hasDevice(); }
+    // The SDL renderer the window was drawn with.
+    const std::string& rendererName() const { return rendererName_; }
 
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
@@ -127,6 +130,7 @@ class SdlHost : public Host {
     int upscaleWidth_ = 0;
     int upscaleHeight_ = 0;
     bool videoStarted_ = false;
+    std::string rendererName_;
 
     std::vector<std::uint32_t> argb_;
     std::vector<std::uint8_t> shownPixels_;

@@ -50,6 +50,9 @@ SdlSpeaker::~SdlSpeaker() {
 void SdlSpeaker::openDevice() {
     SpeakerTimeline::Timing timing;
     int sampleRate = kWantedSampleRateHz;
+    // How the sound system's mixer names the sound.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vellox");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "PC speaker");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         audioStarted_ = true;
         SDL_AudioSpec wanted{};
