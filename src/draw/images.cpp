@@ -249,16 +249,10 @@ std::optional<std::string_view> iconDirectoryWritePath(Session& s, std::string_v
 
 // ---- commands ---------------------------------------------------------------
 
-void copyToClipboard(Session& s) {
-    const std::int16_t x0 = readNumber(s, 2);
-    const std::int16_t y0 = readNumber(s, 2);
-    const std::int16_t x1 = readNumber(s, 2);
-    const std::int16_t y1 = readNumber(s, 2);
-    readNumber(s, 1);  // reserved
-
+void takeClipboardImage(Session& s, int x0, int y0, int x1, int y1) {
     Clipboard& clipboard = s.images.clipboard;
-    clipboard.originX = x0;
-    clipboard.originY = y0;
+    clipboard.originX = static_cast<std::int16_t>(x0);
+    clipboard.originY = static_cast<std::int16_t>(y0);
     clipboard.size = 0;
     const unsigned size = bgi::Graphics::imagesize(x0, y0, x1, y1);
     if (size == bgi::Graphics::kImageTooLarge) return;  // the old block stays
@@ -271,6 +265,15 @@ void copyToClipboard(Session& s) {
     }
     s.gfx.getimage(x0, y0, x1, y1, *clipboard.image);
     clipboard.size = static_cast<std::uint16_t>(size);
+}
+
+void copyToClipboard(Session& s) {
+    const std::int16_t x0 = readNumber(s, 2);
+    const std::int16_t y0 = readNumber(s, 2);
+    const std::int16_t x1 = readNumber(s, 2);
+    const std::int16_t y1 = readNumber(s, 2);
+    readNumber(s, 1);  // reserved
+    takeClipboardImage(s, x0, y0, x1, y1);
 }
 
 void pasteClipboardAt(Session& s) {

@@ -67,6 +67,10 @@ struct ImageState {
 // ---- level-1 commands -------------------------------------------------------
 // |1C x0:2 y0:2 x1:2 y1:2 reserved:1; the dispatcher skips the rest.
 void copyToClipboard(Session& s);
+// Takes the rectangle (corners in any order, viewport-relative) as the
+// clipboard's image with its origin at the first corner given; too large an
+// image leaves the clipboard empty.
+void takeClipboardImage(Session& s, int x0, int y0, int x1, int y1);
 // |1P x:2 y:2 mode:2 reserved:1
 void pasteClipboardAt(Session& s);
 // |1W reserved:1 name; returns the byte that ended the name.

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -273,20 +272,7 @@ void drawChisel(Session& s, const ButtonStyle& style, const ButtonRect& r) {
 // The finished face becomes the clipboard's image, with its origin at the
 // face's top-left corner. Too large an image leaves the clipboard empty.
 void stampFaceToClipboard(Session& s, const ButtonRect& r) {
-    Clipboard& clipboard = s.images.clipboard;
-    clipboard.originX = static_cast<std::int16_t>(r.left);
-    clipboard.originY = static_cast<std::int16_t>(r.top);
-    clipboard.size = 0;
-    const unsigned size = bgi::Graphics::imagesize(r.left, r.top, r.right, r.bottom);
-    if (size == bgi::Graphics::kImageTooLarge) return;
-    clipboard.image.reset();
-    try {
-        clipboard.image.emplace(kImageBlockBytes, 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    s.gfx.getimage(r.left, r.top, r.right, r.bottom, *clipboard.image);
-    clipboard.size = static_cast<std::uint16_t>(size);
+    takeClipboardImage(s, r.left, r.top, r.right, r.bottom);
 }
 
 void drawFace(Session& s, const ButtonStyle& style, const ButtonText& text, ButtonRect& r) {
