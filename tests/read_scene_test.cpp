@@ -106,6 +106,19 @@ TEST_F(ReadScene, ASceneThatReadsItselfStopsAtTheDepthLimit) {
     EXPECT_EQ(s.dispatcher.nestingDepth, 0);
 }
 
+// Four reads per level would branch into 4^15 runs under the depth bound
+// alone; the budget per file ends it after kNestedScenesPerFileMax.
+TEST_F(ReadScene, ASceneThatBranchesIntoItselfStopsAtTheBudget) {
+    const std::string read = "|1R00000000FAN.RIP";
+    t.writeFile("FAN.RIP", "x\x01" + read + read + read + read + "\r\n");
+    const std::string shown = run("\x01|1R00000000FAN.RIP\r\n");
+    EXPECT_EQ(shown, std::string(kNestedScenesPerFileMax, 'x'));
+    EXPECT_EQ(s.dispatcher.nestedScenesRead, kNestedScenesPerFileMax);
+
+    // The next file of the loop starts with a fresh budget.
+    EXPECT_EQ(run("\x01|1R00000000FAN.RIP\r\n").size(), std::size_t{kNestedScenesPerFileMax});
+}
+
 TEST_F(ReadScene, NamesLongerThanTheBufferCountAsMissing) {
     const std::string longest(kSceneNameMax, 'N');
     t.writeFile(longest, "found\r\n");

@@ -242,6 +242,7 @@ void runScene(Session& s) {
     d.commandLine = false;
     d.atLineStart = true;
     s.pickListState = 0;
+    if (d.nestingDepth == 0) d.nestedScenesRead = 0;
     if (!openScene(s)) return;
 
     OpenSceneGuard guard(s);

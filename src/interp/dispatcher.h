@@ -18,6 +18,8 @@ struct DispatcherState {
     // Set by ESC[1!, cleared by ESC[2!: every byte goes to the teletype.
     bool ripCommandsOff = false;
     int nestingDepth = 0;
+    // Nested scenes read since the outermost scene started.
+    int nestedScenesRead = 0;
     // The command tables runScene looks letters up in; nullptr means the
     // standard tables. Tests put tables of their own here.
     const CommandTables* commandTables = nullptr;

@@ -92,9 +92,13 @@ std::int16_t readSceneCommand(Session& s) {
 
     std::int16_t terminator = END_OF_INPUT;
     const std::optional<std::string> name = readSceneName(s, terminator);
-    if (!name || s.dispatcher.nestingDepth >= kSceneNestingMax) return terminator;
+    DispatcherState& d = s.dispatcher;
+    if (!name || d.nestingDepth >= kSceneNestingMax) return terminator;
+    if (d.nestedScenesRead >= kNestedScenesPerFileMax) return terminator;
     std::optional<std::string> path = findNestedScene(s, *name);
-    if (path) runNestedScene(s, std::move(*path));
+    if (!path) return terminator;
+    ++d.nestedScenesRead;
+    runNestedScene(s, std::move(*path));
     return terminator;
 }
 

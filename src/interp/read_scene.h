@@ -16,6 +16,10 @@ constexpr std::size_t kSceneNameMax = 66;
 // Scenes running inside one another, the file loop's own included. A |1R
 // beyond it acts like a missing file, which ends a scene that reads itself.
 constexpr int kSceneNestingMax = 16;
+// Nested scenes read in all while one file of the file loop runs. The depth
+// bound alone still lets a file that reads itself several times branch into
+// billions of runs; past this many, |1R acts like a missing file.
+constexpr int kNestedScenesPerFileMax = 1000;
 
 // |1R reserved:8 name. The name is opened as it stands (relative to the
 // current directory), else in the icon directory; no extension is added.
