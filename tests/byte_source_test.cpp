@@ -56,8 +56,8 @@ class ByteSourceTest : public ::testing::Test {
 
     void expectPositionOnePastLookahead() {
         const OpenScene& scene = s_.source.scene;
-        ASSERT_GE(scene.position, 1u);
-        EXPECT_EQ(scene.bytes[scene.position - 1], s_.source.lookahead);
+        ASSERT_GE(scene.position, scene.bufferStart + 1);
+        EXPECT_EQ(scene.bytes[scene.position - 1 - scene.bufferStart], s_.source.lookahead);
     }
 
     std::filesystem::path dir_;
@@ -152,6 +152,36 @@ TEST_F(ByteSourceTest, ResumesAfterANestedFileByOneByteBack) {
         emptyLookahead(s_);
         EXPECT_EQ(deliverAll(), c.afterResume);
         closeScene(s_);
+    }
+}
+
+// A file is read in chunks; continuations, folded pairs and the one-byte
+// step back of a nested scene must work across every chunk boundary as they
+// do with the whole file in memory.
+TEST_F(ByteSourceTest, ChunkBoundariesChangeNothing) {
+    std::string bytes;
+    std::uint32_t seed = 12345;
+    const char alphabet[] = {'a', 'b', '\\', '\r', '\n', '\0'};
+    while (bytes.size() < 300 * 1024) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(alphabet[(seed >> 16) % sizeof alphabet]);
+    }
+    open("BIG.RIP", bytes);
+    Session memory(host_, dos::FileSystem(dir_, dir_));
+    memory.source.scene.bytes.assign(bytes.begin(), bytes.end());
+    memory.source.scene.open = true;
+
+    for (std::size_t i = 0;; ++i) {
+        const std::int16_t streamed = nextSceneByte(s_);
+        ASSERT_EQ(streamed, nextSceneByte(memory)) << "byte " << i;
+        if (streamed == END) break;
+        expectPositionOnePastLookahead();
+        if (i % 997 == 0) {  // resume as after a nested scene
+            for (Session* session : {&s_, &memory}) {
+                session->source.scene.position -= 1;
+                emptyLookahead(*session);
+            }
+        }
     }
 }
 

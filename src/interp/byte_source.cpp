@@ -15,12 +15,38 @@ bool isLineEnd(std::uint8_t b) {
     return b == kCR || b == kLF;
 }
 
+// Bytes read from the file at a time.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// Replaces the chunk by the next one from the file, keeping the last byte of
+// the old chunk in front so that one step back always stays inside it.
+bool readNextChunk(OpenScene& scene) {
+    if (!scene.file) return false;
+    const std::size_t keep = scene.bytes.empty() ? 0 : 1;
+    std::vector<std::uint8_t> next(keep + kChunkBytes);
+    if (keep) next[0] = scene.bytes.back();
+    scene.file->read(reinterpret_cast<char*>(next.data() + keep),
+                     static_cast<std::streamsize>(kChunkBytes));
+    const auto got = static_cast<std::size_t>(scene.file->gcount());
+    if (got == 0) {
+        scene.file.reset();  // the end, or a read error, which counts as the end
+        return false;
+    }
+    next.resize(keep + got);
+    scene.bufferStart = scene.position - keep;
+    scene.bytes = std::move(next);
+    return true;
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
 // leaves the lookahead as it is.
 bool readIntoLookahead(ByteSource& src) {
     OpenScene& scene = src.scene;
-    if (!scene.open || scene.position >= scene.bytes.size()) return false;
-    src.lookahead = scene.bytes[scene.position++];
+    if (!scene.open) return false;
+    if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
+        return false;
+    src.lookahead = scene.bytes[scene.position - scene.bufferStart];
+    ++scene.position;
     return true;
 }
 
@@ -32,21 +58,17 @@ bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
 
 bool openScene(Session& s) {
     ByteSource& src = s.source;
-    std::optional<std::vector<std::uint8_t>> bytes = s.files.readFile(src.scenePath);
-    if (!bytes) return false;
-    src.scene.bytes = std::move(*bytes);
-    src.scene.position = 0;
+    std::unique_ptr<std::istream> file = s.files.openForReading(src.scenePath);
+    if (!file) return false;
+    src.scene = OpenScene{};
+    src.scene.file = std::move(file);
     src.scene.open = true;
     emptyLookahead(s);
     return true;
 }
 
 void closeScene(Session& s) {
-    OpenScene& scene = s.source.scene;
-    scene.bytes.clear();
-    scene.bytes.shrink_to_fit();
-    scene.position = 0;
-    scene.open = false;
+    s.source.scene = OpenScene{};
 }
 
 void emptyLookahead(Session& s) {

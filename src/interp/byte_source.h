@@ -2,14 +2,17 @@
 // nextSceneByte, with one byte of lookahead that removes line continuations,
 // folds CR LF and LF CR and reports the end of the file.
 //
-// The file is read into memory at open, but the source behaves exactly as
-// if it read one byte per call: `position` is always one past the byte held
-// in `lookahead`, so a nested scene can resume its outer file by stepping
-// back one byte and emptying the lookahead.
+// The file is read in chunks, but the source behaves exactly as if it read
+// one byte per call: `position` is always one past the byte held in
+// `lookahead`, and that byte is always still in the chunk held, so a nested
+// scene can resume its outer file by stepping back one byte and emptying the
+// lookahead.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,14 +22,18 @@ constexpr std::int16_t END_OF_INPUT = -1;
 constexpr std::size_t kScenePathMax = 66;
 
 struct OpenScene {
+    // The chunk of the file held now; it starts at file offset `bufferStart`.
     std::vector<std::uint8_t> bytes;
-    std::size_t position = 0;  // the next byte a read would transfer
+    std::size_t bufferStart = 0;
+    std::size_t position = 0;  // file offset of the next byte a read would transfer
+    // The rest of the file, or none when `bytes` holds all of it.
+    std::unique_ptr<std::istream> file;
     bool open = false;
 };
 
 struct ByteSource {
-    std::string scenePath;   // at most kScenePathMax characters
-    OpenScene scene;         // the scene file being read ("sceneHandle")
+    std::string scenePath;          // at most kScenePathMax characters
+    OpenScene scene;                // the scene file being read ("sceneHandle")
     std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
 };
 

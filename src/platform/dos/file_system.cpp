@@ -208,6 +208,15 @@ bool FileSystem::exists(std::string_view dosPath) const {
     return isRegularFile(toHostPath(dosPath));
 }
 
+std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPath) const {
+    const fs::path path = toHostPath(dosPath);
+    // Only regular files: a device or a pipe could block or never end.
+    if (!isRegularFile(path)) return nullptr;
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) return nullptr;
+    return in;
+}
+
 std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.

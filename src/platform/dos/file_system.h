@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +21,7 @@ namespace vellox::dos {
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
 class FileSystem {
-public:
+  public:
     // `dataHome` is what "\duravov\" stands for; relative DOS paths are
     // taken from `currentDirectory`.
     explicit FileSystem(std::filesystem::path dataHome,
@@ -36,9 +38,13 @@ public:
     // of the regular files that match the wildcard in the last component,
     // sorted by name so runs are repeatable.
     std::vector<std::string> findFiles(std::string_view dosPattern) const;
-    bool anyFileMatches(std::string_view dosPattern) const { return !findFiles(dosPattern).empty(); }
+    bool anyFileMatches(std::string_view dosPattern) const {
+        return !findFiles(dosPattern).empty();
+    }
 
     bool exists(std::string_view dosPath) const;
+    // The file opened for reading, or nothing when it cannot be opened.
+    std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const;
     // The whole file, or nothing when it cannot be opened or read.
     std::optional<std::vector<std::uint8_t>> readFile(std::string_view dosPath) const;
     // Creates or truncates the file and writes `bytes`; false when the file
@@ -47,7 +53,7 @@ public:
                    std::size_t* written = nullptr) const;
     bool removeFile(std::string_view dosPath) const;
 
-private:
+  private:
     std::filesystem::path dataHome_;
     std::filesystem::path currentDirectory_;
 };
