@@ -137,8 +137,8 @@ TEST(FileSpecTest, CompletesWithRipWhenTheLastFourCharactersHoldNoDot) {
         {"ART\\*.*", "ART\\*.*"}, {"FROG.RI", "FROG.RI"},
         {"AB", "AB.RIP"},         {"*", "*.RIP"},
     };
-    for (const auto& [argument, spec] : cases)
-        EXPECT_EQ(completeFileSpec(argument), spec);
+    for (const auto& [argument, completed] : cases)
+        EXPECT_EQ(completeFileSpec(argument), completed);
 }
 
 TEST(FileSpecTest, DirectoryPrefixEndsAtTheLastSeparatorOrDrive) {
@@ -148,8 +148,8 @@ TEST(FileSpecTest, DirectoryPrefixEndsAtTheLastSeparatorOrDrive) {
         {"art/scenes/x.rip", "art/scenes/"},
         {"FROG.RIP", ""},
     };
-    for (const auto& [spec, prefix] : cases)
-        EXPECT_EQ(directoryPrefixOf(spec), prefix);
+    for (const auto& [pattern, prefix] : cases)
+        EXPECT_EQ(directoryPrefixOf(pattern), prefix);
 }
 
 TEST(StatusTextTest, PromptDependsOnWhetherAFileFollowsAndIsCutTo79) {
@@ -444,7 +444,7 @@ TEST_F(ShellTest, NoMatchingFilesWaitsForOneKey) {
     EXPECT_EQ(result.exitStatus, kExitSomeFilesNotShown);
 }
 
-TEST_F(ShellTest, StatusLineShowsTheSpecificationsDirectory) {
+TEST_F(ShellTest, StatusLineShowsThePatternsDirectory) {
     installDataHome();
     put("cwd/ART/CITY.RIP");
     put("cwd/ART/notes.txt");
@@ -482,13 +482,13 @@ TEST_F(ShellTest, OverlongPathsAreRefused) {
     ASSERT_EQ(host_.shown, (std::vector<std::string>{deepFile, "A.RIP"}));
     EXPECT_EQ(host_.bands[0], expectedBand(statusTextFor(deepFile, true)));
 
-    // The specification fits, the found file's path does not.
+    // The pattern fits, the found file's path does not.
     RecordingHost found;
-    const ViewerRun spec = runViewerReporting(found, files(), {deepDirectory + "/*"});
-    EXPECT_EQ(spec.tooLong, (std::vector<std::string>{deepFile}));
+    const ViewerRun run = runViewerReporting(found, files(), {deepDirectory + "/*"});
+    EXPECT_EQ(run.tooLong, (std::vector<std::string>{deepFile}));
     EXPECT_EQ(found.shown, (std::vector<std::string>{deepFile}));
 
-    // A specification longer than 66 characters matches nothing.
+    // A pattern longer than 66 characters matches nothing.
     RecordingHost overlong;
     const std::string longSpec = deepDirectory + "/SCENE.RIP";
     const ViewerRun refused = runViewerReporting(overlong, files(), {longSpec});

@@ -136,7 +136,7 @@ std::string usageText() {
     return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
            "as the viewer shows them. Several files run through one file loop, in order,\n"
-           "and share state from file to file; one FILE may be a specification with the\n"
+           "and share state from file to file; one FILE may be a file pattern with the\n"
            "wildcards * and ? (.RIP is added when it has no extension).\n"
            "\n"
            "  -o OUT         the PNG file for a single scene, or the directory (created when\n"

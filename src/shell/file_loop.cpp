@@ -25,7 +25,7 @@ bool isSceneDirectoryMark(char c) {
 
 FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argument) {
     FileList list;
-    // A cut specification would name other files; a longer one names none.
+    // A cut pattern would name other files; a longer one names none.
     if (argument.size() > kDirectoryMax) {
         list.tooLong.emplace_back(argument);
         return list;
@@ -102,11 +102,11 @@ AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
 
 }  // namespace
 
-std::string completeFileSpec(std::string_view specification) {
-    std::string spec(specification);
-    const std::size_t tail = std::min<std::size_t>(4, spec.size());
-    if (spec.find('.', spec.size() - tail) == std::string::npos) spec += ".RIP";
-    return spec;
+std::string completeFileSpec(std::string_view argument) {
+    std::string pattern(argument);
+    const std::size_t tail = std::min<std::size_t>(4, pattern.size());
+    if (pattern.find('.', pattern.size() - tail) == std::string::npos) pattern += ".RIP";
+    return pattern;
 }
 
 std::string directoryPrefixOf(std::string_view fileSpec) {

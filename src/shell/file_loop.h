@@ -15,9 +15,9 @@ struct Session;
 inline constexpr std::string_view kNoMatchText = "No matching files found.  Press a key...\n";
 constexpr int kEscKey = 27;
 
-// The specification with ".RIP" appended when none of its last four
+// The file pattern with ".RIP" appended when none of its last four
 // characters is a '.': FROG gives FROG.RIP, *.* and A.B\F stay as they are.
-std::string completeFileSpec(std::string_view specification);
+std::string completeFileSpec(std::string_view argument);
 // Everything up to and including the last '\', ':' or '/'; empty when none.
 std::string directoryPrefixOf(std::string_view fileSpec);
 
@@ -34,7 +34,7 @@ struct FileList {
     std::vector<std::string> tooLong;
 };
 
-// One argument is a specification with wildcards, completed with ".RIP";
+// One argument is a file pattern with wildcards, completed with ".RIP";
 // several are files a shell has already expanded, taken in order as they
 // stand (no wildcards, no completion). Files that do not exist are listed as
 // missing and left out.

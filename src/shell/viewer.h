@@ -13,7 +13,7 @@ namespace vellox {
 constexpr int kExitRefused = 255;
 
 // Runs the viewer on the file arguments (argv without the program name).
-// One argument is a DOS file specification with wildcards; several are a
+// One argument is a DOS file pattern with wildcards; several are a
 // list of files already expanded by a shell. Returns the exit status.
 int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
 
@@ -26,9 +26,9 @@ constexpr int kExitSomeFilesNotShown = 1;
 struct ViewerRun {
     int exitStatus = 0;
     // Arguments that name no file: a file of a list that does not exist, or
-    // a single specification that matched nothing.
+    // a single file pattern that matched nothing.
     std::vector<std::string> missing;
-    // Paths too long to use: a specification of more than kDirectoryMax
+    // Paths too long to use: a file pattern of more than kDirectoryMax
     // characters (it matches nothing), or a file whose scene path would
     // exceed kScenePathMax (shown like a file that cannot be opened).
     std::vector<std::string> tooLong;
