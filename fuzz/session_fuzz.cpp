@@ -68,8 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto session = std::make_unique<Session>(host, dos::FileSystem(VELLOX_DATA_HOME_DIR, dir));
     Session& s = *session;
     s.shell.fontDirectory = "\\duravov\\fonts";
-    s.textWindow.background = 0;
-    s.textCursorState = TextCursorState::kEnabled;
     startGraphics(s);
     startMouse(s);
     s.dispatcher.ripCommandsOff = false;

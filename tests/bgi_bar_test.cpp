@@ -136,10 +136,10 @@ TEST(BgiPixel, PutpixelIgnoresTheWriteMode) {
     EXPECT_EQ(g.pixelAt(1, 1), 5);
 }
 
-TEST(BgiStrokeSegment, IsAThinSolidCopyLineInTheDrawingColour) {
-    // strokeSegment is private; stroked text is drawn through it, so a text in
-    // a stroked font shows its effect: solid even with a dotted line style,
-    // thin even with thick lines, copy even in exclusive-or mode.
+TEST(BgiStrokedGlyphs, AreThinSolidCopyLinesInTheDrawingColour) {
+    // A text in a stroked font shows how its strokes are drawn: solid even
+    // with a dotted line style, thin even with thick lines, copy even in
+    // exclusive-or mode.
     Graphics plain, styled;
     plain.initgraph(test::dataHomeFonts());
     styled.initgraph(test::dataHomeFonts());

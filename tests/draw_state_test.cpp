@@ -198,7 +198,7 @@ TEST_F(DrawStateTest, ResetCommandRestoresTheStartKeepingTheColour) {
     t.run("!|c05|W1|Y00010300|v0A0A6464|m0505\r\n");
     t.gfx().settextjustify(bgi::CENTER_TEXT, bgi::BOTTOM_TEXT);
     s.mouseFields.fieldCount = 3;
-    s.textWindow = TextWindow{5, 60, 3, 20, 2, 1, 4, 6, 14, 3, 9, 9};
+    s.textWindow = TextWindow{{5, 60, 3, 20, 2, 1, 4, 6, 14, 3}, 9, 9};
     s.textCursorState = TextCursorState::kEnabledShown;
 
     t.run("!|*\r\n");

@@ -171,5 +171,40 @@ TEST_F(FileSystemTest, RefusesWhatIsNotARegularFile) {
     EXPECT_TRUE(f.findFiles("*.RIP").empty());
 }
 
+TEST_F(FileSystemTest, ReadsAtMostALimitAndTellsALongerFile) {
+    put(cwd() / "FOUR.BIN", "abcd");
+    put(cwd() / "BIG.BIN", std::string(200000, 'z'));
+    ASSERT_EQ(::mkfifo((cwd() / "PIPE.BIN").c_str(), 0600), 0);
+    const FileSystem f = files();
+    struct Case {
+        const char* name;
+        std::size_t maxBytes;
+        std::optional<std::string> bytes;
+        bool longer;
+    };
+    const Case cases[] = {
+        {"four.bin", 5, "abcd", false},
+        {"four.bin", 4, "abcd", false},  // exactly the limit is not longer
+        {"four.bin", 3, "abc", true},
+        {"four.bin", 0, "", true},
+        {"BIG.BIN", 150000, std::string(150000, 'z'), true},
+        {"BIG.BIN", 200000, std::string(200000, 'z'), false},
+        {"MISSING.BIN", 10, std::nullopt, false},
+        {"ART", 10, std::nullopt, false},
+        {"PIPE.BIN", 10, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        bool longer = !c.longer;
+        const std::optional<std::vector<std::uint8_t>> got =
+            f.readFileUpTo(c.name, c.maxBytes, &longer);
+        ASSERT_EQ(got.has_value(), c.bytes.has_value()) << c.name << " " << c.maxBytes;
+        if (got) {
+            EXPECT_EQ(std::string(got->begin(), got->end()), *c.bytes) << c.name;
+        }
+        EXPECT_EQ(longer, c.longer) << c.name << " " << c.maxBytes;
+    }
+    EXPECT_EQ(f.readFileUpTo("four.bin", 2), (std::vector<std::uint8_t>{'a', 'b'}));
+}
+
 }  // namespace
 }  // namespace vellox::dos

@@ -133,19 +133,15 @@ std::uint32_t readLe32(const std::vector<std::uint8_t>& b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-void addMapping(ConsoleFont& font, char32_t codePoint, std::size_t glyph) {
-    font.byCodePoint.emplace(codePoint, glyph);
-}
-
-// Reads glyphs of `rowBytes` bytes per row, keeping the first byte of each row.
+// Reads glyphs of one byte per row, eight rows each.
 bool readGlyphs(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t count,
-                std::size_t rowBytes, ConsoleFont& font) {
-    const std::size_t glyphBytes = rowBytes * kGlyphRows;
+                ConsoleFont& font) {
+    const std::size_t glyphBytes = kGlyphRows;
     if (at > b.size() || count > (b.size() - at) / glyphBytes) return false;
     font.glyphs.resize(count);
     for (std::size_t g = 0; g < count; ++g)
         for (int row = 0; row < kGlyphRows; ++row)
-            font.glyphs[g][row] = b[at + g * glyphBytes + row * rowBytes];
+            font.glyphs[g][row] = b[at + g * glyphBytes + row];
     return true;
 }
 
@@ -162,7 +158,7 @@ void readPsf1Unicode(const std::vector<std::uint8_t>& b, std::size_t at, Console
         } else if (value == 0xFFFE) {
             inSequence = true;
         } else if (!inSequence) {
-            addMapping(font, value, glyph);
+            font.byCodePoint.emplace(value, glyph);
         }
     }
 }
@@ -215,7 +211,7 @@ void readPsf2Unicode(const std::vector<std::uint8_t>& b, std::size_t at, Console
                 ++at;
                 continue;
             }
-            if (!inSequence) addMapping(font, codePoint, glyph);
+            if (!inSequence) font.byCodePoint.emplace(codePoint, glyph);
             at += length;
         }
     }
@@ -234,7 +230,7 @@ std::optional<ConsoleFont> parsePsf1(const std::vector<std::uint8_t>& b, std::st
     }
     ConsoleFont font;
     const std::size_t count = (mode & 0x01) ? 512 : 256;
-    if (!readGlyphs(b, 4, count, 1, font)) {
+    if (!readGlyphs(b, 4, count, font)) {
         error = "the file is shorter than its glyphs";
         return std::nullopt;
     }
@@ -266,7 +262,7 @@ std::optional<ConsoleFont> parsePsf2(const std::vector<std::uint8_t>& b, std::st
         return std::nullopt;
     }
     ConsoleFont font;
-    if (!readGlyphs(b, headerSize, count, 1, font)) {
+    if (!readGlyphs(b, headerSize, count, font)) {
         error = "the file is shorter than its glyphs";
         return std::nullopt;
     }

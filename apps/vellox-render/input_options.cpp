@@ -160,12 +160,8 @@ void scriptInput(HeadlessHost& host, const InputOptions& input) {
     }
 }
 
-bool writeSoundLog(const std::filesystem::path& path, const std::vector<SpeakerEvent>& events) {
-    std::ofstream out(path, std::ios::trunc);
-    for (const SpeakerEvent& event : events)
-        out << event.frequencyHz << ' ' << event.milliseconds << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+void writeSoundLogLine(std::ostream& out, const SpeakerEvent& event) {
+    out << event.frequencyHz << ' ' << event.milliseconds << '\n';
 }
 
 }  // namespace vellox::render

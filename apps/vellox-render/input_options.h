@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,8 @@ std::string inputOptionsUsage();
 
 void scriptInput(HeadlessHost& host, const InputOptions& input);
 
-// One line per speaker event: the frequency in Hz (0 for silence), a blank,
-// and the milliseconds. False when the file cannot be written.
-bool writeSoundLog(const std::filesystem::path& path, const std::vector<SpeakerEvent>& events);
+// One line of the sound log: the frequency in Hz (0 for silence), a blank,
+// and the milliseconds.
+void writeSoundLogLine(std::ostream& out, const SpeakerEvent& event);
 
 }  // namespace vellox::render

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -28,19 +29,10 @@ class RenderHost : public HeadlessHost {
         HeadlessHost::consoleWrite(text);
         err_ << text;
         err_.flush();
-        atLineStart_ = !text.empty() ? text.back() == '\n' : atLineStart_;
-    }
-    // Prompts get no answer; end the prompt's line so the next text starts
-    // on a line of its own.
-    std::optional<std::string> consoleReadLine() override {
-        std::optional<std::string> line = HeadlessHost::consoleReadLine();
-        if (!line && !atLineStart_) consoleWrite("\n");
-        return line;
     }
 
   private:
     std::ostream& err_;
-    bool atLineStart_ = true;
 };
 
 bool hasWildcard(std::string_view path) {
@@ -203,7 +195,7 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         if (outputIsDirectory(options, output)) {
             std::error_code error;
             fs::create_directories(output, error);
-            if (!fs::is_directory(output)) {
+            if (!fs::is_directory(output, error)) {
                 err << kProgram << ": " << options.output->string()
                     << ": cannot create the directory\n";
                 return kExitFailed;
@@ -228,14 +220,22 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     else
         host.onSceneFinished(hook);
     scriptInput(host, options.input);
+    // Tones go straight to the log as they sound; without a log they are
+    // dropped, so a scene full of sounds costs no memory.
+    std::ofstream soundLog;
+    if (options.input.soundLog)
+        soundLog.open(environment.currentDirectory / *options.input.soundLog, std::ios::trunc);
+    host.onSpeakerEvent([&](const SpeakerEvent& event) {
+        if (options.input.soundLog) writeSoundLogLine(soundLog, event);
+    });
 
     std::vector<std::string> viewerArgs;
     for (const std::string& file : options.files)
         viewerArgs.push_back(asViewerArgument(file));
     const ViewerRun result = runViewerReporting(host, files, viewerArgs);
     reportUnshown(result, options, err);
-    if (options.input.soundLog &&
-        !writeSoundLog(environment.currentDirectory / *options.input.soundLog, host.speakerLog())) {
+    soundLog.flush();
+    if (options.input.soundLog && !soundLog) {
         err << kProgram << ": " << options.input.soundLog->string()
             << ": cannot write the sound log\n";
         return kExitFailed;

@@ -19,9 +19,7 @@
 #include "draw/images.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "interp/byte_source.h"
 #include "interp/params.h"
@@ -52,10 +50,6 @@ constexpr int kPlaceholderCharSize = 4;
 constexpr int kPlaceholderColour = 12;
 constexpr int kPlaceholderMargin = 5;
 
-std::uint8_t lowByte(std::int16_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 unsigned wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return bytes[at] | static_cast<unsigned>(bytes[at + 1]) << 8;
 }
@@ -75,11 +69,6 @@ bool holdsWholeImage(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kImageHeaderBytes + pixelBytes;
 }
 
-// The text of a C string held in `text`: everything before the first NUL.
-std::string_view upToNul(std::string_view text) {
-    return text.substr(0, std::min(text.find('\0'), text.size()));
-}
-
 // A file that was found, with its bytes unless it is longer than the
 // operation accepts.
 struct OpenedFile {
@@ -88,18 +77,14 @@ struct OpenedFile {
 };
 
 // Opens and reads a whole file of at most `maxBytes`. A larger file is
-// reported as found but not read, so that a scene cannot make us load an
-// arbitrarily large file into memory.
+// reported as found but its bytes are dropped, so that a scene cannot make us
+// load an arbitrarily large file into memory.
 std::optional<OpenedFile> openFile(const dos::FileSystem& files, std::string_view path,
                                    std::size_t maxBytes) {
-    if (!files.exists(path)) return std::nullopt;
-    std::error_code ec;
-    const std::uintmax_t length = std::filesystem::file_size(files.toHostPath(path), ec);
-    if (ec) return std::nullopt;
-    if (length > maxBytes) return OpenedFile{{}, true};
-    std::optional<std::vector<std::uint8_t>> bytes = files.readFile(path);
+    bool longer = false;
+    std::optional<std::vector<std::uint8_t>> bytes = files.readFileUpTo(path, maxBytes, &longer);
     if (!bytes) return std::nullopt;
-    if (bytes->size() > maxBytes) return OpenedFile{{}, true};
+    if (longer) return OpenedFile{{}, true};
     return OpenedFile{std::move(*bytes), false};
 }
 
@@ -126,14 +111,7 @@ std::optional<OpenedFile> openHereThenInIconDirectory(Session& s, std::string_vi
 // that ended the name is handed back for the dispatcher.
 std::string readFileName(Session& s, std::size_t keep, std::int16_t& terminator) {
     std::string name;
-    for (;;) {
-        const std::int16_t b = nextSceneByte(s);
-        if (terminatorClass(lowByte(b)) != 0) {
-            terminator = b;
-            break;
-        }
-        if (name.size() < keep) name.push_back(static_cast<char>(lowByte(b)));
-    }
+    terminator = readText(s, name, keep);
     name.resize(upToNul(name).size());
     return name;
 }
@@ -158,7 +136,6 @@ void drawMissingIconPlaceholder(bgi::Graphics& g, std::string_view name, int x, 
 
     g.setlinestyle(line.style, line.pattern, line.thickness);
     g.settextstyle(text.font, text.direction, text.charSize);
-    g.settextjustify(text.horiz, text.vert);
     g.setcolor(colour);
 }
 
@@ -168,14 +145,6 @@ std::optional<std::vector<std::uint8_t>> readIconFile(Session& s, std::string_vi
     std::optional<OpenedFile> file = openHereThenInIconDirectory(s, fileName, kImageBlockBytes);
     if (!file || file->tooLarge || !holdsWholeImage(file->bytes)) return std::nullopt;
     return std::move(file->bytes);
-}
-
-// Puts `bytes` through the shared work block, as every image read from a
-// file goes, and draws them.
-void putThroughWorkBuffer(Session& s, ImageBlock& block, std::span<const std::uint8_t> bytes, int x,
-                          int y, int mode) {
-    std::copy(bytes.begin(), bytes.end(), block.begin());
-    s.gfx.putimage(x, y, std::span<const std::uint8_t>(block.data(), bytes.size()), mode);
 }
 
 // Viewport-relative coordinates of the screen's top-left pixel: the screen
@@ -189,13 +158,21 @@ ScreenOrigin screenOrigin(const bgi::Graphics& g) {
     return {-view.left, -view.top};
 }
 
-void appendStrip(const bgi::Graphics& g, ImageBlock& block, ScreenOrigin origin, int top,
-                 int bottom, std::vector<std::uint8_t>& out) {
+void appendStrip(const bgi::Graphics& g, ScreenOrigin origin, int top, int bottom,
+                 std::vector<std::uint8_t>& out) {
     const int left = origin.x;
     const int right = origin.x + bgi::kMaxX;
-    g.getimage(left, origin.y + top, right, origin.y + bottom, block);
-    const unsigned size = bgi::Graphics::imagesize(left, top, right, bottom);
-    out.insert(out.end(), block.begin(), block.begin() + size);
+    const std::size_t at = out.size();
+    out.resize(at + bgi::Graphics::imagesize(left, top, right, bottom));
+    g.getimage(left, origin.y + top, right, origin.y + bottom, std::span(out).subspan(at));
+}
+
+// A scene may only name a plain file in the icon directory: not empty, and
+// no '\', '/', ':' or "..".
+bool isPlainFileName(std::string_view name) {
+    constexpr std::string_view kRefused{"\\/:\0", 4};
+    return !name.empty() && name.find_first_of(kRefused) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
 }
 
 }  // namespace
@@ -234,12 +211,6 @@ std::optional<std::string_view> buildIconPath(Session& s, std::string_view name)
     const std::size_t length = directory.size() + name.size();
     buffer[length] = '\0';
     return std::string_view(buffer.data(), length);
-}
-
-bool isPlainFileName(std::string_view name) {
-    constexpr std::string_view kRefused{"\\/:\0", 4};
-    return !name.empty() && name.find_first_of(kRefused) == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
 }
 
 std::optional<std::string_view> iconDirectoryWritePath(Session& s, std::string_view name) {
@@ -318,12 +289,12 @@ void loadIcon(Session& s, std::string_view name, int x, int y, int mode) {
         drawMissingIconPlaceholder(s.gfx, fileName, x, y);
         return;
     }
-    ImageBlock* block = takeImageWorkBuffer(s.images);
-    if (!block) return;
+    // Loading an icon, like the screen files, releases the work block: a
+    // pick list's saved background is gone afterwards.
+    releaseImageWorkBuffer(s.images);
     s.images.lastIconSpanX = static_cast<std::uint16_t>(wordAt(*icon, 0));
     s.images.lastIconSpanY = static_cast<std::uint16_t>(wordAt(*icon, 2));
-    putThroughWorkBuffer(s, *block, *icon, x, y, mode);
-    releaseImageWorkBuffer(s.images);
+    s.gfx.putimage(x, y, *icon, mode);
 }
 
 void saveClipboardFile(Session& s) {
@@ -373,14 +344,12 @@ void pasteClipboard(Session& s) {
 void saveScreenFile(Session& s, std::string_view name) {
     const std::optional<std::string_view> path = iconDirectoryWritePath(s, name);
     if (!path) return;
-    ImageBlock* block = takeImageWorkBuffer(s.images);
-    if (!block) return;
+    releaseImageWorkBuffer(s.images);
     const ScreenOrigin origin = screenOrigin(s.gfx);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kTopStripBytes + kBottomStripBytes);
-    appendStrip(s.gfx, *block, origin, 0, kTopStripBottom, bytes);
-    appendStrip(s.gfx, *block, origin, kBottomStripTop, bgi::kMaxY, bytes);
-    releaseImageWorkBuffer(s.images);
+    appendStrip(s.gfx, origin, 0, kTopStripBottom, bytes);
+    appendStrip(s.gfx, origin, kBottomStripTop, bgi::kMaxY, bytes);
     s.files.writeFile(*path, bytes);
 }
 
@@ -388,20 +357,16 @@ void restoreScreenFile(Session& s, std::string_view name) {
     const std::optional<OpenedFile> file =
         openHereThenInIconDirectory(s, upToNul(name), kSavedScreenFileMax);
     if (!file || file->tooLarge) return;
-    ImageBlock* block = takeImageWorkBuffer(s.images);
-    if (!block) return;
+    releaseImageWorkBuffer(s.images);
 
     const std::span<const std::uint8_t> bytes = file->bytes;
     const ScreenOrigin origin = screenOrigin(s.gfx);
     if (bytes.size() >= kTopStripBytes) {
-        putThroughWorkBuffer(s, *block, bytes.first(kTopStripBytes), origin.x, origin.y,
-                             bgi::COPY_PUT);
+        s.gfx.putimage(origin.x, origin.y, bytes.first(kTopStripBytes), bgi::COPY_PUT);
         const std::span<const std::uint8_t> rest = bytes.subspan(kTopStripBytes);
         if (!rest.empty())
-            putThroughWorkBuffer(s, *block, rest, origin.x, origin.y + kBottomStripTop,
-                                 bgi::COPY_PUT);
+            s.gfx.putimage(origin.x, origin.y + kBottomStripTop, rest, bgi::COPY_PUT);
     }
-    releaseImageWorkBuffer(s.images);
 }
 
 }  // namespace vellox

@@ -55,8 +55,8 @@ struct Clipboard {
 
 struct ImageState {
     Clipboard clipboard;
-    // The temporary block shared by icon loading, the screen files and the
-    // pick list; none between operations.
+    // The block that holds an open pick list's saved background; loading an
+    // icon and the screen files release it. None otherwise.
     std::optional<ImageBlock> imageWorkBuffer;
     // Header words (width - 1, height - 1) of the last icon file read.
     std::uint16_t lastIconSpanX = 0;
@@ -106,12 +106,10 @@ void releaseImageWorkBuffer(ImageState& images);
 // would be longer than kPathMax.
 std::optional<std::string_view> buildIconPath(Session& s, std::string_view name);
 
-// A scene may only name a plain file in the icon directory: not empty, and
-// no '\', '/', ':' or "..".
-bool isPlainFileName(std::string_view name);
 // The path to create for a scene's file `name`, or nothing when the name is
-// refused or the path is too long; callers treat nothing like a file that
-// cannot be created.
+// refused (empty, or holding '\', '/', ':' or "..": a scene may only name a
+// plain file in the icon directory) or the path is too long; callers treat
+// nothing like a file that cannot be created.
 std::optional<std::string_view> iconDirectoryWritePath(Session& s, std::string_view name);
 
 }  // namespace vellox

@@ -19,14 +19,15 @@ void resetTextWindow(TextWindow& w) {
     w.column = 0;
     w.row = 0;
     w.foreground = 7;
+    w.cursorCellX = 0;
+    w.cursorCellY = 0;
 }
 
 }  // namespace
 
 void resetWindows(Session& s, bool clearMouseFields) {
     bgi::Graphics& g = s.gfx;
-    const int drawingColour = g.getcolor();
-
+    // The drawing colour is left as it is.
     g.setwritemode(bgi::COPY_PUT);
     g.setfillstyle(bgi::SOLID_FILL, 0);
     resetTextWindow(s.textWindow);
@@ -35,7 +36,6 @@ void resetWindows(Session& s, bool clearMouseFields) {
     // the scene had left.
     g.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
 
-    g.setcolor(drawingColour);
     g.setallpalette(bgi::Graphics::getdefaultpalette());
     g.setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
@@ -43,9 +43,6 @@ void resetWindows(Session& s, bool clearMouseFields) {
 
     if (clearMouseFields) s.mouseFields.fieldCount = 0;
 
-    TextWindow& w = s.textWindow;
-    w.cursorCellX = static_cast<std::int16_t>(w.left + w.column);
-    w.cursorCellY = static_cast<std::int16_t>(w.top + w.row);
     // The screen was cleared, so no cursor block is on it any more.
     s.textCursorState = TextCursorState::kEnabled;
 }

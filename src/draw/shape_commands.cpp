@@ -12,7 +12,8 @@ namespace vellox {
 namespace {
 
 // Every field is read in its own statement: the order of reads is the order
-// of the fields in the file.
+// of the fields in the file. A pair is a point, or the x and y radii of an
+// oval.
 struct FieldPoint {
     std::int16_t x;
     std::int16_t y;
@@ -49,25 +50,6 @@ ArcFields readArcFields(Session& s) {
     return {centre, startAngle, endAngle};
 }
 
-struct Radii {
-    std::int16_t x;
-    std::int16_t y;
-};
-
-Radii readRadii(Session& s) {
-    const std::int16_t x = readNumber(s, 2);
-    const std::int16_t y = readNumber(s, 2);
-    return {x, y};
-}
-
-bool isAsciiAlphanumeric(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool endsCommand(std::int16_t b) {
-    return terminatorClass(static_cast<std::uint8_t>(b & 0xFF)) != 0;
-}
-
 // The values of a polygon, stored into `values` as far as they fit.
 struct PolygonValues {
     std::size_t stored = 0;
@@ -85,10 +67,10 @@ PolygonValues readPolygonValues(Session& s, int count, std::span<std::int16_t> v
     do {
         const std::int16_t first = nextSceneByte(s);
         result.stopByte = first;
-        if (endsCommand(first)) break;
+        if (endsText(first)) break;
         const std::int16_t second = nextSceneByte(s);
         result.stopByte = second;
-        if (endsCommand(second)) break;
+        if (endsText(second)) break;
         const std::array<char, 3> digits = {static_cast<char>(first), static_cast<char>(second),
                                             '\0'};
         const std::int16_t value = base36Value(digits.data());
@@ -145,14 +127,14 @@ void drawArc(Session& s) {
 
 void drawOval(Session& s) {
     const ArcFields a = readArcFields(s);
-    const Radii r = readRadii(s);
-    s.gfx.ellipse(a.centre.x, a.centre.y, a.startAngle, a.endAngle, r.x, r.y);
+    const FieldPoint radii = readPoint(s);
+    s.gfx.ellipse(a.centre.x, a.centre.y, a.startAngle, a.endAngle, radii.x, radii.y);
 }
 
 void drawFilledOval(Session& s) {
     const FieldPoint centre = readPoint(s);
-    const Radii r = readRadii(s);
-    s.gfx.fillellipse(centre.x, centre.y, r.x, r.y);
+    const FieldPoint radii = readPoint(s);
+    s.gfx.fillellipse(centre.x, centre.y, radii.x, radii.y);
 }
 
 void drawPieSlice(Session& s) {
@@ -163,8 +145,8 @@ void drawPieSlice(Session& s) {
 
 void drawOvalPieSlice(Session& s) {
     const ArcFields a = readArcFields(s);
-    const Radii r = readRadii(s);
-    s.gfx.sector(a.centre.x, a.centre.y, a.startAngle, a.endAngle, r.x, r.y);
+    const FieldPoint radii = readPoint(s);
+    s.gfx.sector(a.centre.x, a.centre.y, a.startAngle, a.endAngle, radii.x, radii.y);
 }
 
 void drawPixel(Session& s) {

@@ -1,8 +1,8 @@
 #include "draw/text_commands.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "interp/byte_source.h"
@@ -13,53 +13,14 @@ namespace vellox {
 
 namespace {
 
-// The text of T lives only while the command runs: 255 characters and a NUL.
-constexpr std::size_t kCurrentPositionTextCapacity = 256;
+// The text of T lives only while the command runs: 255 characters.
+constexpr std::size_t kCurrentPositionTextMax = 255;
 
-bool endsText(std::int16_t b) {
-    return terminatorClass(static_cast<std::uint8_t>(b & 0xFF)) != 0;
-}
-
-// Collects the characters of a text into a NUL-terminated buffer, keeping
-// as many as fit and dropping the rest.
-class BoundedText {
-  public:
-    explicit BoundedText(std::span<char> buffer) : buffer_(buffer) { buffer_[0] = '\0'; }
-    void append(std::int16_t b) {
-        if (length_ + 1 >= buffer_.size()) return;
-        buffer_[length_++] = static_cast<char>(b);
-        buffer_[length_] = '\0';
-    }
-    // The text as the device sees it: up to its first NUL, as a text that
-    // held a zero byte ended there.
-    std::string_view text() const { return std::string_view(buffer_.data()); }
-
-  private:
-    std::span<char> buffer_;
-    std::size_t length_ = 0;
-};
-
-// A backslash takes the byte after it literally, so "\|", "\\" and "\!" are
-// characters of the text. Returns the byte that ended the text.
-std::int16_t readEscapedText(Session& s, BoundedText& text) {
-    for (;;) {
-        std::int16_t b = nextSceneByte(s);
-        if (endsText(b)) return b;
-        if (b == '\\') {
-            b = nextSceneByte(s);
-            if (b == END_OF_INPUT) return b;
-        }
-        text.append(b);
-    }
-}
-
-// A backslash is an ordinary character here.
-std::int16_t readPlainText(Session& s, BoundedText& text) {
-    for (;;) {
-        const std::int16_t b = nextSceneByte(s);
-        if (endsText(b)) return b;
-        text.append(b);
-    }
+// The text of @ stays in the session's buffer as a NUL-terminated string.
+void keepPositionedText(Session& s, std::string_view text) {
+    std::array<char, kPositionedTextCapacity>& buffer = s.draw.textBuffer;
+    std::copy(text.begin(), text.end(), buffer.begin());
+    buffer[text.size()] = '\0';
 }
 
 }  // namespace
@@ -73,24 +34,26 @@ void selectFontStyle(Session& s) {
     s.gfx.settextstyle(font, direction, size);
 }
 
-// A bad coordinate abandons the command before any of the text is read.
+// A bad coordinate abandons the command before any of the text is read. A
+// backslash takes the byte after it literally, so "\|", "\\" and "\!" are
+// characters of the text.
 std::int16_t drawTextAt(Session& s) {
-    std::array<char, 3> xField{};
-    std::array<char, 3> yField{};
-    readCheckedField(s, xField);
-    readCheckedField(s, yField);
-    BoundedText text(s.draw.textBuffer);
-    const std::int16_t terminator = readEscapedText(s, text);
-    s.gfx.outtextxy(base36Value(xField.data()), base36Value(yField.data()), text.text());
+    const std::int16_t x = readNumber(s, 2);
+    const std::int16_t y = readNumber(s, 2);
+    std::string text;
+    const std::int16_t terminator = readEscapedText(s, text, s.draw.textBuffer.size() - 1);
+    keepPositionedText(s, text);
+    // The device sees the text up to its first NUL.
+    s.gfx.outtextxy(x, y, upToNul(text));
     return terminator;
 }
 
-// The device moves the current position past horizontal text.
+// The device moves the current position past horizontal text. A backslash
+// is an ordinary character here.
 std::int16_t drawTextHere(Session& s) {
-    std::array<char, kCurrentPositionTextCapacity> buffer{};
-    BoundedText text(buffer);
-    const std::int16_t terminator = readPlainText(s, text);
-    s.gfx.outtext(text.text());
+    std::string text;
+    const std::int16_t terminator = readText(s, text, kCurrentPositionTextMax);
+    s.gfx.outtext(upToNul(text));
     return terminator;
 }
 

@@ -26,6 +26,7 @@
 #include "interp/byte_source.h"
 #include "interp/params.h"
 #include "session/session.h"
+#include "textwin/text_window.h"
 
 namespace vellox {
 
@@ -71,22 +72,10 @@ constexpr int kCarriageReturn = 13;
 
 constexpr std::string_view kSeparator = "<>";
 
-std::uint8_t lowByte(std::int16_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
-bool endsText(std::int16_t b) {
-    return terminatorClass(lowByte(b)) != 0;
-}
-
 // Upper case of ASCII letters only; every other code, those beyond a byte
 // included, is itself.
 int asciiUpper(int code) {
     return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
-}
-
-std::string_view upToNul(std::string_view text) {
-    return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
 // The rectangle of the face, in viewport coordinates.
@@ -107,26 +96,6 @@ struct ButtonText {
     std::int16_t terminator = END_OF_INPUT;
 };
 
-// Collects at most `keep` characters; later ones are dropped.
-void appendBounded(std::string& text, std::int16_t b, std::size_t keep) {
-    if (text.size() < keep) text.push_back(static_cast<char>(lowByte(b)));
-}
-
-// Reads characters up to a byte for which `stops` is true, a backslash
-// taking the byte after it literally. Returns the byte that stopped it.
-template <typename Stops>
-std::int16_t gatherEscaped(Session& s, std::int16_t b, std::string& text, std::size_t keep,
-                           Stops stops) {
-    for (;; b = nextSceneByte(s)) {
-        if (stops(b)) return b;
-        if (b == '\\') {
-            b = nextSceneByte(s);
-            if (b == END_OF_INPUT) return b;
-        }
-        appendBounded(text, b, keep);
-    }
-}
-
 void splitLabelPart(std::string_view part, ButtonText& text) {
     const std::size_t separator = part.find(kSeparator);
     text.label = std::string(part.substr(0, separator));
@@ -142,7 +111,7 @@ void readLabelPart(Session& s, ButtonText& text) {
         return;
     }
     std::string part;
-    text.terminator = gatherEscaped(s, nextSceneByte(s), part, kButtonLabelPartMax, endsText);
+    text.terminator = readEscapedText(s, part, kButtonLabelPartMax);
     part.resize(upToNul(part).size());
     if (part.empty()) return;
     text.hasLabelPart = true;
@@ -159,8 +128,8 @@ ButtonText readButtonText(Session& s) {
     std::int16_t stop = first;
     if (first != '<') {
         text.hasIconPart = true;
-        stop = gatherEscaped(s, first, text.iconName, kButtonIconNameMax,
-                             [](std::int16_t b) { return b == '<' || endsText(b); });
+        stop = readEscapedText(s, first, text.iconName, kButtonIconNameMax,
+                               [](std::int16_t b) { return b == '<' || endsText(b); });
         text.iconName.resize(upToNul(text.iconName).size());
     }
     if (stop != '<') {
@@ -186,12 +155,7 @@ class SavedButtonSettings {
 
     void restore(bgi::Graphics& g) const {
         g.setcolor(colour_);
-        // A user-defined pattern cannot be selected by number; it goes back
-        // with its own bytes.
-        if (fill_.pattern == bgi::USER_FILL)
-            g.setfillpattern(userPattern_, fill_.colour);
-        else
-            g.setfillstyle(fill_.pattern, fill_.colour);
+        restoreFillSettings(g, fill_, userPattern_);
         g.settextjustify(text_.horiz, text_.vert);
     }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,17 +14,13 @@ namespace vellox {
 
 namespace {
 
-std::uint8_t lowByte(std::int16_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // The host text: every byte up to the first '|', line end or end of input,
 // at most kHostTextMax of them. Returns the byte that ended it, which is the
 // first byte past the limit when the text was cut.
 std::int16_t readHostText(Session& s, std::string& text) {
     for (;;) {
         const std::int16_t b = nextSceneByte(s);
-        if (terminatorClass(lowByte(b)) != 0 || text.size() == kHostTextMax) return b;
+        if (endsText(b) || text.size() == kHostTextMax) return b;
         text.push_back(static_cast<char>(lowByte(b)));
     }
 }
@@ -82,22 +77,8 @@ void copyPool(MouseFieldTable& table, std::span<const std::uint8_t> file, std::s
 }
 
 // Where the text after the one starting at `start` begins.
-std::size_t textEndAfter(const MouseFieldTable& table, std::size_t start) {
-    return start + strnlen(table.textPool.data() + start, kTextPoolSize - start) + 1;
-}
-
-// At most the largest file the layout can describe is read, so a huge file
-// costs no more than a sound one.
-std::optional<std::vector<std::uint8_t>> readSaveFile(const dos::FileSystem& files,
-                                                      std::string_view path) {
-    if (!files.exists(path)) return std::nullopt;
-    std::ifstream in(files.toHostPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes(kMouseFieldFileMaxBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+std::size_t textEndAfter(const MouseFieldTable& table, std::uint32_t start) {
+    return start + pooledTextAt(table, start).size() + 1;
 }
 
 }  // namespace
@@ -160,14 +141,16 @@ bool restoreMouseFieldTable(MouseFieldTable& table, std::span<const std::uint8_t
 void saveMouseFields(Session& s) {
     const std::optional<std::string_view> path = iconDirectoryWritePath(s, kMouseFieldFileName);
     if (!path) return;
-    const std::string target(*path);
-    s.files.writeFile(target, mouseFieldFileBytes(s.mouseFields));
+    s.files.writeFile(*path, mouseFieldFileBytes(s.mouseFields));
 }
 
 void restoreMouseFields(Session& s) {
     const std::optional<std::string_view> path = buildIconPath(s, kMouseFieldFileName);
     if (!path) return;
-    const std::optional<std::vector<std::uint8_t>> file = readSaveFile(s.files, *path);
+    // At most the largest file the layout can describe is read, so a huge
+    // file costs no more than a sound one; what lies beyond is never used.
+    const std::optional<std::vector<std::uint8_t>> file =
+        s.files.readFileUpTo(*path, kMouseFieldFileMaxBytes);
     if (!file) return;
     restoreMouseFieldTable(s.mouseFields, *file);
 }

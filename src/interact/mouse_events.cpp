@@ -1,7 +1,5 @@
 #include "interact/mouse_events.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "draw/reset.h"
@@ -20,35 +18,14 @@ void invertField(Session& s, const MouseField& f) {
     invertRectangle(s, f.left, f.top, f.right, f.bottom);
 }
 
-// The text a field's reference points at in the pool now, up to its NUL.
-std::string pooledText(const MouseFieldTable& table, std::uint32_t start) {
-    if (start >= kTextPoolSize) return {};
-    const char* begin = table.textPool.data() + start;
-    return std::string(begin, strnlen(begin, kTextPoolSize - start));
-}
-
-}  // namespace
-
-void mouseEventEntry(Session& s, const MouseEvent& event) {
-    // Exactly the left button down is a press; every other state (a release,
-    // or a left press with another button held) is handled as a release.
-    if (event.buttons == 1) {
-        s.mousePress.pressX = event.x;
-        s.mousePress.pressY = event.y;
-        onLeftPress(s);
-    } else {
-        onLeftRelease(s);
-    }
-}
-
-void onLeftPress(Session& s) {
+void onLeftPress(Session& s, int x, int y) {
     MousePressState& press = s.mousePress;
     const MouseFieldTable& table = s.mouseFields;
     press.currentField.reset();
     // Newest field first: where fields overlap, the newer one wins.
     for (int i = table.fieldCount - 1; i >= 0; --i) {
         const MouseField& f = table.fields[static_cast<std::size_t>(i)];
-        if (!contains(f, press.pressX, press.pressY)) continue;
+        if (!contains(f, x, y)) continue;
         press.currentField = f;
         s.host.mouseHidePointer();
         if (f.flags & MouseFieldFlags::kInvertOnPress) invertField(s, f);
@@ -70,14 +47,26 @@ void onLeftRelease(Session& s) {
     }
     s.host.mouseShowPointer();
 
-    // Read before the table is replaced below: the copied record's text still
-    // lies in the pool until then.
-    sendHostCommand(s, pooledText(s.mouseFields, field.hostText));
+    // Copied before the table is replaced below: the copied record's text
+    // still lies in the pool until then.
+    sendHostCommand(s, std::string(pooledTextAt(s.mouseFields, field.hostText)));
 
     if (reset) {
         s.mouseFields.fieldCount = 0;
         addMouseField(s.mouseFields, 0, 0, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
                       FieldOwner::Viewer);
+    }
+}
+
+}  // namespace
+
+void mouseEventEntry(Session& s, const MouseEvent& event) {
+    // Exactly the left button down is a press; every other state (a release,
+    // or a left press with another button held) is handled as a release.
+    if (event.buttons == 1) {
+        onLeftPress(s, event.x, event.y);
+    } else {
+        onLeftRelease(s);
     }
 }
 

@@ -18,16 +18,12 @@ struct Session;
 constexpr int kMouseEventMask = 6;
 
 struct MousePressState {
-    int pressX = 0;
-    int pressY = 0;
     // A copy of the field the last press hit, so a release acts on the field
     // as it was even if the table changed in between.
     std::optional<MouseField> currentField;
 };
 
 void mouseEventEntry(Session& s, const MouseEvent& event);
-void onLeftPress(Session& s);
-void onLeftRelease(Session& s);
 
 // Complements the colour index of every pixel of the inclusive rectangle,
 // in screen coordinates; parts outside the screen are ignored.

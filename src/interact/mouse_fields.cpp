@@ -30,12 +30,11 @@ std::size_t convertOne(std::string_view text, std::size_t i, char& out) {
 
 std::size_t textPoolEnd(const MouseFieldTable& table) {
     if (table.fieldCount == 0) return 0;
-    const std::size_t start = table.fields[table.fieldCount - 1].hostText;
-    if (start >= kTextPoolSize) return kTextPoolSize;
-    const char* begin = table.textPool.data() + start;
-    const void* nul = std::memchr(begin, 0, kTextPoolSize - start);
-    if (nul == nullptr) return kTextPoolSize;
-    return static_cast<std::size_t>(static_cast<const char*>(nul) - table.textPool.data()) + 1;
+    const std::uint32_t start = table.fields[table.fieldCount - 1].hostText;
+    // Past the last text's NUL; a text (or a reference) that runs to the end
+    // of the pool leaves no room.
+    const std::size_t end = std::size_t{start} + pooledTextAt(table, start).size();
+    return end >= kTextPoolSize ? kTextPoolSize : end + 1;
 }
 
 // The table and the pool have fixed sizes. A field beyond the 128th, or one
@@ -75,10 +74,13 @@ bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bot
 
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index) {
     if (index >= table.fieldCount) return {};
-    const std::size_t start = table.fields[index].hostText;
-    if (start >= kTextPoolSize) return {};
-    const char* begin = table.textPool.data() + start;
-    return std::string_view(begin, strnlen(begin, kTextPoolSize - start));
+    return pooledTextAt(table, table.fields[index].hostText);
+}
+
+std::string_view pooledTextAt(const MouseFieldTable& table, std::uint32_t position) {
+    if (position >= kTextPoolSize) return {};
+    const char* begin = table.textPool.data() + position;
+    return std::string_view(begin, strnlen(begin, kTextPoolSize - position));
 }
 
 }  // namespace vellox

@@ -51,4 +51,8 @@ bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bot
 // The host text of field i, up to its NUL.
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index);
 
+// The text that starts at byte `position` of the pool, up to its NUL or the
+// end of the pool; empty when the position lies outside the pool.
+std::string_view pooledTextAt(const MouseFieldTable& table, std::uint32_t position);
+
 }  // namespace vellox

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "draw/images.h"
 #include "interact/frame.h"
 #include "interact/mouse_fields.h"
 #include "session/session.h"
+#include "textwin/text_window.h"
 
 namespace vellox {
 
@@ -99,10 +99,7 @@ class SavedSettings {
           pattern_(g.getfillpattern()) {}
     ~SavedSettings() {
         g_.setcolor(colour_);
-        if (fill_.pattern == bgi::USER_FILL)
-            g_.setfillpattern(pattern_, fill_.colour);
-        else
-            g_.setfillstyle(fill_.pattern, fill_.colour);
+        restoreFillSettings(g_, fill_, pattern_);
         g_.settextstyle(text_.font, text_.direction, text_.charSize);
         g_.settextjustify(text_.horiz, text_.vert);
     }
@@ -139,8 +136,6 @@ void saveBackground(Session& s, const Box& box) {
     ImageBlock* block = takeImageWorkBuffer(s.images);
     if (!block) return;
     s.gfx.getimage(box.left, box.top, box.right, box.bottom, *block);
-    list.backgroundSpanX = static_cast<std::uint16_t>(box.right - box.left);
-    list.backgroundSpanY = static_cast<std::uint16_t>(box.bottom - box.top);
     list.backgroundSaved = true;
 }
 
@@ -282,16 +277,11 @@ void openPickList(Session& s, std::string_view text) {
 
 void closePickList(Session& s) {
     PickList& list = s.pickList;
-    ImageState& images = s.images;
-    // The work buffer may have gone to an icon or a screen file since; only
-    // the list's own block is put back.
-    if (list.backgroundSaved && images.imageWorkBuffer) {
-        const ImageBlock& block = *images.imageWorkBuffer;
-        const unsigned spanX = block[0] | block[1] << 8;
-        const unsigned spanY = block[2] | block[3] << 8;
-        if (spanX == list.backgroundSpanX && spanY == list.backgroundSpanY)
-            s.gfx.putimage(list.cornerX, list.cornerY, block, bgi::COPY_PUT);
-        releaseImageWorkBuffer(images);
+    // An icon or a screen file since the list opened has released the block,
+    // and the background with it: then nothing is put back.
+    if (list.backgroundSaved && s.images.imageWorkBuffer) {
+        s.gfx.putimage(list.cornerX, list.cornerY, *s.images.imageWorkBuffer, bgi::COPY_PUT);
+        releaseImageWorkBuffer(s.images);
     }
     list.backgroundSaved = false;
     s.host.mouseSetRange(0, 0, bgi::kMaxX, bgi::kMaxY);

@@ -35,10 +35,6 @@ struct PickList {
     // The list's top-left corner, where the saved background goes back.
     std::int16_t cornerX = 0;
     std::int16_t cornerY = 0;
-    // The header words the saved background has in the work buffer: closing
-    // puts back only a block that is still the one the list saved.
-    std::uint16_t backgroundSpanX = 0;
-    std::uint16_t backgroundSpanY = 0;
     bool backgroundSaved = false;
     // Mouse fields the list added.
     std::uint16_t choiceCount = 0;

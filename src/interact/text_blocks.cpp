@@ -1,7 +1,6 @@
 #include "interact/text_blocks.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "interp/byte_source.h"
@@ -13,25 +12,14 @@ namespace vellox {
 
 namespace {
 
-std::uint8_t lowByte(std::int16_t b) {
-    return static_cast<std::uint8_t>(b & 0xFF);
-}
-
 // The line's text: every byte up to the first '|', line end or end of input,
 // a backslash included. Only the first kTextBlockLineMax are kept, but the
 // whole line is read so the next command is found where it starts.
 std::string readLineText(Session& s, std::int16_t& terminator) {
     std::string text;
-    for (;;) {
-        const std::int16_t b = nextSceneByte(s);
-        if (terminatorClass(lowByte(b)) != 0) {
-            terminator = b;
-            break;
-        }
-        if (text.size() < kTextBlockLineMax) text.push_back(static_cast<char>(lowByte(b)));
-    }
+    terminator = readText(s, text, kTextBlockLineMax);
     // The device sees a text up to its first NUL.
-    text.resize(std::string_view(text.c_str()).size());
+    text.resize(upToNul(text).size());
     return text;
 }
 

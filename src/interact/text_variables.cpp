@@ -8,6 +8,7 @@
 #include "interact/mouse_commands.h"
 #include "interact/pick_list.h"
 #include "interp/byte_source.h"
+#include "interp/params.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -16,15 +17,6 @@ namespace vellox {
 namespace {
 
 constexpr char kVariableMark = '$';
-constexpr char kEscapeMark = '\\';
-
-std::uint8_t lowByte(std::int16_t b) {
-    return static_cast<std::uint8_t>(b & 0xFF);
-}
-
-bool endsText(std::int16_t b) {
-    return terminatorClass(lowByte(b)) != 0;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -82,7 +74,7 @@ void playBeep(Session& s) {
 // The block leaves the screen before the cursor is switched off, so no
 // inverted cell stays behind.
 void cursorOff(Session& s) {
-    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+    takeCursorBlockOff(s);
     s.textCursorState = TextCursorState::kOff;
 }
 
@@ -183,16 +175,8 @@ std::size_t scanToVariable(Session& s, std::string_view text, std::size_t pos) {
 // buffer is read to its end and cut short.
 std::string collectText(Session& s, std::int16_t& terminator) {
     std::string text;
-    for (;;) {
-        std::int16_t b = nextSceneByte(s);
-        const bool escaped = b == kEscapeMark;
-        if (escaped) b = nextSceneByte(s);
-        if (b == END_OF_INPUT || (!escaped && endsText(b))) {
-            terminator = b;
-            return text;
-        }
-        if (text.size() < kTextVariableTextMax) text.push_back(static_cast<char>(lowByte(b)));
-    }
+    terminator = readEscapedText(s, text, kTextVariableTextMax);
+    return text;
 }
 
 }  // namespace

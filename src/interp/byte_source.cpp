@@ -11,10 +11,6 @@ constexpr std::uint8_t kEnd = 0xFF;
 constexpr std::uint8_t kCR = '\r';
 constexpr std::uint8_t kLF = '\n';
 
-bool isLineEnd(std::uint8_t b) {
-    return b == kCR || b == kLF;
-}
-
 // Bytes read from the file at a time.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
@@ -81,11 +77,10 @@ void emptyLookahead(Session& s) {
 std::int16_t nextSceneByte(Session& s) {
     ByteSource& src = s.source;
     ++s.bytesSincePump;  // the dispatcher pumps the host between bytes
-    bool transferred = true;
-    if (src.lookahead == kEmpty || src.lookahead == kEnd) transferred = readIntoLookahead(src);
+    if (src.lookahead == kEmpty || src.lookahead == kEnd) readIntoLookahead(src);
 
     std::uint8_t current = src.lookahead;
-    transferred = readIntoLookahead(src);
+    bool transferred = readIntoLookahead(src);
 
     if (current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included

@@ -46,4 +46,18 @@ std::int16_t nextSceneByte(Session& s);
 // '|' -> 2, CR or LF -> 1, 0xFF -> -1, any other byte -> 0.
 int terminatorClass(std::uint8_t byte);
 
+// The byte a scene byte stands for; the end of input becomes 0xFF.
+constexpr std::uint8_t lowByte(std::int16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+constexpr bool isLineEnd(std::uint8_t b) {
+    return b == '\r' || b == '\n';
+}
+
+// True for a '|', a line end or the end of input: what ends a text.
+inline bool endsText(std::int16_t b) {
+    return terminatorClass(lowByte(b)) != 0;
+}
+
 }  // namespace vellox

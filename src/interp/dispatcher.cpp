@@ -20,10 +20,6 @@ constexpr std::uint8_t kNoIntroducer = 0;
 constexpr std::uint8_t kCR = '\r';
 constexpr std::uint8_t kLF = '\n';
 
-std::uint8_t lowByte(std::int16_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // A byte handed back by a handler, as the loop holds it: 0xFF is the end.
 std::int16_t asCurrentByte(std::uint8_t b) {
     return b == 0xFF ? END_OF_INPUT : b;
@@ -88,7 +84,7 @@ class SceneRun {
                 show(lowByte(current_));
                 continue;
             }
-            if (s_.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s_);
+            takeCursorBlockOff(s_);
             classify(lowByte(current_));
         }
     }

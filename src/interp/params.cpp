@@ -19,10 +19,6 @@ constexpr std::int64_t kLongMin = std::numeric_limits<std::int32_t>::min();
 
 constexpr int kNumberBufferSize = 10;  // nine digits and a NUL
 
-bool isAsciiAlphanumeric(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
 // The white space the C library skips before a number.
 bool isCSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -39,8 +35,8 @@ int base36Digit(char c) {
 // The next byte of a field: line ends inside a field are skipped.
 std::uint8_t nextFieldByte(Session& s) {
     for (;;) {
-        const auto b = static_cast<std::uint8_t>(nextSceneByte(s) & 0xFF);
-        if (b != '\r' && b != '\n') return b;
+        const std::uint8_t b = lowByte(nextSceneByte(s));
+        if (!isLineEnd(b)) return b;
     }
 }
 
@@ -86,6 +82,38 @@ std::int16_t base36Value(const char* text) {
 
     const std::int64_t result = negative ? std::max(-value, kLongMin) : std::min(value, kLongMax);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(result & 0xFFFF));
+}
+
+bool isAsciiAlphanumeric(std::uint8_t b) {
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+std::int16_t readText(Session& s, std::string& text, std::size_t keep) {
+    for (;;) {
+        const std::int16_t b = nextSceneByte(s);
+        if (endsText(b)) return b;
+        if (text.size() < keep) text.push_back(static_cast<char>(lowByte(b)));
+    }
+}
+
+std::int16_t readEscapedText(Session& s, std::int16_t first, std::string& text, std::size_t keep,
+                             TextStop stops) {
+    for (std::int16_t b = first;; b = nextSceneByte(s)) {
+        if (stops(b)) return b;
+        if (b == '\\') {
+            b = nextSceneByte(s);
+            if (b == END_OF_INPUT) return b;
+        }
+        if (text.size() < keep) text.push_back(static_cast<char>(lowByte(b)));
+    }
+}
+
+std::int16_t readEscapedText(Session& s, std::string& text, std::size_t keep) {
+    return readEscapedText(s, nextSceneByte(s), text, keep, endsText);
+}
+
+std::string_view upToNul(std::string_view text) {
+    return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
 }  // namespace vellox

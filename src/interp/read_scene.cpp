@@ -17,29 +17,15 @@ namespace {
 
 constexpr std::size_t kReservedFieldBytes = 9;  // eight characters and a NUL
 
-std::uint8_t lowByte(std::int16_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // Every byte up to the first '|', line end or end of input; the byte that
 // ended the name goes to `terminator`. Nothing when the name is too long. A
 // NUL ends the name, as it ends any text kept in a fixed buffer.
 std::optional<std::string> readSceneName(Session& s, std::int16_t& terminator) {
     std::string name;
-    bool tooLong = false;
-    for (;;) {
-        const std::int16_t b = nextSceneByte(s);
-        if (terminatorClass(lowByte(b)) != 0) {
-            terminator = b;
-            break;
-        }
-        if (name.size() == kSceneNameMax)
-            tooLong = true;
-        else
-            name.push_back(static_cast<char>(lowByte(b)));
-    }
-    if (tooLong) return std::nullopt;
-    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    // One byte more than a name holds tells a name that is too long.
+    terminator = readText(s, name, kSceneNameMax + 1);
+    if (name.size() > kSceneNameMax) return std::nullopt;
+    name.resize(upToNul(name).size());
     return name;
 }
 

@@ -14,9 +14,6 @@ namespace vellox {
 
 namespace {
 
-// The bottom eight pixel rows: a click there asks for the next file.
-constexpr int kStatusFieldTop = 342;
-
 enum class AfterWait { NextFile, Quit };
 
 bool isSceneDirectoryMark(char c) {
@@ -62,7 +59,7 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
 // scene or a screen-resetting button has changed pickListState since: left
 // open, it would keep the pointer confined in the files that follow.
 void closeOpenPickList(Session& s) {
-    if (s.pickListState == PickListStates::kOpen || s.pickList.open) closePickList(s);
+    if (s.pickList.open) closePickList(s);
 }
 
 void runSceneFile(Session& s, const SceneFile& file) {
@@ -92,7 +89,7 @@ AfterWait waitForUser(Session& s) {
 
 AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
     runSceneFile(s, file);
-    addMouseField(s.mouseFields, 0, kStatusFieldTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
+    addMouseField(s.mouseFields, 0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
                   FieldOwner::Viewer);
     s.host.sceneFinished(s.gfx, file.path);
     drawStatusLine(s, statusTextFor(file.path, moreFiles));

@@ -7,7 +7,7 @@ namespace vellox {
 namespace {
 
 constexpr int kTextX = 0;
-constexpr int kTextY = 342;
+constexpr int kTextY = kStatusLineTop;
 constexpr int kShadowColour = 0;
 constexpr int kTextColour = 15;
 

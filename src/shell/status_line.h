@@ -11,6 +11,9 @@ namespace vellox {
 struct Session;
 
 constexpr std::size_t kStatusTextMax = 79;
+// The status line's top pixel row; the rows from it to the bottom of the
+// screen are also the field that goes on to the next file.
+constexpr int kStatusLineTop = 342;
 inline constexpr std::string_view kMoreFilesPrompt = " - [Esc] = Quit, any other key = next...";
 inline constexpr std::string_view kLastFilePrompt = " - any key to exit...";
 

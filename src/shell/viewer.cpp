@@ -46,12 +46,6 @@ class OpenDisplay {
 
 // What other parts keep for the whole run starts here; the reset before
 // each file does not touch it.
-void giveInitialValues(Session& s) {
-    s.textWindow.background = 0;
-    s.textCursorState = TextCursorState::kEnabled;
-    s.pickListState = 0;
-}
-
 void chooseSearchPaths(Session& s, std::string_view firstArgument) {
     s.shell.iconDirectory = chooseIconDirectory(s.files, s.host, firstArgument);
     s.shell.fontDirectory = chooseFontDirectory(s.files, s.host, s.shell.iconDirectory);
@@ -71,7 +65,8 @@ ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
 
     auto session = std::make_unique<Session>(host, files);
     Session& s = *session;
-    giveInitialValues(s);
+    // The start values of the text background, the cursor block, the pick
+    // list and the clipboard are the Session's member defaults.
     chooseSearchPaths(s, args.front());
     if (!host.openDisplay()) return refused(host, kNoGraphicsText);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "interp/byte_source.h"
 #include "interp/params.h"
 #include "session/session.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
-
-bool isLineEnd(std::uint8_t c) {
-    return c == kCarriageReturn || c == kLineFeed;
-}
 
 bool windowIsEmpty(const TextWindow& w) {
     return w.left > w.right || w.top > w.bottom;
@@ -68,18 +65,7 @@ Anchor glyphAnchor(int sizeIndex, int px, int py) {
 // bytes and colour: a pattern of 12 cannot be selected by number.
 void restoreFill(bgi::Graphics& g, const bgi::FillSettings& fill,
                  const bgi::FillPattern& userPattern) {
-    if (fill.pattern == bgi::USER_FILL) {
-        g.setfillpattern(userPattern, fill.colour);
-    } else {
-        g.setfillstyle(fill.pattern, fill.colour);
-    }
-}
-
-// The block of a cell erased while the block is on the screen would come back
-// as a stray inverted cell at the next toggle; it is taken off first and put
-// back with the next character or at the end of the scene.
-void takeCursorBlockOff(Session& s) {
-    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+    restoreFillSettings(g, fill, userPattern);
 }
 
 // Clears the cells of columns a..b, rows c..d (absolute, inclusive) with the
@@ -244,6 +230,13 @@ void toggleTextCursor(Session& s) {
     s.textCursorState ^= TextCursorState::kShown;
 }
 
+// The block of a cell erased while the block is on the screen would come back
+// as a stray inverted cell at the next toggle; it is taken off first and put
+// back with the next character or at the end of the scene.
+void takeCursorBlockOff(Session& s) {
+    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+}
+
 void putTextChar(Session& s, std::uint8_t c) {
     TextWindow& w = s.textWindow;
     if (windowIsEmpty(w)) return;
@@ -255,7 +248,7 @@ void putTextChar(Session& s, std::uint8_t c) {
     g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
     const CellSize cell = textCellSize(s, w.fontSize, true);
 
-    if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
+    takeCursorBlockOff(s);
     applyLineControl(s, c);
     placeCursorCell(w, c);
     if (!isLineEnd(c)) drawCharacterCell(s, c, cell);
@@ -311,24 +304,12 @@ void eraseGraphicsView(Session& s) {
 }
 
 void saveTextWindow(Session& s) {
-    const TextWindow& w = s.textWindow;
-    s.savedTextWindow = SavedTextWindow{w.left, w.right,  w.top, w.bottom,     w.fontSize,
-                                        w.wrap, w.column, w.row, w.foreground, w.background};
+    s.savedTextWindow = static_cast<const SavedTextWindow&>(s.textWindow);
 }
 
+// The cursor cell is not part of a saved window and stays as it is.
 void restoreTextWindow(Session& s) {
-    const SavedTextWindow& saved = s.savedTextWindow;
-    TextWindow& w = s.textWindow;
-    w.left = saved.left;
-    w.right = saved.right;
-    w.top = saved.top;
-    w.bottom = saved.bottom;
-    w.fontSize = saved.fontSize;
-    w.wrap = saved.wrap;
-    w.column = saved.column;
-    w.row = saved.row;
-    w.foreground = saved.foreground;
-    w.background = saved.background;
+    static_cast<SavedTextWindow&>(s.textWindow) = s.savedTextWindow;
 }
 
 // All six fields are read before anything changes, so a malformed field
@@ -374,6 +355,17 @@ void gotoTextPosition(Session& s) {
 void homeTextCursor(Session& s) {
     s.textWindow.column = 0;
     s.textWindow.row = 0;
+}
+
+// A user-defined pattern cannot be selected by number: it goes back with its
+// own bytes and colour.
+void restoreFillSettings(bgi::Graphics& g, const bgi::FillSettings& fill,
+                         const bgi::FillPattern& userPattern) {
+    if (fill.pattern == bgi::USER_FILL) {
+        g.setfillpattern(userPattern, fill.colour);
+    } else {
+        g.setfillstyle(fill.pattern, fill.colour);
+    }
 }
 
 }  // namespace vellox

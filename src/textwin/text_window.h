@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/bgi/graphics.h"
+
 namespace vellox {
 
 struct Session;
 
-struct TextWindow {
+// The ten fields of the text window that STW$ and RTW$ keep.
+struct SavedTextWindow {
     std::int16_t left = 0;
     std::int16_t right = 0;
     std::int16_t top = 0;
@@ -21,14 +24,13 @@ struct TextWindow {
     std::int16_t row = 0;
     std::int16_t foreground = 0;
     std::int16_t background = 0;
-    std::int16_t cursorCellX = 0;
-    std::int16_t cursorCellY = 0;
 };
 
-// The first ten fields of TextWindow, as STW$ and RTW$ keep them.
-struct SavedTextWindow {
-    std::int16_t left = 0, right = 0, top = 0, bottom = 0, fontSize = 0, wrap = 0;
-    std::int16_t column = 0, row = 0, foreground = 0, background = 0;
+// The window adds the cell the cursor block is drawn at, which a saved
+// window does not keep.
+struct TextWindow : SavedTextWindow {
+    std::int16_t cursorCellX = 0;
+    std::int16_t cursorCellY = 0;
 };
 
 // Bit 0: the cursor block is to be shown after output; bit 1: it is on the
@@ -48,9 +50,14 @@ struct CellSize {
 CellSize textCellSize(Session& s, int sizeIndex, bool applyStyle);
 void beginScreenDrawing(Session& s);
 void endScreenDrawing(Session& s);
+// Puts back fill settings saved earlier, a user-defined pattern by its bytes.
+void restoreFillSettings(bgi::Graphics& g, const bgi::FillSettings& fill,
+                         const bgi::FillPattern& userPattern);
 void scrollScreenRect(Session& s, int dy, int x0, int y0, int x1, int y1);
 void scrollTextWindow(Session& s);
 void toggleTextCursor(Session& s);
+// Takes the cursor block off the screen when it is shown and enabled.
+void takeCursorBlockOff(Session& s);
 void putTextChar(Session& s, std::uint8_t c);
 void putTextString(Session& s, std::string_view text);
 void eraseTextWindow(Session& s);
@@ -60,8 +67,8 @@ void saveTextWindow(Session& s);
 void restoreTextWindow(Session& s);
 
 // Command handlers (the dispatcher calls them after their letter).
-void defineTextWindow(Session& s);   // w
-void gotoTextPosition(Session& s);   // g
-void homeTextCursor(Session& s);     // H
+void defineTextWindow(Session& s);  // w
+void gotoTextPosition(Session& s);  // g
+void homeTextCursor(Session& s);    // H
 
 }  // namespace vellox

@@ -18,6 +18,9 @@ constexpr int kLastFillStyle = CLOSE_DOT_FILL;  // USER_FILL only through setfil
 constexpr int kFirstUserFont = 11;
 // The library kept twenty fonts, ten of its own and ten installed ones.
 constexpr int kMaxUserFonts = 10;
+// Every font number has its slot from the start: the slots never move, so a
+// loaded font stays where it is until the fonts are let go.
+constexpr std::size_t kFontSlots = kFirstUserFont + kMaxUserFonts;
 
 constexpr std::array<const char*, 10> kStrokedFontFiles = {
     "TRIP.CHR", "LITT.CHR", "SANS.CHR", "GOTH.CHR", "SCRI.CHR",
@@ -90,11 +93,9 @@ void Graphics::initgraph(FontFileLoader loader) {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     colour_ = kDefaultColour;
     writeMode_ = COPY_PUT;
-    bkColour_ = 0;
     line_ = LineSettings{};
     fill_ = FillSettings{};
     userPattern_.fill(0xFF);
-    userFillColour_ = kDefaultColour;
     palette_ = kDefaultPalette;
     view_ = ViewportSettings{};
     text_ = TextSettings{};
@@ -102,12 +103,12 @@ void Graphics::initgraph(FontFileLoader loader) {
     cpX_ = cpY_ = 0;
     result_ = grOk;
     fontLoader_ = std::move(loader);
-    fontSlots_.clear();
+    fontSlots_.assign(kFontSlots, FontSlot{});
 }
 
 // Leaves the screen as it is but lets the loaded fonts go.
 void Graphics::closegraph() {
-    fontSlots_.clear();
+    fontSlots_.assign(kFontSlots, FontSlot{});
 }
 
 // Installing the same file twice gives the number it got the first time.
@@ -129,7 +130,6 @@ void Graphics::setbkcolor(int colour) {
         result_ = grError;
         return;
     }
-    bkColour_ = colour;
     palette_.colours[0] = palette_.colours[static_cast<std::size_t>(colour)];
 }
 
@@ -182,7 +182,6 @@ void Graphics::setfillpattern(const FillPattern& pattern, int colour) {
         return;
     }
     userPattern_ = pattern;
-    userFillColour_ = colour;
     fill_ = FillSettings{USER_FILL, colour};
 }
 
@@ -225,16 +224,12 @@ void Graphics::settextstyle(int font, int direction, int charSize) {
         result_ = grError;
         return;
     }
-    if (font == DEFAULT_FONT) {
-        text_.font = font;
-        text_.direction = direction;
-        text_.charSize = charSize;
-        return;
-    }
-    int error = grOk;
-    if (loadStrokedFont(font, error) == nullptr) {
-        fallBackToBitmapFont(direction, error);
-        return;
+    if (font != DEFAULT_FONT) {
+        int error = grOk;
+        if (loadStrokedFont(font, error) == nullptr) {
+            fallBackToBitmapFont(direction, error);
+            return;
+        }
     }
     text_.font = font;
     text_.direction = direction;
@@ -264,8 +259,8 @@ void Graphics::setusercharsize(int multX, int divX, int multY, int divY) {
 }
 
 void Graphics::getaspectratio(int& xAsp, int& yAsp) const {
-    xAsp = 7750;
-    yAsp = 10000;
+    xAsp = kAspectX;
+    yAsp = kAspectY;
 }
 
 // ---- fonts -------------------------------------------------------------
@@ -276,8 +271,6 @@ const StrokedFont* Graphics::loadStrokedFont(int number, int& error) {
         error = grInvalidFontNum;
         return nullptr;
     }
-    const std::size_t slots = static_cast<std::size_t>(kFirstUserFont + userFonts);
-    if (fontSlots_.size() < slots) fontSlots_.resize(slots);
     FontSlot& slot = fontSlots_[static_cast<std::size_t>(number)];
     if (!slot.tried) {
         slot.tried = true;

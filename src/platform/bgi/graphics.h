@@ -199,12 +199,6 @@ public:
     }
 
 private:
-    // Writes one pixel at viewport coordinates in the given colour, clipped
-    // to the viewport, with the write mode `mode` (COPY_PUT or XOR_PUT).
-    void plot(int x, int y, int colour, int mode);
-    // Solid, thin, copy-mode segment at viewport coordinates in the current
-    // colour: the one routine through which stroked glyphs are drawn.
-    void strokeSegment(int x0, int y0, int x1, int y1);
     const StrokedFont* selectedStrokedFont();
     void drawStrokedText(int x, int y, std::string_view text, const StrokedFont& font);
     int strokedTextWidth(std::string_view text, const StrokedFont& font) const;
@@ -214,11 +208,9 @@ private:
     std::vector<std::uint8_t> pixels_;
     int colour_ = 15;
     int writeMode_ = COPY_PUT;
-    int bkColour_ = 0;
     LineSettings line_{};
     FillSettings fill_{};
     FillPattern userPattern_{};
-    int userFillColour_ = 15;
     Palette palette_{};
     ViewportSettings view_{};
     TextSettings text_{};
@@ -236,6 +228,9 @@ private:
     // A painter for the current viewport, clip flag, colour, line and fill
     // settings, writing in copy mode.
     Painter painter();
+    // A painter for one figure (rectangle, polygon) in the current write
+    // mode; in exclusive-or mode it changes each pixel of the figure once.
+    Painter figurePainter();
     // The font of a stroked font number, loaded and cached on first use;
     // nullptr with `error` set when it cannot be used.
     const StrokedFont* loadStrokedFont(int number, int& error);

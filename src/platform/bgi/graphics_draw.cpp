@@ -31,9 +31,6 @@ namespace vellox::bgi {
 
 namespace {
 
-constexpr int kAspectX = 7750;
-constexpr int kAspectY = 10000;
-
 std::uint16_t linePattern(const LineSettings& line) {
     switch (line.style) {
         case DOTTED_LINE:
@@ -75,6 +72,12 @@ bool validRadii(int rx, int ry) {
     return rx >= 0 && ry >= 0;
 }
 
+// Arcs and the outlines of slices and filled ellipses are always solid;
+// only the line thickness carries over to them.
+void useSolidPen(Painter& p) {
+    p.setPen(Pen{0xFFFF, p.thick()});
+}
+
 }  // namespace
 
 Painter Graphics::painter() {
@@ -90,21 +93,20 @@ Painter Graphics::painter() {
     return p;
 }
 
-void Graphics::plot(int x, int y, int colour, int mode) {
+Painter Graphics::figurePainter() {
     Painter p = painter();
-    p.setColour(colour);
-    p.setOp(mode == XOR_PUT ? PixelOp::Xor : PixelOp::Copy);
-    p.plot(x, y);
-}
-
-void Graphics::strokeSegment(int x0, int y0, int x1, int y1) {
-    Painter p = painter();
-    p.setPen(Pen{});
-    p.line(x0, y0, x1, y1);
+    p.setOp(putOperation(writeMode_));
+    if (writeMode_ == XOR_PUT) {
+        scratch_->marks.clear();
+        p.setMarks(&scratch_->marks);
+    }
+    return p;
 }
 
 void Graphics::putpixel(int x, int y, int colour) {
-    plot(x, y, colour, COPY_PUT);
+    Painter p = painter();
+    p.setColour(colour);
+    p.plot(x, y);
 }
 
 // Reads the screen at viewport coordinates whatever the clip; off the screen
@@ -123,7 +125,7 @@ void Graphics::moveto(int x, int y) {
 
 void Graphics::line(int x0, int y0, int x1, int y1) {
     Painter p = painter();
-    p.setOp(writeMode_ == XOR_PUT ? PixelOp::Xor : PixelOp::Copy);
+    p.setOp(putOperation(writeMode_));
     p.line(x0, y0, x1, y1);
 }
 
@@ -135,23 +137,13 @@ void Graphics::lineto(int x, int y) {
 void Graphics::rectangle(int left, int top, int right, int bottom) {
     const Point corners[] = {
         {left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-    Painter p = painter();
-    p.setOp(writeMode_ == XOR_PUT ? PixelOp::Xor : PixelOp::Copy);
-    if (writeMode_ == XOR_PUT) {
-        scratch_->marks.clear();
-        p.setMarks(&scratch_->marks);
-    }
+    Painter p = figurePainter();
     strokeOpenPolyline(p, corners);
 }
 
 void Graphics::drawpoly(int numPoints, std::span<const std::int16_t> points) {
     const std::vector<Point> vertices = polygonPoints(numPoints, points);
-    Painter p = painter();
-    p.setOp(writeMode_ == XOR_PUT ? PixelOp::Xor : PixelOp::Copy);
-    if (writeMode_ == XOR_PUT) {
-        scratch_->marks.clear();
-        p.setMarks(&scratch_->marks);
-    }
+    Painter p = figurePainter();
     strokeOpenPolyline(p, vertices);
 }
 
@@ -183,7 +175,7 @@ void Graphics::arc(int x, int y, int startAngle, int endAngle, int radius) {
 void Graphics::ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
     if (!validRadii(xRadius, yRadius)) return;
     Painter p = painter();
-    p.setPen(Pen{0xFFFF, p.thick()});
+    useSolidPen(p);
     strokeEllipse(p, EllipseShape{x, y, xRadius, yRadius}, arcRange(startAngle, endAngle));
 }
 
@@ -193,8 +185,7 @@ void Graphics::fillellipse(int x, int y, int xRadius, int yRadius) {
     const EllipseShape shape{x, y, xRadius, yRadius};
     const ArcRange whole = arcRange(0, 360);
     fillEllipse(p, shape, whole);
-    Painter::StateSaver outline(p);
-    p.setPen(Pen{0xFFFF, p.thick()});
+    useSolidPen(p);
     strokeEllipse(p, shape, whole);
 }
 
@@ -212,8 +203,7 @@ void Graphics::sector(int x, int y, int startAngle, int endAngle, int xRadius, i
                              std::min<std::int64_t>(yRadius, kMaxRadius)};
     const ArcRange range = arcRange(startAngle, endAngle);
     fillEllipse(p, shape, range);
-    Painter::StateSaver outline(p);
-    p.setPen(Pen{0xFFFF, p.thick()});
+    useSolidPen(p);
     strokeEllipse(p, shape, range);
     const auto [startX, startY] = pointAtAngle(shape, range.start);
     const auto [endX, endY] =

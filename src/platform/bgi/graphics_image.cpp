@@ -43,6 +43,8 @@ unsigned getWord(std::span<const std::uint8_t> in, std::size_t at) {
     return in[at] | static_cast<unsigned>(in[at + 1]) << 8;
 }
 
+}  // namespace
+
 PixelOp putOperation(int op) {
     switch (op) {
         case XOR_PUT:
@@ -57,8 +59,6 @@ PixelOp putOperation(int op) {
             return PixelOp::Copy;
     }
 }
-
-}  // namespace
 
 unsigned Graphics::imagesize(int left, int top, int right, int bottom) {
     const std::uint64_t width =
@@ -91,9 +91,9 @@ void Graphics::getimage(int left, int top, int right, int bottom,
         if (screenY < 0 || screenY > kMaxY) continue;
         std::uint8_t* planeRows =
             out.data() + kHeaderBytes + static_cast<std::size_t>(row) * kPlanes * bytesPerPlaneRow;
-        const std::uint8_t* source = pixels_.data() + screenY * kScreenWidth + firstX;
+        const std::uint8_t* screenRow = pixels_.data() + screenY * kScreenWidth;
         for (int column = onLeft; column <= onRight; ++column) {
-            const std::uint8_t colour = source[column];
+            const std::uint8_t colour = screenRow[firstX + column];
             const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (column & 7));
             const std::size_t byte = static_cast<std::size_t>(column >> 3);
             for (int plane = 0; plane < 4; ++plane)

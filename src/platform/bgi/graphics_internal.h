@@ -25,6 +25,14 @@ struct Graphics::Scratch {
     std::vector<FillSpan> work;  // flood fill: spans whose neighbours are still to look at
 };
 
+// The aspect ratio of the 640x350 screen's pixels (width : height), which
+// are taller than wide: circles are drawn with a vertical radius scaled by it.
+constexpr int kAspectX = 7750;
+constexpr int kAspectY = 10000;
+
+// The pixel operation of a write or put mode; an unknown mode copies.
+PixelOp putOperation(int op);
+
 // The predefined fill patterns 0..11, top row first, bit 7 leftmost.
 const FillPattern& predefinedFillPattern(int style);
 

@@ -63,10 +63,6 @@ Painter::Painter(std::span<std::uint8_t> pixels, ClipRect clip, int originX, int
     state_.clip = intersectWithScreen(clip);
 }
 
-void Painter::setClip(ClipRect clip) {
-    state_.clip = intersectWithScreen(clip);
-}
-
 const std::uint8_t& Painter::pixelAbsolute(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * kScreenWidth + x];
 }

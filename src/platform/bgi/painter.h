@@ -88,27 +88,10 @@ class Painter {
   public:
     Painter(std::span<std::uint8_t> pixels, ClipRect clip, int originX, int originY);
 
-    // Saves the painter's settings and puts them back when it goes out of
-    // scope, so that a primitive can change pen, colour or mode for a part of
-    // its drawing and the rest of it still sees the caller's settings.
-    class StateSaver {
-      public:
-        explicit StateSaver(Painter& painter) : painter_(painter), saved_(painter.state_) {}
-        ~StateSaver() { painter_.state_ = saved_; }
-        StateSaver(const StateSaver&) = delete;
-        StateSaver& operator=(const StateSaver&) = delete;
-
-      private:
-        Painter& painter_;
-        State saved_;
-    };
-
     void setColour(int colour) { state_.colour = static_cast<std::uint8_t>(colour & 0x0F); }
     void setOp(PixelOp op) { state_.op = op; }
     void setPen(Pen pen) { state_.pen = pen; }
     void setFill(const Fill& fill) { state_.fill = fill; }
-    // Restricts drawing to the intersection of `clip` and the screen.
-    void setClip(ClipRect clip);
     // While set, every pixel is written at most once until the marks are
     // cleared; nullptr writes every pixel each time.
     void setMarks(PixelMarks* marks) { state_.marks = marks; }
@@ -116,7 +99,6 @@ class Painter {
     const ClipRect& clip() const { return state_.clip; }
     int originX() const { return originX_; }
     int originY() const { return originY_; }
-    std::uint8_t colour() const { return state_.colour; }
     bool thick() const { return state_.pen.thick; }
     // The pixel at absolute screen coordinates inside the screen.
     const std::uint8_t& pixelAbsolute(int x, int y) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -227,21 +228,29 @@ void strokeEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& 
 void fillEllipse(Painter& painter, const EllipseShape& shape, const ArcRange& arc) {
     const EllipseShape e = clampRadii(shape);
     if (!touchesClip(painter, e, 0)) return;
-    // Half width of the outline on each row, from the same points the
-    // outline is drawn with, so the fill meets the outline.
-    std::vector<i64> halfWidth(static_cast<std::size_t>(e.ry) + 1, 0);
-    forEachQuadrantPoint(e.rx, e.ry, [&](i64 dx, i64 dy, bool) {
-        i64& width = halfWidth[static_cast<std::size_t>(dy)];
-        width = std::max(width, dx);
-    });
     const ClipRect& clip = painter.clip();
     const i64 cx = e.cx + painter.originX(), cy = e.cy + painter.originY();
-    const Wedge wedge(e, arc);
     const i64 top = std::max<i64>(cy - e.ry, clip.top);
     const i64 bottom = std::min<i64>(cy + e.ry, clip.bottom);
+    if (top > bottom) return;
+    // Half width of the outline on each visible row, from the same points
+    // the outline is drawn with, so the fill meets the outline. The table
+    // covers only the distances from the centre that visible rows have, so
+    // its size is bounded by the screen's height whatever the radius.
+    const i64 topDistance = cy - top, bottomDistance = bottom - cy;
+    const i64 nearest =
+        top <= cy && cy <= bottom ? 0 : std::min(std::abs(topDistance), std::abs(bottomDistance));
+    const i64 farthest = std::max(std::abs(topDistance), std::abs(bottomDistance));
+    std::vector<i64> halfWidth(static_cast<std::size_t>(farthest - nearest) + 1, 0);
+    forEachQuadrantPoint(e.rx, e.ry, [&](i64 dx, i64 dy, bool) {
+        if (dy < nearest || dy > farthest) return;
+        i64& width = halfWidth[static_cast<std::size_t>(dy - nearest)];
+        width = std::max(width, dx);
+    });
+    const Wedge wedge(e, arc);
     for (i64 y = top; y <= bottom; ++y) {
         const i64 dy = y - cy;
-        const i64 width = halfWidth[static_cast<std::size_t>(dy < 0 ? -dy : dy)];
+        const i64 width = halfWidth[static_cast<std::size_t>((dy < 0 ? -dy : dy) - nearest)];
         const i64 left = std::max<i64>(cx - width, clip.left);
         const i64 right = std::min<i64>(cx + width, clip.right);
         if (arc.full) {

@@ -27,6 +27,7 @@
 #include <limits>
 
 #include "platform/bgi/graphics.h"
+#include "platform/bgi/painter.h"
 #include "platform/bgi/stroked_font.h"
 
 namespace vellox::bgi {
@@ -155,12 +156,16 @@ void Graphics::drawStrokedText(int x, int y, std::string_view text, const Stroke
     PenLayout layout =
         layoutText(x, y, text_, scaledWidth(text, font, scale.x), scaledHeight(font, scale.y),
                    scaleRounded(font.capTop(), scale.y));
+    // Glyph strokes are thin, solid and copied in the drawing colour,
+    // whatever the line style and write mode.
+    Painter painter = this->painter();
+    painter.setPen(Pen{});
     for (char c : text) {
         const auto code = static_cast<std::uint8_t>(c);
         ScreenPoint from = placeGlyphPoint(layout, scale, 0, 0);
         for (const StrokeOp& op : font.strokes(code)) {
             const ScreenPoint to = placeGlyphPoint(layout, scale, op.x, op.y);
-            if (op.draw) strokeSegment(from.x, from.y, to.x, to.y);
+            if (op.draw) painter.line(from.x, from.y, to.x, to.y);
             from = to;
         }
         const std::int64_t advance = scaleTruncated(font.advance(code), scale.x);

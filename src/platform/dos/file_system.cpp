@@ -17,6 +17,7 @@
 #include "platform/dos/file_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <new>
 #include <system_error>
@@ -231,6 +232,37 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view d
             if (in.eof()) break;
         }
         if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_view dosPath,
+                                                                  std::size_t maxBytes,
+                                                                  bool* longer) const {
+    if (longer) *longer = false;
+    const fs::path path = toHostPath(dosPath);
+    // Only regular files: a device or a pipe could block or never end.
+    if (!isRegularFile(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    // One byte past the limit is enough to tell a longer file.
+    const std::size_t wanted = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    try {
+        std::vector<std::uint8_t> bytes;
+        char buffer[65536];
+        while (bytes.size() < wanted) {
+            const std::size_t chunk = std::min(sizeof buffer, wanted - bytes.size());
+            in.read(buffer, static_cast<std::streamsize>(chunk));
+            bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+            if (!in) break;
+        }
+        if (in.bad()) return std::nullopt;
+        if (bytes.size() > maxBytes) {
+            bytes.resize(maxBytes);
+            if (longer) *longer = true;
+        }
         return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

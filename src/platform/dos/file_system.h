@@ -27,8 +27,6 @@ class FileSystem {
     explicit FileSystem(std::filesystem::path dataHome,
                         std::filesystem::path currentDirectory = std::filesystem::current_path());
 
-    const std::filesystem::path& dataHome() const { return dataHome_; }
-
     // The host path for a DOS path. Each existing component is matched
     // exactly first, then case-insensitively; components that do not exist
     // are kept as written.
@@ -47,6 +45,12 @@ class FileSystem {
     std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const;
     // The whole file, or nothing when it cannot be opened or read.
     std::optional<std::vector<std::uint8_t>> readFile(std::string_view dosPath) const;
+    // At most the first `maxBytes` of the file, or nothing when it cannot be
+    // opened or read; `longer` (when given) tells whether the file holds more.
+    // A caller with a limit never has to load more than one byte past it.
+    std::optional<std::vector<std::uint8_t>> readFileUpTo(std::string_view dosPath,
+                                                          std::size_t maxBytes,
+                                                          bool* longer = nullptr) const;
     // Creates or truncates the file and writes `bytes`; false when the file
     // cannot be created. Returns the number of bytes written through `written`.
     bool writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,

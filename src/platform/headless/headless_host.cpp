@@ -100,7 +100,11 @@ void HeadlessHost::speakerOff() {
 
 // Nothing waits: the delay is recorded with the tone that sounds during it.
 void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics&) {
-    speakerLog_.push_back({currentTone_, milliseconds});
+    const SpeakerEvent event{currentTone_, milliseconds};
+    if (speakerHook_)
+        speakerHook_(event);
+    else
+        speakerLog_.push_back(event);
 }
 
 }  // namespace vellox

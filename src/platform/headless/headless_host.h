@@ -37,6 +37,7 @@ struct SpeakerEvent {
 class HeadlessHost : public Host {
   public:
     using ScreenHook = std::function<void(const bgi::Graphics&, std::string_view scenePath)>;
+    using SpeakerHook = std::function<void(const SpeakerEvent&)>;
 
     // ---- configuration ----------------------------------------------------
     void setConsoleInput(std::vector<std::string> lines) {
@@ -55,6 +56,9 @@ class HeadlessHost : public Host {
     void onWaitEnding(ScreenHook hook) { waitEndingHook_ = std::move(hook); }
     void setPointerPresent(bool present) { pointerPresent_ = present; }
     void setDisplayAvailable(bool available) { displayAvailable_ = available; }
+    // With a hook, each speaker event goes to it instead of into
+    // speakerLog(), so a long run keeps no growing record.
+    void onSpeakerEvent(SpeakerHook hook) { speakerHook_ = std::move(hook); }
     void onSceneFinished(ScreenHook hook) { sceneFinishedHook_ = std::move(hook); }
     void onStatusLineShown(ScreenHook hook) { statusLineHook_ = std::move(hook); }
 
@@ -106,6 +110,7 @@ class HeadlessHost : public Host {
     int handlerMask_ = 0;
     int currentTone_ = 0;
     std::vector<SpeakerEvent> speakerLog_;
+    SpeakerHook speakerHook_;
     ScreenHook sceneFinishedHook_;
     ScreenHook statusLineHook_;
     int keysRead_ = 0;
