@@ -12,6 +12,7 @@
 #include "draw/reset.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
+#include "shell/startup.h"
 
 namespace vellox::bench {
 
@@ -27,11 +28,8 @@ class BenchSession {
   public:
     BenchSession()
         : dir_(makeBenchDir()), session_(host_, dos::FileSystem(VELLOX_DATA_HOME_DIR, dir_)) {
-        const dos::FileSystem& files = session_.files;
-        session_.gfx.initgraph([&files](std::string_view name) {
-            return files.readFile(std::string("\\duravov\\fonts\\") + std::string(name));
-        });
-        session_.gfx.setbkcolor(0);
+        session_.shell.fontDirectory = "\\duravov\\fonts";
+        startGraphics(session_);
         reset();
     }
     ~BenchSession() {

@@ -281,13 +281,31 @@ TEST(BgiFonts, InstalledFontsGetNumbersFromEleven) {
     CountingLoader files;
     Graphics g;
     g.initgraph(files.loader());
-    EXPECT_EQ(g.installuserfont("scri.chr"), 11);
-    EXPECT_EQ(g.installuserfont("simp.chr"), 12);
-    EXPECT_EQ(g.installuserfont("SCRI.CHR"), 11) << "the same file keeps its number";
+    EXPECT_EQ(g.installuserfont("mine.chr"), 11);
+    EXPECT_EQ(g.installuserfont("yours.chr"), 12);
+    EXPECT_EQ(g.installuserfont("MINE.CHR"), 11) << "the same file keeps its number";
     g.settextstyle(12, HORIZ_DIR, 1);
     ASSERT_EQ(files.asked.size(), 1u);
-    EXPECT_EQ(files.asked[0], "simp.chr");
+    EXPECT_EQ(files.asked[0], "yours.chr");
     EXPECT_EQ(g.graphresult(), grFontNotFound);
+}
+
+// The viewer installs six of the library's own font files at start-up; they
+// keep their own numbers, so font 11 is still no font and falls back.
+TEST(BgiFonts, TheLibrarysOwnFilesKeepTheirNumbers) {
+    CountingLoader files;
+    Graphics g;
+    g.initgraph(files.loader());
+    const std::pair<const char*, int> cases[] = {
+        {"scri.chr", SCRIPT_FONT},  {"simp.chr", SIMPLEX_FONT},  {"trip.chr", TRIPLEX_FONT},
+        {"lcom.chr", COMPLEX_FONT}, {"euro.chr", EUROPEAN_FONT}, {"bold.chr", BOLD_FONT}};
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(g.installuserfont(name), number) << name;
+    g.settextstyle(11, VERT_DIR, 3);
+    EXPECT_EQ(g.gettextsettings().font, DEFAULT_FONT);
+    EXPECT_EQ(g.gettextsettings().charSize, 1);
+    EXPECT_EQ(g.gettextsettings().direction, VERT_DIR);
+    EXPECT_TRUE(files.asked.empty());
 }
 
 TEST(BgiFonts, AtMostTenFontsCanBeInstalled) {

@@ -1,11 +1,12 @@
 #include "support/test_session.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "draw/reset.h"
 #include "interp/dispatcher.h"
+#include "shell/startup.h"
 
 namespace vellox::test {
 
@@ -22,12 +23,8 @@ std::filesystem::path makeTempDir() {
 
 TestSession::TestSession() : dir_(makeTempDir()) {
     session_ = std::make_unique<Session>(host_, dos::FileSystem(VELLOX_DATA_HOME_DIR, dir_));
-    Session& s = *session_;
-    const dos::FileSystem& files = s.files;
-    s.gfx.initgraph([&files](std::string_view name) {
-        return files.readFile(std::string("\\duravov\\fonts\\") + std::string(name));
-    });
-    s.gfx.setbkcolor(0);
+    session_->shell.fontDirectory = "\\duravov\\fonts";
+    startGraphics(*session_);
     reset();
 }
 

@@ -111,8 +111,13 @@ void Graphics::closegraph() {
     fontSlots_.assign(kFontSlots, FontSlot{});
 }
 
-// Installing the same file twice gives the number it got the first time.
+// Installing the same file twice gives the number it got the first time. A
+// file of one of the ten fonts the library knows by number is that font:
+// installing it adds no new number, so numbers above 10 stay unusable unless
+// a font of another name was installed.
 int Graphics::installuserfont(std::string_view fileName) {
+    for (std::size_t i = 0; i < kStrokedFontFiles.size(); ++i)
+        if (sameFileName(kStrokedFontFiles[i], fileName)) return static_cast<int>(i) + 1;
     for (std::size_t i = 0; i < userFontFiles_.size(); ++i)
         if (sameFileName(userFontFiles_[i], fileName)) return kFirstUserFont + static_cast<int>(i);
     if (userFontFiles_.size() >= kMaxUserFonts) {
