@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
 #include "shell/startup.h"

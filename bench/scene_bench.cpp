@@ -11,7 +11,7 @@
 
 #include "bench_session.h"
 #include "interp/dispatcher.h"
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 
 namespace vellox {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "interp/dispatcher.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"

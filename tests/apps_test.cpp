@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 
 #ifdef VELLOX_HAVE_X11
 #include <X11/Xlib.h>

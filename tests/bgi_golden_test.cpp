@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/bgi/graphics.h"
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 
 namespace vellox::bgi {
 namespace {

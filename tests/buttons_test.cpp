@@ -2,6 +2,7 @@
 // and how its hot key is marked, the icon and clipboard faces, the mouse
 // fields a button adds, and the settings it leaves as it found them.
 #include "interact/buttons.h"
+#include "interact/mouse_fields.h"
 
 #include <gtest/gtest.h>
 

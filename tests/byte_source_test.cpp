@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "interp/command_table.h"
 #include "interp/dispatcher.h"
-#include "interp/params.h"
+#include "scene/params.h"
 #include "support/test_session.h"
 
 namespace vellox {
@@ -143,9 +143,9 @@ TEST_F(DispatcherTest, ExpectCommandCarriesIntoTheNextScene) {
 }
 
 TEST_F(DispatcherTest, EveryByteIsTextWhileCommandsAreOff) {
-    t.session().dispatcher.ripCommandsOff = true;
+    t.session().ansi.ripCommandsOff = true;
     EXPECT_EQ(run("!|L00001010\r\n\x01|#\n\rz\r\n"), "!|L00001010\r\x01|#\nz");
-    EXPECT_TRUE(t.session().dispatcher.ripCommandsOff);
+    EXPECT_TRUE(t.session().ansi.ripCommandsOff);
 }
 
 TEST_F(DispatcherTest, StartsEachSceneAfresh) {
@@ -221,10 +221,10 @@ TEST(DispatcherStandard, TextWindowCommandsAndTheCommandSwitch) {
 
     // ESC[1! turns commands off, also for the next file; ESC[2! turns them on.
     t.run("!|H\r\n\x1b[1!!|H.");
-    EXPECT_TRUE(s.dispatcher.ripCommandsOff);
+    EXPECT_TRUE(s.ansi.ripCommandsOff);
     EXPECT_EQ(s.textWindow.column, 3);
     t.run("!|H\x1b[2!\r\n!|g0203\r\n.");
-    EXPECT_FALSE(s.dispatcher.ripCommandsOff);
+    EXPECT_FALSE(s.ansi.ripCommandsOff);
     EXPECT_EQ(s.textWindow.column, 2);
     EXPECT_EQ(s.textWindow.row, 3);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "support/test_session.h"
 
 namespace vellox {

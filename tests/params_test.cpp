@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/bgi/graphics.h"
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 
 namespace vellox {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 #include "render.h"
 
 namespace vellox {

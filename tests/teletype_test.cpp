@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "session/session.h"
 #include "support/test_session.h"
 #include "textwin/text_window.h"
@@ -100,7 +100,7 @@ TEST(Teletype, AnsiSequencesMoveTheCursorAndSetColours) {
         EXPECT_EQ(s.textWindow.row, c.row);
         EXPECT_EQ(s.textWindow.foreground, c.foreground);
         EXPECT_EQ(s.textWindow.background, c.background);
-        EXPECT_EQ(s.dispatcher.ripCommandsOff, c.ripCommandsOff);
+        EXPECT_EQ(s.ansi.ripCommandsOff, c.ripCommandsOff);
         EXPECT_EQ(s.ansi.state, AnsiState::Normal);
     }
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "support/test_session.h"
 

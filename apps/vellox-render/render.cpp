@@ -4,11 +4,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_host.h"
-#include "platform/png/png_image.h"
+#include "platform/image/png_image.h"
 #include "shell/viewer.h"
 
 namespace vellox::render {

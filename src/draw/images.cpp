@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <new>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 
 namespace vellox {

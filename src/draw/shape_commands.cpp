@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 
 namespace vellox {

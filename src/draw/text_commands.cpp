@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 
 namespace vellox {

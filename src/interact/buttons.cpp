@@ -23,8 +23,8 @@
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 

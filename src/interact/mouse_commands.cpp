@@ -6,8 +6,8 @@
 #include <string>
 
 #include "draw/images.h"
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 
 namespace vellox {

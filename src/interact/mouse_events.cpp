@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "interact/host_text.h"
 #include "session/session.h"
 

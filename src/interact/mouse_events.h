@@ -17,11 +17,6 @@ struct Session;
 // The events the handler is installed for: left pressed (2) and released (4).
 constexpr int kMouseEventMask = 6;
 
-struct MousePressState {
-    // A copy of the field the last press hit, so a release acts on the field
-    // as it was even if the table changed in between.
-    std::optional<MouseField> currentField;
-};
 
 void mouseEventEntry(Session& s, const MouseEvent& event);
 

@@ -6,36 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "interact/mouse_field_state.h"
+
 namespace vellox {
 
-constexpr std::size_t kMaxMouseFields = 128;
-constexpr std::size_t kTextPoolSize = 4096;
-
-namespace MouseFieldFlags {
-constexpr std::uint8_t kInvertOnPress = 2;
-constexpr std::uint8_t kResetOnActivate = 4;
-}  // namespace MouseFieldFlags
-
-struct MouseField {
-    std::int16_t left = 0;
-    std::int16_t top = 0;
-    std::int16_t right = 0;
-    std::int16_t bottom = 0;
-    std::uint16_t hotKey = 0;
-    std::uint8_t flags = 0;
-    std::uint32_t hostText = 0;  // byte position of the text in textPool
-};
-
-struct MouseFieldTable {
-    std::array<MouseField, kMaxMouseFields> fields{};
-    std::uint16_t fieldCount = 0;
-    std::array<char, kTextPoolSize> textPool{};
-};
-
-// Who adds a field. The viewer's own next-file fields (the status line
-// after every scene) may use a slot and pool room that scenes cannot take,
-// so a scene that fills the table still leaves the status line working.
-enum class FieldOwner : std::uint8_t { Scene, Viewer };
 
 // Where the next field's text starts in the pool.
 std::size_t textPoolEnd(const MouseFieldTable& table);

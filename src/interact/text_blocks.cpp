@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 

@@ -7,24 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interact/text_block_state.h"
+
 namespace vellox {
 
 struct Session;
 
-// The region and how far it is filled, in screen coordinates. A reset does
-// not touch it, so a block carries over from one file to the next.
-struct TextBlock {
-    std::int16_t left = 0;
-    std::int16_t top = 0;
-    std::int16_t right = 0;
-    std::int16_t bottom = 0;
-    // Pixels from `top` to the top of the next line.
-    std::int16_t nextLineOffset = 0;
-};
-
-// A line of a block holds at most this many characters; the rest of a longer
-// line is read and dropped.
-constexpr std::size_t kTextBlockLineMax = 255;
 
 // |1T left:2 top:2 right:2 bottom:2 reserved:2. Each edge is stored as soon
 // as it is read; the line offset is kept.

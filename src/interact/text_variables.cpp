@@ -4,11 +4,11 @@
 #include <string>
 
 #include "draw/images.h"
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "interact/mouse_commands.h"
 #include "interact/pick_list.h"
-#include "interp/byte_source.h"
-#include "interp/params.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 

@@ -1,7 +1,7 @@
 #include "interp/command_table.h"
 
 #include "draw/images.h"
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "draw/shape_commands.h"
 #include "draw/state_commands.h"
 #include "draw/text_commands.h"

@@ -1,8 +1,8 @@
 #include "interp/dispatcher.h"
 
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "interp/command_table.h"
-#include "interp/params.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "textwin/teletype.h"
 #include "textwin/text_window.h"
@@ -80,7 +80,7 @@ class SceneRun {
                 current_ = nextSceneByte(s_);
             if (current_ == END_OF_INPUT) break;
 
-            if (d_.ripCommandsOff) {
+            if (s_.ansi.ripCommandsOff) {
                 show(lowByte(current_));
                 continue;
             }
@@ -237,7 +237,7 @@ void runScene(Session& s) {
     d.pendingByte = 0;
     d.commandLine = false;
     d.atLineStart = true;
-    s.pickListState = 0;
+    s.pickListState = PickListStates::kNone;
     if (d.nestingDepth == 0) d.nestedScenesRead = 0;
     if (!openScene(s)) return;
 

@@ -2,31 +2,11 @@
 // text and dispatching command letters through the two command tables.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "interp/dispatcher_state.h"
 
 namespace vellox {
 
 struct Session;
-struct CommandTables;
-
-struct DispatcherState {
-    bool atLineStart = true;
-    bool commandLine = false;
-    bool expectCommand = false;
-    std::uint8_t pendingByte = 0;
-    // Set by ESC[1!, cleared by ESC[2!: every byte goes to the teletype.
-    bool ripCommandsOff = false;
-    int nestingDepth = 0;
-    // Nested scenes read since the outermost scene started.
-    int nestedScenesRead = 0;
-    // The command tables runScene looks letters up in; nullptr means the
-    // standard tables. Tests put tables of their own here.
-    const CommandTables* commandTables = nullptr;
-    // Where the bytes that a scene shows go; empty means teletypeByte.
-    // Tests put a recorder here.
-    std::function<void(Session&, std::uint8_t)> textOutput;
-};
 
 void runScene(Session& s);
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "draw/images.h"
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "interp/dispatcher.h"
-#include "interp/params.h"
+#include "scene/params.h"
 #include "session/session.h"
 
 namespace vellox {

@@ -1,41 +1,30 @@
 // One Session holds the whole state of one viewer run: the graphics device,
 // the host, and one instance of each subsystem's record. Handlers are free
 // functions over it; any number of sessions can live in one process.
+//
+// It includes only the platform and the state headers (*_state.h) of the
+// layers above, which declare no handlers, so holding the state pulls in no
+// code of those layers.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "draw/draw_state.h"
-#include "draw/images.h"
-#include "interact/buttons.h"
-#include "interact/mouse_events.h"
-#include "interact/mouse_fields.h"
-#include "interact/pick_list.h"
-#include "interact/text_blocks.h"
-#include "interp/byte_source.h"
-#include "interp/dispatcher.h"
+#include "draw/image_state.h"
+#include "interact/button_state.h"
+#include "interact/mouse_field_state.h"
+#include "interact/pick_list_state.h"
+#include "interact/text_block_state.h"
+#include "interp/dispatcher_state.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
-#include "textwin/teletype.h"
-#include "textwin/text_window.h"
-#include "textwin/text_window_storage.h"
+#include "scene/byte_source_state.h"
+#include "shell/shell_state.h"
+#include "textwin/teletype_state.h"
+#include "textwin/text_window_state.h"
 
 namespace vellox {
-
-constexpr std::size_t kDirectoryMax = 66;
-
-// The "Next" text: Ctrl-A followed by Next, the host text that requests the
-// next file.
-inline constexpr std::string_view kNextText{"\x01Next", 5};
-
-struct ShellState {
-    std::string iconDirectory;  // empty, or ends in '\' or ':'
-    std::string fontDirectory;
-    bool mousePresent = false;
-    bool nextFileRequested = false;
-};
 
 struct Session {
     Session(Host& host, dos::FileSystem files) : host(host), files(std::move(files)) {}
@@ -58,7 +47,7 @@ struct Session {
     AnsiParser ansi;
     MouseFieldTable mouseFields;
     MousePressState mousePress;
-    std::uint8_t pickListState = 0;
+    std::uint8_t pickListState = PickListStates::kNone;
     PickList pickList;
     TextBlock textBlock;      // survives resets and files
     ButtonStyle buttonStyle;  // set only by |1B; survives resets and files

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "interp/dispatcher.h"
 #include "session/session.h"
 #include "shell/status_line.h"
@@ -120,7 +120,7 @@ FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>&
 void runFileLoop(Session& s, const std::vector<SceneFile>& files) {
     // Once per run: a scene that switched commands off leaves them off for
     // the files after it.
-    s.dispatcher.ripCommandsOff = false;
+    s.ansi.ripCommandsOff = false;
     if (files.empty()) {
         s.host.consoleWrite(kNoMatchText);
         s.host.readKey(s.gfx);

@@ -312,8 +312,8 @@ void eraseInDisplay(Session& s) {
 // ESC[1! hands every following byte to the teletype, ESC[2! brings command
 // processing back; any other digit before '!' does nothing.
 void switchRipCommands(Session& s) {
-    if (s.ansi.lastByte == '1') s.dispatcher.ripCommandsOff = true;
-    if (s.ansi.lastByte == '2') s.dispatcher.ripCommandsOff = false;
+    if (s.ansi.lastByte == '1') s.ansi.ripCommandsOff = true;
+    if (s.ansi.lastByte == '2') s.ansi.ripCommandsOff = false;
 }
 
 void finalByte(Session& s, std::uint8_t c) {

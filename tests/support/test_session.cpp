@@ -4,7 +4,7 @@
 #include <atomic>
 #include <fstream>
 
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 #include "interp/dispatcher.h"
 #include "shell/startup.h"
 

@@ -1,10 +1,10 @@
-#include "interp/params.h"
+#include "scene/params.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 
 namespace vellox {

@@ -1,4 +1,4 @@
-#include "draw/reset.h"
+#include "interact/reset_windows.h"
 
 #include "session/session.h"
 

@@ -1,4 +1,4 @@
-#include "interp/byte_source.h"
+#include "scene/byte_source.h"
 
 #include "session/session.h"
 

@@ -1,0 +1,58 @@
+// The text window's record, the copy STW$ and RTW$ keep, the cursor block's
+// state, and the window's working storage.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bgi/graphics.h"
+
+namespace vellox {
+
+// The ten fields of the text window that STW$ and RTW$ keep.
+struct SavedTextWindow {
+    std::int16_t left = 0;
+    std::int16_t right = 0;
+    std::int16_t top = 0;
+    std::int16_t bottom = 0;
+    std::int16_t fontSize = 0;
+    std::int16_t wrap = 0;
+    std::int16_t column = 0;
+    std::int16_t row = 0;
+    std::int16_t foreground = 0;
+    std::int16_t background = 0;
+};
+
+// The window adds the cell the cursor block is drawn at, which a saved
+// window does not keep.
+struct TextWindow : SavedTextWindow {
+    std::int16_t cursorCellX = 0;
+    std::int16_t cursorCellY = 0;
+};
+
+// Bit 0: the cursor block is to be shown after output; bit 1: it is on the
+// screen now. The values that occur are 0, 1 and 3.
+namespace TextCursorState {
+constexpr std::uint8_t kOff = 0;
+constexpr std::uint8_t kEnabled = 1;
+constexpr std::uint8_t kShown = 2;
+constexpr std::uint8_t kEnabledShown = kEnabled | kShown;
+}  // namespace TextCursorState
+
+// The graphics settings that text output changes for its own drawing and
+// puts back (beginScreenDrawing / endScreenDrawing). There is one slot:
+// screen drawing never nests.
+struct ScreenDrawingSlot {
+    bgi::ViewportSettings viewport{};
+    bgi::FillSettings fill{};
+    bgi::FillPattern userPattern{};
+    // True between beginScreenDrawing and endScreenDrawing, while the
+    // full-screen viewport is selected.
+    bool active = false;
+};
+
+// Working storage of the text window that is no part of the window's record.
+struct TextWindowStorage {
+    ScreenDrawingSlot screenDrawing;
+};
+
+}  // namespace vellox
