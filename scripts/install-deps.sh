@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     hershey-fonts-data console-setup-linux
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy shellcheck python3
     xvfb xdotool openbox
 )
 

@@ -14,7 +14,6 @@ FORM_FEED=$'\x0c'
 
 # Code page 437 box drawing and shading.
 DTL=$'\xc9' DTR=$'\xbb' DBL=$'\xc8' DBR=$'\xbc' DH=$'\xcd' DV=$'\xba'
-STL=$'\xda' STR=$'\xbf' SBL=$'\xc0' SBR=$'\xd9' SH=$'\xc4' SV=$'\xb3'
 LIGHT=$'\xb0' MEDIUM=$'\xb1' DARK=$'\xb2' FULL=$'\xdb' UPPER=$'\xdf' LOWER=$'\xdc'
 
 cup() { printf '%s[%d;%dH' "$ESC" "$1" "$2"; }   # row, column (1-based)

@@ -59,9 +59,9 @@ run_scene() {
     : >"$work/first" ; : >"$work/fps" ; : >"$work/launch"
     echo "== $scene ($(wc -c <"$work/$scene") bytes), $runs runs"
     for ((i = 1; i <= runs; i++)); do
-        out=$(cd "$work" && "$measure" --launched-at-ns "$(date +%s%N)" "$scene" </dev/null 2>&1 |
-            grep -v -e "^Vellox " -e "^Path to RIP" || true)
-        echo "$out" | sed 's/^/   /'
+        out=$(cd "$work" && { "$measure" --launched-at-ns "$(date +%s%N)" "$scene" </dev/null 2>&1 |
+            grep -v -e "^Vellox " -e "^Path to RIP" || true; })
+        [[ -n "$out" ]] && printf '   %s\n' "${out//$'\n'/$'\n'   }"
         echo "$out" | awk -F: '/^start to first frame/ { print $2 + 0 }' >>"$work/first"
         echo "$out" | awk -F: '/^launch to first frame/ { print $2 + 0 }' >>"$work/launch"
         echo "$out" | awk -F: '/^frames per second/ { print $2 + 0 }' >>"$work/fps"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the packages, then builds and runs every test three ways: a normal
-# build (build/), a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), and the libFuzzer harnesses built with clang (build-fuzz/),
-# each run for a fixed number of inputs seeded with examples/. Fails on the
-# first failing test or fuzzer crash.
+# build with warnings as errors (build/), a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), and the libFuzzer harnesses built
+# with clang (build-fuzz/), each run for a fixed number of inputs seeded with
+# examples/. Between the first two, the source checks (formatting,
+# clang-tidy and the script checks). Fails on the first failing test, finding
+# or fuzzer crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,9 +17,12 @@ bash scripts/install-deps.sh
 section() { printf '\n==== %s ====\n' "$*"; }
 
 section "normal build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELLOX_WERROR=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs") | tee build/ctest.log
+
+section "source checks (clang-format, clang-tidy, shellcheck)"
+bash scripts/check-source.sh build
 
 section "sanitizer build (build-asan/)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_SANITIZE=ON \
@@ -59,7 +64,7 @@ done
 failed=0
 for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
-        echo "-- ${names[$i]}: $(grep -E '^Done [0-9]+ runs' "build-fuzz/${names[$i]}.log" || echo done)"
+        echo "-- ${names[$i]}: $(grep -E '^Done [0-9]+ runs' "build-fuzz/${names[$i]}.log" || echo "done")"
     else
         echo "-- ${names[$i]}: FAILED (build-fuzz/${names[$i]}.log, build-fuzz/artifacts/${names[$i]}/)"
         tail -n 60 "build-fuzz/${names[$i]}.log"
