@@ -23,12 +23,11 @@ void note(Session& s, const std::string& text) {
 }
 
 // Like the line command: four two-digit fields.
-std::int16_t fakeLine(Session& s) {
+void fakeLine(Session& s) {
     std::string text = "[L";
     for (int i = 0; i < 4; ++i)
         text += " " + std::to_string(readNumber(s, 2));
     note(s, text + "]");
-    return 0;
 }
 
 // Like the colour command: a two-digit field, and hands back the byte after it.
@@ -39,31 +38,35 @@ std::int16_t fakeColour(Session& s) {
 
 // Like the read-scene command: a name up to a terminator, then what a nested
 // scene leaves behind (commandLine cleared), and the terminator handed back.
-std::int16_t fakeNestedScene(Session& s) {
+AfterNestedScene fakeNestedScene(Session& s) {
     std::string name;
     std::int16_t b = nextSceneByte(s);
     for (; terminatorClass(static_cast<std::uint8_t>(b & 0xFF)) == 0; b = nextSceneByte(s))
         name += static_cast<char>(b);
     s.dispatcher.commandLine = false;
     note(s, "[R " + name + "]");
-    return b;
+    return {b};
 }
 
-using enum Result;
+// The same, handing the terminator back as a plain byte.
+std::int16_t fakeNestedSceneAsByte(Session& s) {
+    return fakeNestedScene(s).terminator;
+}
+
 using enum Then;
 
 // clang-format off
 constexpr CommandEntry kFakeLevelZero[] = {
-    {'#', nullptr,    None, Done,     ""},
-    {'1', nullptr,    None, LevelOne, ""},
-    {'9', nullptr,    None, SkipRest, "..."},
-    {'L', fakeLine,   None, Done,     "x0:2 y0:2 x1:2 y1:2"},
-    {'c', fakeColour, Byte, Done,     "colour:2"},
+    {'#', noHandler,            Done,     ""},
+    {'1', noHandler,            LevelOne, ""},
+    {'9', noHandler,            SkipRest, "..."},
+    {'L', handler<fakeLine>,    Done,     "x0:2 y0:2 x1:2 y1:2"},
+    {'c', handler<fakeColour>,  Done,     "colour:2"},
 };
 constexpr CommandEntry kFakeLevelOne[] = {
-    {'D', nullptr,         None,           SkipRest, "..."},
-    {'R', fakeNestedScene, ByteAfterScene, Done,     "reserved:8 name:text"},
-    {'X', fakeNestedScene, Byte,           Done,     "name:text"},
+    {'D', noHandler,                        SkipRest, "..."},
+    {'R', handler<fakeNestedScene>,         Done,     "reserved:8 name:text"},
+    {'X', handler<fakeNestedSceneAsByte>,   Done,     "name:text"},
 };
 // clang-format on
 
@@ -176,15 +179,11 @@ TEST_F(DispatcherTest, PumpsTheHostDuringLongScenes) {
 }
 
 // A second line for a letter would silently replace the first.
-TEST(StandardCommandTables, HoldOneLinePerLetterAndAHandlerForEveryResult) {
+TEST(StandardCommandTables, HoldOneLinePerLetter) {
     const CommandTables& tables = standardCommandTables();
     const auto check = [](std::span<const CommandEntry> entries, const CommandTable& table) {
-        for (const CommandEntry& entry : entries) {
+        for (const CommandEntry& entry : entries)
             EXPECT_EQ(table.find(entry.letter), &entry) << entry.letter;
-            if (entry.result != Result::None) {
-                EXPECT_NE(entry.handler, nullptr) << entry.letter;
-            }
-        }
     };
     check(standardLevelZeroCommands(), tables.levelZero);
     check(standardLevelOneCommands(), tables.levelOne);

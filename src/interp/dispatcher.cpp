@@ -176,11 +176,12 @@ class SceneRun {
 
     void runCommand(const CommandEntry& entry) {
         const std::int16_t result = entry.handler ? entry.handler(s_) : 0;
-        d_.pendingByte = entry.result == Result::None ? 0 : lowByte(result);
+        d_.pendingByte = entry.handler.result() == Result::None ? 0 : lowByte(result);
         if (entry.then == Then::SkipRest) d_.pendingByte = skipRestOfCommand();
         // The nested scene cleared commandLine; a '|' after it goes on with
         // this line's chain.
-        if (entry.result == Result::ByteAfterScene && d_.pendingByte == '|') d_.commandLine = true;
+        if (entry.handler.result() == Result::ByteAfterScene && d_.pendingByte == '|')
+            d_.commandLine = true;
     }
 
     std::uint8_t skipRestOfCommand() {

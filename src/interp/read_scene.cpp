@@ -72,20 +72,20 @@ void runNestedScene(Session& s, std::string path) {
 
 }  // namespace
 
-std::int16_t readSceneCommand(Session& s) {
+AfterNestedScene readSceneCommand(Session& s) {
     std::array<char, kReservedFieldBytes> reserved{};
     readCheckedField(s, reserved);
 
     std::int16_t terminator = END_OF_INPUT;
     const std::optional<std::string> name = readSceneName(s, terminator);
     DispatcherState& d = s.dispatcher;
-    if (!name || d.nestingDepth >= kSceneNestingMax) return terminator;
-    if (d.nestedScenesRead >= kNestedScenesPerFileMax) return terminator;
+    if (!name || d.nestingDepth >= kSceneNestingMax) return {terminator};
+    if (d.nestedScenesRead >= kNestedScenesPerFileMax) return {terminator};
     std::optional<std::string> path = findNestedScene(s, *name);
-    if (!path) return terminator;
+    if (!path) return {terminator};
     ++d.nestedScenesRead;
     runNestedScene(s, std::move(*path));
-    return terminator;
+    return {terminator};
 }
 
 }  // namespace vellox

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interp/command_table.h"
+
 namespace vellox {
 
 struct Session;
@@ -23,7 +25,7 @@ constexpr int kNestedScenesPerFileMax = 1000;
 
 // |1R reserved:8 name. The name is opened as it stands (relative to the
 // current directory), else in the icon directory; no extension is added.
-// Returns the byte that ended the name.
-std::int16_t readSceneCommand(Session& s);
+// Hands back the byte that ended the name.
+AfterNestedScene readSceneCommand(Session& s);
 
 }  // namespace vellox

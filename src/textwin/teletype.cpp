@@ -1,10 +1,15 @@
 // The teletype is driven by one transition table: for each parser state and
-// each class of byte, the action to run and the state that follows. The
-// actions are small functions; the table is the whole grammar.
+// each class of byte, the action to run and the state that follows. Each
+// state is written as what it does with most bytes plus the byte classes
+// that do otherwise. The actions are small functions; the table is the
+// whole grammar.
 #include "textwin/teletype.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -35,8 +40,10 @@ enum class ByteClass : std::uint8_t {
     CtrlC,
     FormFeed,
     CtrlO,
+    Count,  // not a class: the number of them
 };
-constexpr int kByteClassCount = 11;
+constexpr std::size_t kByteClassCount = static_cast<std::size_t>(ByteClass::Count);
+static_assert(kByteClassCount == 11, "a new byte class: see which states except it");
 
 ByteClass classify(std::uint8_t c) {
     switch (c) {
@@ -85,61 +92,107 @@ struct Transition {
     AnsiState next;
 };
 
+constexpr std::size_t kStateCount = static_cast<std::size_t>(AnsiState::InfoCode) + 1;
+static_assert(kStateCount == 9, "a new parser state: give it its rules below");
+
+using TransitionGrid = std::array<std::array<Transition, kByteClassCount>, kStateCount>;
+
+// A byte class for which a state does something other than its default.
+struct Exception {
+    ByteClass byteClass;
+    Transition transition;
+};
+
+// Builds the grid from each state's rules, given in the order of the states.
+// A state left out or given twice, or a class excepted twice in one state,
+// stops the compilation: the grid is built as a constant.
+class GridBuilder {
+  public:
+    constexpr void state(AnsiState state, Transition otherwise,
+                         std::initializer_list<Exception> exceptions) {
+        const auto row = static_cast<std::size_t>(state);
+        if (row != statesWritten_) throw "the states' rules are out of order or repeated";
+        grid_[row].fill(otherwise);
+        std::array<bool, kByteClassCount> excepted{};
+        for (const Exception& e : exceptions) {
+            const auto column = static_cast<std::size_t>(e.byteClass);
+            if (excepted[column]) throw "a byte class is excepted twice in one state";
+            excepted[column] = true;
+            grid_[row][column] = e.transition;
+        }
+        ++statesWritten_;
+    }
+
+    constexpr TransitionGrid grid() const {
+        if (statesWritten_ != kStateCount) throw "a state has no rules";
+        return grid_;
+    }
+
+  private:
+    TransitionGrid grid_{};
+    std::size_t statesWritten_ = 0;
+};
+
 using S = AnsiState;
 using A = Action;
-constexpr int kStateCount = 9;
+using B = ByteClass;
 
-// Rows by state, columns by ByteClass in declaration order:
-//   Other, Zero, Digit, Semicolon, Bracket, LetterM, LetterHf, Escape, CtrlC, FormFeed, CtrlO
 // clang-format off
-constexpr Transition kTransitions[kStateCount][kByteClassCount] = {
-    // Normal
-    {{A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal},
-     {A::Print, S::Normal}, {A::Print, S::Normal}, {A::Print, S::Normal}, {A::None, S::Escape},
-     {A::None, S::WwivColour}, {A::EraseWindow, S::Normal}, {A::None, S::InfoFirst}},
-    // Escape
-    {{A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal},
-     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal}, {A::None, S::Param1},
-     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal}, {A::None, S::Escape},
-     {A::PrintEscAndByte, S::Normal}, {A::PrintEscAndByte, S::Normal},
-     {A::PrintEscAndByte, S::Normal}},
-    // Param1
-    {{A::FinalByte, S::Normal}, {A::None, S::Param1}, {A::None, S::Param1},
-     {A::CollectParam, S::Param2}, {A::FinalByte, S::Normal}, {A::FinalByte, S::Normal},
-     {A::FinalByte, S::Normal}, {A::None, S::Escape}, {A::FinalByte, S::Normal},
-     {A::FinalByte, S::Normal}, {A::FinalByte, S::Normal}},
-    // Param2
-    {{A::None, S::Normal}, {A::None, S::Param2}, {A::None, S::Param2},
-     {A::CollectParam, S::Param3}, {A::None, S::Normal}, {A::Rendition, S::Normal},
-     {A::CursorPosition, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Normal}},
-    // Param3
-    {{A::None, S::Normal}, {A::None, S::Param3}, {A::None, S::Param3},
-     {A::CollectParam, S::Param4}, {A::None, S::Normal}, {A::Rendition, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Normal}},
-    // Param4: a fifth parameter ends the sequence at its ';'
-    {{A::None, S::Normal}, {A::None, S::Param4}, {A::None, S::Param4},
-     {A::None, S::Normal}, {A::None, S::Normal}, {A::Rendition, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Escape}, {A::None, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Normal}},
-    // WwivColour
-    {{A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
-     {A::WwivColour, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
-     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
-     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
-     {A::PrintCtrlCAndByte, S::Normal}, {A::PrintCtrlCAndByte, S::Normal},
-     {A::PrintCtrlCAndByte, S::Normal}},
-    // InfoFirst: a single Ctrl-O swallows the byte after it
-    {{A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::Normal},
-     {A::None, S::Normal}, {A::None, S::Normal}, {A::None, S::InfoCode}},
-    // InfoCode
-    {{A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
-     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
-     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal},
-     {A::InfoCode, S::Normal}, {A::InfoCode, S::Normal}},
-};
+constexpr TransitionGrid kTransitions = [] {
+    GridBuilder g;
+    //      state          any other byte
+    //          the byte classes that do otherwise
+    g.state(S::Normal,     {A::Print, S::Normal}, {
+        {B::Escape,    {A::None, S::Escape}},
+        {B::CtrlC,     {A::None, S::WwivColour}},
+        {B::FormFeed,  {A::EraseWindow, S::Normal}},
+        {B::CtrlO,     {A::None, S::InfoFirst}},
+    });
+    g.state(S::Escape,     {A::PrintEscAndByte, S::Normal}, {
+        {B::Bracket,   {A::None, S::Param1}},
+        {B::Escape,    {A::None, S::Escape}},
+    });
+    // A sequence with at most one parameter ends at any byte but a digit.
+    g.state(S::Param1,     {A::FinalByte, S::Normal}, {
+        {B::Zero,      {A::None, S::Param1}},
+        {B::Digit,     {A::None, S::Param1}},
+        {B::Semicolon, {A::CollectParam, S::Param2}},
+        {B::Escape,    {A::None, S::Escape}},
+    });
+    // From two parameters on, only 'm' (and 'H' or 'f' after exactly two)
+    // does anything; any other byte drops the sequence.
+    g.state(S::Param2,     {A::None, S::Normal}, {
+        {B::Zero,      {A::None, S::Param2}},
+        {B::Digit,     {A::None, S::Param2}},
+        {B::Semicolon, {A::CollectParam, S::Param3}},
+        {B::LetterM,   {A::Rendition, S::Normal}},
+        {B::LetterHf,  {A::CursorPosition, S::Normal}},
+        {B::Escape,    {A::None, S::Escape}},
+    });
+    g.state(S::Param3,     {A::None, S::Normal}, {
+        {B::Zero,      {A::None, S::Param3}},
+        {B::Digit,     {A::None, S::Param3}},
+        {B::Semicolon, {A::CollectParam, S::Param4}},
+        {B::LetterM,   {A::Rendition, S::Normal}},
+        {B::Escape,    {A::None, S::Escape}},
+    });
+    // A fifth parameter ends the sequence at its ';'.
+    g.state(S::Param4,     {A::None, S::Normal}, {
+        {B::Zero,      {A::None, S::Param4}},
+        {B::Digit,     {A::None, S::Param4}},
+        {B::LetterM,   {A::Rendition, S::Normal}},
+        {B::Escape,    {A::None, S::Escape}},
+    });
+    g.state(S::WwivColour, {A::PrintCtrlCAndByte, S::Normal}, {
+        {B::Digit,     {A::WwivColour, S::Normal}},
+    });
+    // A single Ctrl-O swallows the byte after it.
+    g.state(S::InfoFirst,  {A::None, S::Normal}, {
+        {B::CtrlO,     {A::None, S::InfoCode}},
+    });
+    g.state(S::InfoCode,   {A::InfoCode, S::Normal}, {});
+    return g.grid();
+}();
 // clang-format on
 
 // ---- tables -------------------------------------------------------------------
@@ -442,7 +495,8 @@ void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
 void teletypeByte(Session& s, std::uint8_t c) {
     AnsiParser& p = s.ansi;
     const AnsiState state = p.state;
-    const Transition& t = kTransitions[static_cast<int>(state)][static_cast<int>(classify(c))];
+    const Transition& t =
+        kTransitions[static_cast<std::size_t>(state)][static_cast<std::size_t>(classify(c))];
     // The next state is taken before the action so that an action that reads
     // the parser sees the sequence as ended.
     p.state = t.next;

@@ -16,7 +16,7 @@ enum class AnsiState : std::uint8_t {
     Param4,
     WwivColour,
     InfoFirst,
-    InfoCode,
+    InfoCode,  // the last: the teletype's table counts the states by it
 };
 
 // The sequence state is never reset: a sequence left open at the end of one file continues with
