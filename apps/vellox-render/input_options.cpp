@@ -154,9 +154,9 @@ std::string inputOptionsUsage() {
 void scriptInput(HeadlessHost& host, const InputOptions& input) {
     for (const ScriptedInput& step : input.script) {
         if (step.kind == ScriptedInput::Kind::Click)
-            host.scriptClick(step.x, step.y);
+            host.queueClick(step.x, step.y);
         else
-            host.scriptKey(step.key);
+            host.queueKey(step.key);
     }
 }
 

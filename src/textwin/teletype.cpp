@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr std::uint8_t kCtrlO = 0x0F;
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kTilde = 0x7E;
 
 // ---- byte classes ---------------------------------------------------------
@@ -51,7 +51,7 @@ ByteClass classify(std::uint8_t c) {
         case 'H':
         case 'f':
             return ByteClass::LetterHf;
-        case kEscape:
+        case dos::kEscape:
             return ByteClass::Escape;
         case kCtrlC:
             return ByteClass::CtrlC;
@@ -414,7 +414,7 @@ void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
             putTextChar(s, c);
             break;
         case Action::PrintEscAndByte:
-            putTextChar(s, kEscape);
+            putTextChar(s, dos::kEscape);
             putTextChar(s, c);
             break;
         case Action::InfoCode:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -11,7 +12,6 @@ namespace vellox {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
 bool windowIsEmpty(const TextWindow& w) {
@@ -80,7 +80,7 @@ void clearCellArea(Session& s, CellSize cell, int a, int b, int c, int d) {
 // feed moves to the next row, scrolling on the last one.
 void applyLineControl(Session& s, std::uint8_t c) {
     TextWindow& w = s.textWindow;
-    if (c == kCarriageReturn) {
+    if (c == dos::kCarriageReturn) {
         w.column = 0;
         return;
     }
