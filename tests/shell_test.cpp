@@ -401,13 +401,14 @@ TEST_P(WaitTest, KeysAndClicksAtTheStatusLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WaitTest,
-    testing::Values(WaitCase{"EscOnTheFirstEnds", {dos::kEscape}, {}, true, 1, 1},
-                    WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', dos::kEscape}, {}, true, 3, 3},
-                    // An arrow key: 0 ends one wait, its scan code the next.
-                    WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, dos::kEscape}, {}, true, 3, 3},
-                    WaitCase{"ClickOnTheBottomLineGoesOn", {dos::kEscape}, {{5, 349}}, true, 2, 1},
-                    WaitCase{"ClickAboveTheStatusLineDoesNothing", {dos::kEscape}, {{5, 341}}, true, 1, 1},
-                    WaitCase{"NoMouseNoClicks", {dos::kEscape}, {{5, 345}}, false, 1, 1}),
+    testing::Values(
+        WaitCase{"EscOnTheFirstEnds", {dos::kEscape}, {}, true, 1, 1},
+        WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', dos::kEscape}, {}, true, 3, 3},
+        // An arrow key: 0 ends one wait, its scan code the next.
+        WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, dos::kEscape}, {}, true, 3, 3},
+        WaitCase{"ClickOnTheBottomLineGoesOn", {dos::kEscape}, {{5, 349}}, true, 2, 1},
+        WaitCase{"ClickAboveTheStatusLineDoesNothing", {dos::kEscape}, {{5, 341}}, true, 1, 1},
+        WaitCase{"NoMouseNoClicks", {dos::kEscape}, {{5, 345}}, false, 1, 1}),
     [](const testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
 TEST_F(ShellTest, EscLeavesThePointerShown) {

@@ -19,7 +19,6 @@ namespace {
 
 using namespace vellox;
 
-
 std::int64_t realtimeNanos() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();

@@ -19,7 +19,6 @@ struct Session;
 // released.
 constexpr int kMouseEventMask = dos::kLeftPressedEvent | dos::kLeftReleasedEvent;
 
-
 void mouseEventEntry(Session& s, const MouseEvent& event);
 
 // Complements the colour index of every pixel of the inclusive rectangle,

@@ -47,7 +47,8 @@ bool readIntoLookahead(ByteSource& src) {
 }
 
 bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
-    return (first == dos::kCarriageReturn && second == kLF) || (first == kLF && second == dos::kCarriageReturn);
+    return (first == dos::kCarriageReturn && second == kLF) ||
+           (first == kLF && second == dos::kCarriageReturn);
 }
 
 }  // namespace

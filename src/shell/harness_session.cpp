@@ -22,9 +22,9 @@ HarnessSession::HarnessSession(const std::filesystem::path& dataHome,
 
 ScratchDirectory::ScratchDirectory(std::string_view prefix) {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter++));
+    path_ =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     std::filesystem::create_directories(path_);

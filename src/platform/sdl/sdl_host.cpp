@@ -549,7 +549,8 @@ void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
     const int bit = buttonBit(event.button.button);
     buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
     if (bit != dos::kLeftButton || !window_) return;
-    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_) return;
+    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
+        return;
     const ScreenPoint point = areaToScreen(pictureInWindow(), event.button.x, event.button.y);
     if (pressed && !point.inside) return;
     const MouseEvent mouse{buttons_, std::clamp(point.x, rangeXMin_, rangeXMax_),
