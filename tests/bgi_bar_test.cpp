@@ -11,6 +11,7 @@ using test::Box;
 using test::countColour;
 using test::paintedBox;
 using test::screenCopy;
+using test::setScreenPixel;
 
 constexpr FillPattern kPatterns[12] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
@@ -47,7 +48,7 @@ void expectFilled(const Graphics& g, const FillPattern& pattern, int colour, con
 void fillScreen(Graphics& g, int colour) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            g.setPixelAt(x, y, static_cast<std::uint8_t>(colour));
+            setScreenPixel(g, x, y, static_cast<std::uint8_t>(colour));
 }
 
 TEST(BgiBar, EveryPredefinedPatternIsOpaqueAndAnchoredToTheScreen) {
@@ -122,7 +123,7 @@ TEST(BgiPixel, PutpixelAndGetpixelAreViewportRelative) {
     g.putpixel(21, 0, 13);  // right of the viewport
     g.putpixel(-1, 0, 13);  // left of it
     EXPECT_EQ(countColour(g, 13), 1);
-    g.setPixelAt(10, 10, 6);
+    setScreenPixel(g, 10, 10, 6);
     EXPECT_EQ(g.getpixel(-40, -50), 6) << "reading is not clipped by the viewport";
     EXPECT_EQ(g.getpixel(-51, 0), 0) << "off the screen reads 0";
     EXPECT_EQ(g.getpixel(1000, 1000), 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/bgi/graphics.h"
 
 namespace vellox::bgi::test {
@@ -21,6 +23,27 @@ struct Box {
 
 inline std::ostream& operator<<(std::ostream& out, const Box& b) {
     return out << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
+}
+
+// Writes one pixel at absolute screen coordinates through putpixel, also
+// outside a clipping viewport; the viewport and the current position are
+// left as they were. A point off the screen fails the test.
+inline void setScreenPixel(Graphics& g, int x, int y, int colour) {
+    if (x < 0 || x > kMaxX || y < 0 || y > kMaxY) {
+        ADD_FAILURE() << "pixel (" << x << "," << y << ") is off the screen";
+        return;
+    }
+    const ViewportSettings view = g.getviewsettings();
+    const bool inView = x >= view.left && x <= view.right && y >= view.top && y <= view.bottom;
+    if (!view.clip || inView) {
+        g.putpixel(x - view.left, y - view.top, colour);
+        return;
+    }
+    const int cpX = g.getx(), cpY = g.gety();
+    g.setviewport(view.left, view.top, view.right, view.bottom, false);
+    g.putpixel(x - view.left, y - view.top, colour);
+    g.setviewport(view.left, view.top, view.right, view.bottom, true);
+    g.moveto(cpX, cpY);
 }
 
 // Bounding box of the pixels that are not colour 0.

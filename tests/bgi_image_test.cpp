@@ -11,12 +11,13 @@ namespace {
 
 using test::countColour;
 using test::screenCopy;
+using test::setScreenPixel;
 
 // A screen whose every pixel has a colour that depends on its position.
 void paintRamp(Graphics& g) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            g.setPixelAt(x, y, (x * 7 + y * 3) % 16);
+            setScreenPixel(g, x, y, (x * 7 + y * 3) % 16);
 }
 
 std::vector<std::uint8_t> grab(const Graphics& g, int l, int t, int r, int b) {
@@ -51,8 +52,8 @@ TEST(BgiImage, GetimageWritesThePlanarLayout) {
     Graphics g;
     // A 10x2 image: row 0 holds colours 0..9, row 1 colour 15 then 8s.
     for (int x = 0; x < 10; ++x) {
-        g.setPixelAt(100 + x, 50, static_cast<std::uint8_t>(x));
-        g.setPixelAt(100 + x, 51, x == 0 ? 15 : 8);
+        setScreenPixel(g, 100 + x, 50, static_cast<std::uint8_t>(x));
+        setScreenPixel(g, 100 + x, 51, x == 0 ? 15 : 8);
     }
     const auto image = grab(g, 100, 50, 109, 51);
     const std::vector<std::uint8_t> expected = {
@@ -82,7 +83,7 @@ TEST(BgiImage, PixelsOffTheScreenReadAsZero) {
     Graphics g;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            g.setPixelAt(x, y, 15);
+            setScreenPixel(g, x, y, 15);
     g.setviewport(630, 340, 639, 349, true);
     const auto image = grab(g, 8, 8, 11, 11);  // screen 638..641 x 348..351
     // Per row: planes 3..0 of one byte; on-screen pixels are the first two.
@@ -112,11 +113,11 @@ TEST(BgiImage, PutModesCombineColourIndexes) {
         Graphics g;
         // Source: all 16 colours in a row; target: each colour under each.
         for (int x = 0; x < 16; ++x)
-            g.setPixelAt(x, 0, static_cast<std::uint8_t>(x));
+            setScreenPixel(g, x, 0, static_cast<std::uint8_t>(x));
         const auto image = grab(g, 0, 0, 15, 0);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                g.setPixelAt(x, 10 + y, static_cast<std::uint8_t>(y));
+                setScreenPixel(g, x, 10 + y, static_cast<std::uint8_t>(y));
         for (int y = 0; y < 16; ++y)
             g.putimage(0, 10 + y, image, c.op);
         for (int y = 0; y < 16; ++y)
@@ -142,7 +143,7 @@ TEST(BgiImage, PutimageFollowsTheScreenEdgeRules) {
     Graphics source;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
-            source.setPixelAt(x, y, 9);
+            setScreenPixel(source, x, y, 9);
     const auto image = grab(source, 0, 0, 19, 9);  // 20 x 10
     struct Case {
         const char* name;
@@ -177,7 +178,7 @@ TEST(BgiImage, PutimageFollowsTheScreenEdgeRules) {
 TEST(BgiImage, ShortOrMalformedImagesAreNotDrawn) {
     Graphics source;
     for (int x = 0; x < 8; ++x)
-        source.setPixelAt(x, 0, 12);
+        setScreenPixel(source, x, 0, 12);
     auto image = grab(source, 0, 0, 7, 3);
     Graphics g;
     const std::vector<std::uint8_t> tooShort(image.begin(), image.end() - 3);

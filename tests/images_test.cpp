@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bgi_helpers.h"
 #include "session/session.h"
 #include "support/test_session.h"
 
 namespace vellox {
 namespace {
+
+using bgi::test::setScreenPixel;
 
 namespace fs = std::filesystem;
 using test::TestSession;
@@ -55,13 +58,13 @@ std::vector<std::string> writtenFiles(const TestSession& t) {
 void paintPattern(bgi::Graphics& g) {
     for (int y = 0; y < bgi::kScreenHeight; ++y)
         for (int x = 0; x < bgi::kScreenWidth; ++x)
-            g.setPixelAt(x, y, static_cast<std::uint8_t>((x * 5 + y * 3 + x / 7) % 16));
+            setScreenPixel(g, x, y, static_cast<std::uint8_t>((x * 5 + y * 3 + x / 7) % 16));
 }
 
 void clearScreen(bgi::Graphics& g) {
     for (int y = 0; y < bgi::kScreenHeight; ++y)
         for (int x = 0; x < bgi::kScreenWidth; ++x)
-            g.setPixelAt(x, y, 0);
+            setScreenPixel(g, x, y, 0);
 }
 
 Bytes screen(const bgi::Graphics& g) {

@@ -9,6 +9,7 @@
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
 #include "interact/text_variables.h"
+#include "platform/dos/dos_constants.h"
 #include "shell/file_loop.h"
 #include "support/test_session.h"
 
@@ -303,7 +304,7 @@ TEST_F(PickLists, TheFileLoopClosesAnOpenList) {
     };
     const Case cases[] = {
         {"!|1\x1b((a,b))\r\n", ' ', PickListStates::kOpen, true},
-        {"!|1\x1b((a,b))\r\n", kEscKey, PickListStates::kOpen, false},
+        {"!|1\x1b((a,b))\r\n", dos::kEscape, PickListStates::kOpen, false},
         {"!|1\x1b((a,b))|1R00000000EMPTY.RIP\r\n", ' ', PickListStates::kNone, true},
     };
     for (const Case& c : cases) {

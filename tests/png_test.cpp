@@ -7,11 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "bgi_helpers.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/png_image.h"
 
 namespace vellox {
 namespace {
+
+using bgi::test::setScreenPixel;
 
 namespace fs = std::filesystem;
 
@@ -34,7 +37,8 @@ TEST_F(PngTest, EveryPixelKeepsItsColourIndex) {
     // Each colour in a band of its own, and a diagonal that crosses them.
     for (int y = 0; y < bgi::kScreenHeight; ++y)
         for (int x = 0; x < bgi::kScreenWidth; ++x)
-            screen_.setPixelAt(x, y, static_cast<std::uint8_t>((x / 40 + (x == y ? 7 : 0)) % 16));
+            setScreenPixel(screen_, x, y,
+                           static_cast<std::uint8_t>((x / 40 + (x == y ? 7 : 0)) % 16));
     const fs::path file = dir_ / "bands.png";
     ASSERT_TRUE(writeIndexedPng(file, screen_));
 
@@ -75,7 +79,7 @@ TEST_F(PngTest, PaletteIsTheCurrentEgaPaletteAsRgb) {
 TEST_F(PngTest, ReplacesAnExistingFile) {
     const fs::path file = dir_ / "again.png";
     { std::ofstream(file) << "old contents"; }
-    screen_.setPixelAt(3, 4, 12);
+    setScreenPixel(screen_, 3, 4, 12);
     ASSERT_TRUE(writeIndexedPng(file, screen_));
     const auto image = readIndexedPng(file);
     ASSERT_TRUE(image);

@@ -15,11 +15,14 @@
 #include <cstring>
 #include <vector>
 
+#include "bgi_helpers.h"
 #include "platform/bgi/graphics.h"
 #include "platform/sdl/speaker_wave.h"
 
 namespace vellox {
 namespace {
+
+using bgi::test::setScreenPixel;
 
 TEST(SdlPicture, FitsTheLargestCentred4By3Rectangle) {
     struct Case {
@@ -386,7 +389,7 @@ class SdlHostWindow : public ::testing::Test {
     void fill(int colour, int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                screen_.setPixelAt(x, y, static_cast<std::uint8_t>(colour));
+                setScreenPixel(screen_, x, y, static_cast<std::uint8_t>(colour));
     }
 
     bgi::Graphics screen_;

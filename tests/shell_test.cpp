@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "interact/host_text.h"
+#include "platform/dos/dos_constants.h"
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEsc = 27;
-constexpr int kEnter = 13;
 constexpr int kBandTop = 342;
 constexpr int kBandRows = 8;
 
@@ -336,7 +335,7 @@ TEST_F(ShellTest, TwoFilesShowTheirPromptsThenEnd) {
     put("cwd/a.rip");
     bool previousCalled = false;
     host_.HeadlessHost::mouseSwapHandler([&](const MouseEvent&) { previousCalled = true; }, 7);
-    host_.queueKey(kEnter);
+    host_.queueKey(dos::kCarriageReturn);
     host_.queueKey('x');
 
     const ViewerRun result = run({"*"});
@@ -384,10 +383,12 @@ TEST_P(WaitTest, KeysAndClicksAtTheStatusLine) {
     put("cwd/A.RIP");
     put("cwd/B.RIP");
     put("cwd/C.RIP");
-    for (int key : c.keys)
-        host_.queueKey(key);
+    // The clicks come first: they are delivered at the first wait, before a
+    // key ends it.
     for (const ScriptedClick& click : c.clicks)
         host_.queueClick(click.x, click.y);
+    for (int key : c.keys)
+        host_.queueKey(key);
     host_.setPointerPresent(c.mouse);
 
     EXPECT_EQ(run({"*.RIP"}).exitStatus, 0);
@@ -400,20 +401,21 @@ TEST_P(WaitTest, KeysAndClicksAtTheStatusLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WaitTest,
-    testing::Values(WaitCase{"EscOnTheFirstEnds", {kEsc}, {}, true, 1, 1},
-                    WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', kEsc}, {}, true, 3, 3},
-                    // An arrow key: 0 ends one wait, its scan code the next.
-                    WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, kEsc}, {}, true, 3, 3},
-                    WaitCase{"ClickOnTheBottomLineGoesOn", {kEsc}, {{5, 349}}, true, 2, 1},
-                    WaitCase{"ClickAboveTheStatusLineDoesNothing", {kEsc}, {{5, 341}}, true, 1, 1},
-                    WaitCase{"NoMouseNoClicks", {kEsc}, {{5, 345}}, false, 1, 1}),
+    testing::Values(
+        WaitCase{"EscOnTheFirstEnds", {dos::kEscape}, {}, true, 1, 1},
+        WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', dos::kEscape}, {}, true, 3, 3},
+        // An arrow key: 0 ends one wait, its scan code the next.
+        WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, dos::kEscape}, {}, true, 3, 3},
+        WaitCase{"ClickOnTheBottomLineGoesOn", {dos::kEscape}, {{5, 349}}, true, 2, 1},
+        WaitCase{"ClickAboveTheStatusLineDoesNothing", {dos::kEscape}, {{5, 341}}, true, 1, 1},
+        WaitCase{"NoMouseNoClicks", {dos::kEscape}, {{5, 345}}, false, 1, 1}),
     [](const testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
 TEST_F(ShellTest, EscLeavesThePointerShown) {
     installDataHome();
     put("cwd/A.RIP");
     put("cwd/B.RIP");
-    host_.queueKey(kEsc);
+    host_.queueKey(dos::kEscape);
     run({"*.RIP"});
     EXPECT_TRUE(host_.pointerVisible());
 }

@@ -18,11 +18,14 @@
 
 #include <unistd.h>
 
+#include "bgi_helpers.h"
 #include "platform/bgi/graphics.h"
 #include "platform/bgi/stroked_font.h"
 
 namespace vellox::bgi {
 namespace {
+
+using test::setScreenPixel;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -427,7 +430,7 @@ std::set<Pixel> litPixels(const Graphics& g) {
 void clearScreen(Graphics& g) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            g.setPixelAt(x, y, 0);
+            setScreenPixel(g, x, y, 0);
 }
 
 std::set<Pixel> segment(int x0, int y0, int x1, int y1) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interact/reset_windows.h"
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 #include "support/test_session.h"
 #include "textwin/text_window.h"
@@ -255,7 +256,7 @@ TEST(Teletype, PauseShowsPromptWaitsForAKeyAndBlanksIt) {
     EXPECT_EQ(snapshot(s.gfx), beforePause) << "the seven cells are blank again";
     EXPECT_EQ(s.textWindow.column, 2);
     EXPECT_EQ(s.textWindow.row, 0);
-    EXPECT_EQ(rec.host.readKey(s.gfx), HeadlessHost::kEnter) << "the scripted key was used";
+    EXPECT_EQ(rec.host.readKey(s.gfx), dos::kCarriageReturn) << "the scripted key was used";
 }
 
 }  // namespace

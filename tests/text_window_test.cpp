@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bgi_helpers.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -16,6 +17,8 @@
 
 namespace vellox {
 namespace {
+
+using bgi::test::setScreenPixel;
 
 using test::TestSession;
 
@@ -37,7 +40,7 @@ void setWindow(Session& s, int left, int top, int right, int bottom, int size) {
 void paintScreen(bgi::Graphics& g) {
     for (int y = 0; y < bgi::kScreenHeight; ++y)
         for (int x = 0; x < bgi::kScreenWidth; ++x)
-            g.setPixelAt(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
+            setScreenPixel(g, x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
 }
 
 std::vector<std::uint8_t> snapshot(const bgi::Graphics& g) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/bgi/graphics.h"
+#include "platform/dos/dos_constants.h"
 
 namespace vellox::render {
 
@@ -20,8 +21,8 @@ struct NamedKey {
 
 const std::vector<NamedKey>& namedKeys() {
     static const std::vector<NamedKey> keys = {
-        {"esc", {27}},
-        {"enter", {13}},
+        {"esc", {dos::kEscape}},
+        {"enter", {dos::kCarriageReturn}},
         {"space", {32}},
         {"tab", {9}},
         {"backspace", {8}},
@@ -154,9 +155,9 @@ std::string inputOptionsUsage() {
 void scriptInput(HeadlessHost& host, const InputOptions& input) {
     for (const ScriptedInput& step : input.script) {
         if (step.kind == ScriptedInput::Kind::Click)
-            host.scriptClick(step.x, step.y);
+            host.queueClick(step.x, step.y);
         else
-            host.scriptKey(step.key);
+            host.queueKey(step.key);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "scene/byte_source.h"
 #include "platform/bgi/graphics.h"
+#include "platform/dos/dos_constants.h"
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/image/png_image.h"
@@ -78,7 +79,7 @@ class PictureWriter {
 
     void write(const bgi::Graphics& screen, std::string_view scenePath) {
         // A path the viewer refused was not shown; its blank screen is no picture.
-        if (scenePath.empty() || scenePath.size() > kScenePathMax) return;
+        if (scenePath.empty() || scenePath.size() > dos::kPathMax) return;
         const fs::path target = targetFor(files_.toHostPath(scenePath));
         if (writeIndexedPng(target, screen)) {
             out_ << displayPath(target, environment_.currentDirectory) << '\n';
@@ -119,7 +120,7 @@ void reportUnshown(const ViewerRun& result, const Options& options, std::ostream
         err << kProgram << ": " << userName(file, options) << ": no such file\n";
     for (const std::string& file : result.tooLong)
         err << kProgram << ": " << userName(file, options) << ": path too long (at most "
-            << kScenePathMax << " characters; run from a directory nearer to it)\n";
+            << dos::kPathMax << " characters; run from a directory nearer to it)\n";
 }
 
 }  // namespace

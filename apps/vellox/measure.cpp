@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data_home.h"
+#include "platform/dos/dos_constants.h"
 #include "platform/dos/file_system.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/viewer.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace vellox;
-
-constexpr int kEsc = 27;
 
 std::int64_t realtimeNanos() {
     using namespace std::chrono;
@@ -39,7 +38,7 @@ class MeasuringHost final : public SdlHost {
     }
     // Every wait ends at once with Esc: a pause goes on, the file loop ends.
     void waitForKeyOr(const bgi::Graphics&, const std::function<bool()>&) override {}
-    int readKey(const bgi::Graphics&) override { return kEsc; }
+    int readKey(const bgi::Graphics&) override { return dos::kEscape; }
 
     std::int64_t sceneEndUs = 0;
     std::int64_t statusLineUs = 0;

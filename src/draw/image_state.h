@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_constants.h"
+
 namespace vellox {
 
 // Images live in blocks of this many bytes; a rectangle whose image would
@@ -16,15 +18,11 @@ namespace vellox {
 constexpr std::size_t kImageBlockBytes = 65535;
 using ImageBlock = std::vector<std::uint8_t>;
 
-// An icon directory and a file name are joined in 66 characters and a NUL.
-constexpr std::size_t kPathBufferBytes = 67;
-constexpr std::size_t kPathMax = kPathBufferBytes - 1;
-
 // |1W keeps this many characters of its file name; the rest is dropped.
 constexpr std::size_t kIconWriteNameMax = 13;
 // |1I keeps this many characters of its name; with the ".ICN" that may be
-// added it must still fit, or the icon counts as missing.
-constexpr std::size_t kIconNameMax = 66;
+// added it must still fit in a DOS path, or the icon counts as missing.
+constexpr std::size_t kIconNameMax = dos::kPathMax;
 
 constexpr std::string_view kClipboardFileName = "RIPCLIP.BRD";
 constexpr std::string_view kSavedScreenFileName = "DURAVOV.SAV";
@@ -44,7 +42,8 @@ struct ImageState {
     // Header words (width - 1, height - 1) of the last icon file read.
     std::uint16_t lastIconSpanX = 0;
     std::uint16_t lastIconSpanY = 0;
-    std::array<char, kPathBufferBytes> pathBuffer{};
+    // An icon directory and a file name joined, as one DOS path and a NUL.
+    std::array<char, dos::kPathBufferBytes> pathBuffer{};
 };
 
 }  // namespace vellox

@@ -99,7 +99,7 @@ std::optional<OpenedFile> openInIconDirectory(Session& s, std::string_view name,
 // the current directory) first, then in the icon directory.
 std::optional<OpenedFile> openHereThenInIconDirectory(Session& s, std::string_view name,
                                                       std::size_t maxBytes) {
-    if (name.size() <= kPathMax) {
+    if (name.size() <= dos::kPathMax) {
         std::optional<OpenedFile> here = openFile(s.files, name, maxBytes);
         if (here) return here;
     }
@@ -202,10 +202,10 @@ void releaseImageWorkBuffer(ImageState& images) {
 }
 
 std::optional<std::string_view> buildIconPath(Session& s, std::string_view name) {
-    std::array<char, kPathBufferBytes>& buffer = s.images.pathBuffer;
+    std::array<char, dos::kPathBufferBytes>& buffer = s.images.pathBuffer;
     const std::string_view directory = s.shell.iconDirectory;
     buffer[0] = '\0';
-    if (directory.size() + name.size() > kPathMax) return std::nullopt;
+    if (directory.size() + name.size() > dos::kPathMax) return std::nullopt;
     std::copy(directory.begin(), directory.end(), buffer.begin());
     std::copy(name.begin(), name.end(), buffer.begin() + directory.size());
     const std::size_t length = directory.size() + name.size();

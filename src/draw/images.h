@@ -65,7 +65,7 @@ ImageBlock* takeImageWorkBuffer(ImageState& images);
 void releaseImageWorkBuffer(ImageState& images);
 
 // Joins the icon directory and `name` in pathBuffer; nothing when the path
-// would be longer than kPathMax.
+// would be longer than dos::kPathMax.
 std::optional<std::string_view> buildIconPath(Session& s, std::string_view name);
 
 // The path to create for a scene's file `name`, or nothing when the name is

@@ -23,6 +23,7 @@
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
+#include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -68,7 +69,6 @@ constexpr std::array<ChiselInset, 9> kChiselInsets{{
 // Labels sit this far from the button's side, twice as far when chiselled.
 constexpr int kLabelMargin = 10;
 constexpr int kNaturalCharSize = 4;
-constexpr int kCarriageReturn = 13;
 
 constexpr std::string_view kSeparator = "<>";
 
@@ -366,7 +366,7 @@ void addButtonFields(Session& s, const ButtonStyle& style, const ButtonRect& r, 
                       fieldFlags, hostText);
     if (buttonFlags & ButtonFlags::kDefaultButton)
         addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b,
-                      kCarriageReturn, fieldFlags, hostText);
+                      dos::kCarriageReturn, fieldFlags, hostText);
     if (buttonFlags & ButtonFlags::kSelected)
         invertRectangle(s, r.left - b, r.top - b, r.right + b, r.bottom + b);
 }

@@ -8,15 +8,16 @@
 #include <optional>
 
 #include "interact/mouse_fields.h"
+#include "platform/dos/dos_constants.h"
 #include "platform/host.h"
 
 namespace vellox {
 
 struct Session;
 
-// The events the handler is installed for: left pressed (2) and released (4).
-constexpr int kMouseEventMask = 6;
-
+// The events the handler is installed for: the left button pressed and
+// released.
+constexpr int kMouseEventMask = dos::kLeftPressedEvent | dos::kLeftReleasedEvent;
 
 void mouseEventEntry(Session& s, const MouseEvent& event);
 

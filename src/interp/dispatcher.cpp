@@ -3,6 +3,7 @@
 #include "scene/byte_source.h"
 #include "interp/command_table.h"
 #include "scene/params.h"
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 #include "textwin/teletype.h"
 #include "textwin/text_window.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr std::uint32_t kBytesPerPump = 256;
 
 constexpr std::uint8_t kNoIntroducer = 0;
-constexpr std::uint8_t kCR = '\r';
 constexpr std::uint8_t kLF = '\n';
 
 // A byte handed back by a handler, as the loop holds it: 0xFF is the end.
@@ -97,7 +97,7 @@ class SceneRun {
     }
 
     void showLineEnd() {
-        show(kCR);
+        show(dos::kCarriageReturn);
         show(kLF);
     }
 
@@ -117,7 +117,7 @@ class SceneRun {
                 introducer_ = '!';
                 readIntroducerFollower();
                 return;
-            case kCR:
+            case dos::kCarriageReturn:
             case kLF:
                 d_.atLineStart = true;
                 if (!d_.commandLine) showLineEnd();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interp/command_table.h"
+#include "platform/dos/dos_constants.h"
 
 namespace vellox {
 
@@ -14,7 +15,7 @@ struct Session;
 
 // A name longer than this is read to its end and treated like a missing
 // file: a cut name would name another file.
-constexpr std::size_t kSceneNameMax = 66;
+constexpr std::size_t kSceneNameMax = dos::kPathMax;
 // Scenes running inside one another, the file loop's own included. A |1R
 // beyond it acts like a missing file, which ends a scene that reads itself.
 constexpr int kSceneNestingMax = 16;

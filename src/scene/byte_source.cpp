@@ -1,5 +1,6 @@
 #include "scene/byte_source.h"
 
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -8,7 +9,6 @@ namespace {
 
 constexpr std::uint8_t kEmpty = 0x00;
 constexpr std::uint8_t kEnd = 0xFF;
-constexpr std::uint8_t kCR = '\r';
 constexpr std::uint8_t kLF = '\n';
 
 // Bytes read from the file at a time.
@@ -47,7 +47,8 @@ bool readIntoLookahead(ByteSource& src) {
 }
 
 bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
-    return (first == kCR && second == kLF) || (first == kLF && second == kCR);
+    return (first == dos::kCarriageReturn && second == kLF) ||
+           (first == kLF && second == dos::kCarriageReturn);
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ int terminatorClass(std::uint8_t byte) {
     switch (byte) {
         case '|':
             return 2;
-        case kCR:
+        case dos::kCarriageReturn:
         case kLF:
             return 1;
         case kEnd:

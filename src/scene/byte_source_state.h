@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace vellox {
+#include "platform/dos/dos_constants.h"
 
-constexpr std::size_t kScenePathMax = 66;
+namespace vellox {
 
 struct OpenScene {
     // The chunk of the file held now; it starts at file offset `bufferStart`.
@@ -25,7 +25,7 @@ struct OpenScene {
 };
 
 struct ByteSource {
-    std::string scenePath;          // at most kScenePathMax characters
+    std::string scenePath;          // at most dos::kPathMax characters
     OpenScene scene;                // the scene file being read ("sceneHandle")
     std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
 };

@@ -7,6 +7,7 @@
 #include "interact/pick_list.h"
 #include "scene/byte_source.h"
 #include "interp/dispatcher.h"
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 #include "shell/status_line.h"
 
@@ -16,14 +17,10 @@ namespace {
 
 enum class AfterWait { NextFile, Quit };
 
-bool isSceneDirectoryMark(char c) {
-    return c == '\\' || c == ':' || c == '/';
-}
-
 FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argument) {
     FileList list;
     // A cut pattern would name other files; a longer one names none.
-    if (argument.size() > kDirectoryMax) {
+    if (argument.size() > dos::kPathMax) {
         list.tooLong.emplace_back(argument);
         return list;
     }
@@ -31,7 +28,7 @@ FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argum
     const std::string prefix = directoryPrefixOf(fileSpec);
     for (const std::string& name : files.findFiles(fileSpec)) {
         SceneFile file{prefix + name, false};
-        if (file.path.size() > kScenePathMax) {
+        if (file.path.size() > dos::kPathMax) {
             file.refused = true;
             list.tooLong.push_back(file.path);
         }
@@ -48,7 +45,7 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
             list.missing.push_back(arg);
             continue;
         }
-        SceneFile file{arg, arg.size() > kScenePathMax};
+        SceneFile file{arg, arg.size() > dos::kPathMax};
         if (file.refused) list.tooLong.push_back(arg);
         list.files.push_back(std::move(file));
     }
@@ -63,8 +60,7 @@ void closeOpenPickList(Session& s) {
 }
 
 void runSceneFile(Session& s, const SceneFile& file) {
-    s.gfx.setcolor(0);
-    resetWindows(s, true);
+    resetForNextFile(s);
     if (file.refused) {
         s.source.scenePath.clear();
         return;
@@ -81,7 +77,7 @@ AfterWait waitForUser(Session& s) {
     if (s.shell.mousePresent) host.mouseShowPointer();
     s.shell.nextFileRequested = false;
     host.waitForKeyOr(s.gfx, [&s] { return s.shell.nextFileRequested; });
-    if (!s.shell.nextFileRequested && host.readKey(s.gfx) == kEscKey) return AfterWait::Quit;
+    if (!s.shell.nextFileRequested && host.readKey(s.gfx) == dos::kEscape) return AfterWait::Quit;
     closeOpenPickList(s);
     if (s.shell.mousePresent) host.mouseHidePointer();
     return AfterWait::NextFile;
@@ -106,10 +102,16 @@ std::string completeFileSpec(std::string_view argument) {
     return pattern;
 }
 
-std::string directoryPrefixOf(std::string_view fileSpec) {
-    for (std::size_t i = fileSpec.size(); i-- > 0;)
-        if (isSceneDirectoryMark(fileSpec[i])) return std::string(fileSpec.substr(0, i + 1));
-    return {};
+std::string directoryPrefixOf(std::string_view path, DirectoryMarks marks) {
+    const std::string_view endings = marks == DirectoryMarks::SeparatorsAndDrive ? "\\/:" : "\\/";
+    const std::size_t cut = path.find_last_of(endings);
+    if (cut == std::string_view::npos) return {};
+    return std::string(path.substr(0, cut + 1));
+}
+
+void resetForNextFile(Session& s) {
+    s.gfx.setcolor(0);
+    resetWindows(s, true);
 }
 
 FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>& args) {

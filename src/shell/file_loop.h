@@ -13,13 +13,18 @@ namespace vellox {
 struct Session;
 
 inline constexpr std::string_view kNoMatchText = "No matching files found.  Press a key...\n";
-constexpr int kEscKey = 27;
 
 // The file pattern with ".RIP" appended when none of its last four
 // characters is a '.': FROG gives FROG.RIP, *.* and A.B\F stay as they are.
 std::string completeFileSpec(std::string_view argument);
-// Everything up to and including the last '\', ':' or '/'; empty when none.
-std::string directoryPrefixOf(std::string_view fileSpec);
+// Which characters end the directory part of a path.
+enum class DirectoryMarks {
+    SeparatorsAndDrive,  // '\', '/' and a drive's ':'
+    SeparatorsOnly,      // '\' and '/'
+};
+// Everything up to and including the last of the marks; empty when none.
+std::string directoryPrefixOf(std::string_view path,
+                              DirectoryMarks marks = DirectoryMarks::SeparatorsAndDrive);
 
 struct SceneFile {
     std::string path;
@@ -39,6 +44,10 @@ struct FileList {
 // stand (no wildcards, no completion). Files that do not exist are listed as
 // missing and left out.
 FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>& args);
+
+// What the loop does before each file: drawing colour 0 and a full reset of
+// the windows, the screen and the scene's state.
+void resetForNextFile(Session& s);
 
 // Shows every file in turn until Esc or the last one; with no file, writes
 // the no-match message and waits for one key.

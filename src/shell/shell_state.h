@@ -2,12 +2,9 @@
 // font directories, whether a mouse is there, and a request for the next file.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace vellox {
-
-constexpr std::size_t kDirectoryMax = 66;
 
 struct ShellState {
     std::string iconDirectory;  // empty, or ends in '\' or ':'

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "interact/mouse_events.h"
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
+#include "shell/file_loop.h"
 
 namespace vellox {
 
@@ -12,7 +14,6 @@ namespace {
 constexpr std::string_view kIconPattern = "*.IC?";
 constexpr std::string_view kFontPattern = "*.CHR";
 constexpr std::string_view kDataHomeIcons = "\\duravov\\icons\\";
-constexpr std::string_view kDataHomeFonts = "\\duravov\\fonts";
 constexpr std::string_view kIconPrompt = "Path to RIP icons: ";
 constexpr std::string_view kFontPrompt = "Path to RIP fonts: ";
 
@@ -56,7 +57,7 @@ std::string askForIconDirectory(const dos::FileSystem& files, Host& host) {
     const std::string answer = completeIconAnswer(readAnswer(host, kIconPrompt));
     // A longer path does not fit the prefix every icon name is joined to; it
     // is treated like a path that holds no icons.
-    if (answer.size() > kDirectoryMax) return {};
+    if (answer.size() > dos::kPathMax) return {};
     return probe(files, answer, kIconPattern) ? answer : std::string();
 }
 
@@ -93,18 +94,13 @@ std::string completeIconAnswer(std::string_view answer) {
     return prefix;
 }
 
-std::string directoryPartOf(std::string_view path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    if (cut == std::string_view::npos) return {};
-    return std::string(path.substr(0, cut + 1));
-}
-
 std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
                                 std::string_view argument) {
     if (probe(files, kDataHomeIcons, kIconPattern)) return std::string(kDataHomeIcons);
     if (probe(files, "", kIconPattern)) return {};
-    const std::string argumentDirectory = directoryPartOf(argument);
-    if (argumentDirectory.size() <= kDirectoryMax && probe(files, argumentDirectory, kIconPattern))
+    const std::string argumentDirectory =
+        directoryPrefixOf(argument, DirectoryMarks::SeparatorsOnly);
+    if (argumentDirectory.size() <= dos::kPathMax && probe(files, argumentDirectory, kIconPattern))
         return argumentDirectory;
     return askForIconDirectory(files, host);
 }
@@ -117,7 +113,7 @@ std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
         return std::string(kDataHomeFonts);
     std::string answer = readAnswer(host, kFontPrompt);
     // The answer is used as typed; one too long for the path is not used.
-    if (answer.size() > kDirectoryMax) return std::string(kDataHomeFonts);
+    if (answer.size() > dos::kPathMax) return std::string(kDataHomeFonts);
     return answer;
 }
 

@@ -15,6 +15,9 @@ namespace vellox {
 
 struct Session;
 
+// The font directory of the program's data home.
+inline constexpr std::string_view kDataHomeFonts = "\\duravov\\fonts";
+
 // The one-line banner with the program's name and version.
 std::string bannerText();
 // Shown, after the banner, for a command line that names no file.
@@ -24,9 +27,6 @@ extern const std::string_view kNoGraphicsText;
 // No argument, or an option: an argument that starts with '-', is empty, or
 // is the DOS help request "/?". ('/' alone starts a host path.)
 bool isUsageRequest(const std::vector<std::string>& args);
-
-// Everything up to and including the last '\' or '/'; empty when none.
-std::string directoryPartOf(std::string_view path);
 
 // A typed icon path made into a prefix: '\' is appended unless it ends in
 // '\' or ':', so an empty answer is the root directory.

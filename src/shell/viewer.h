@@ -28,9 +28,9 @@ struct ViewerRun {
     // Arguments that name no file: a file of a list that does not exist, or
     // a single file pattern that matched nothing.
     std::vector<std::string> missing;
-    // Paths too long to use: a file pattern of more than kDirectoryMax
+    // Paths too long to use: a file pattern of more than dos::kPathMax
     // characters (it matches nothing), or a file whose scene path would
-    // exceed kScenePathMax (shown like a file that cannot be opened).
+    // exceed dos::kPathMax (shown like a file that cannot be opened).
     std::vector<std::string> tooLong;
 };
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/dos_constants.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr std::uint8_t kCtrlO = 0x0F;
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kTilde = 0x7E;
 
 // ---- byte classes ---------------------------------------------------------
@@ -58,7 +58,7 @@ ByteClass classify(std::uint8_t c) {
         case 'H':
         case 'f':
             return ByteClass::LetterHf;
-        case kEscape:
+        case dos::kEscape:
             return ByteClass::Escape;
         case kCtrlC:
             return ByteClass::CtrlC;
@@ -199,14 +199,14 @@ constexpr TransitionGrid kTransitions = [] {
 
 // ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
 // white) as EGA colour indexes.
-constexpr std::uint8_t kAnsiColorMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t kAnsiColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct WwivColour {
     std::uint8_t foreground;
     std::uint8_t background;
 };
 // Indexed by the digit after Ctrl-C less '1'.
-constexpr WwivColour kWwivColorTable[9] = {
+constexpr WwivColour kWwivColourTable[9] = {
     {11, 0}, {14, 0}, {5, 0}, {15, 1}, {2, 0}, {12, 0}, {9, 0}, {6, 0}, {3, 0},
 };
 
@@ -291,9 +291,9 @@ void applyRendition(TextWindow& w, long v) {
     } else if (v == 8) {
         w.foreground = w.background;
     } else if (v >= 30 && v <= 37) {
-        w.foreground = toInt16(kAnsiColorMap[v - 30] | (w.foreground & 8));
+        w.foreground = toInt16(kAnsiColourMap[v - 30] | (w.foreground & 8));
     } else if (v >= 40 && v <= 47) {
-        w.background = toInt16(kAnsiColorMap[v - 40] | (w.background & 8));
+        w.background = toInt16(kAnsiColourMap[v - 40] | (w.background & 8));
     }
 }
 
@@ -413,7 +413,7 @@ void finalByte(Session& s, std::uint8_t c) {
 // ---- the other actions ----------------------------------------------------------
 
 void setWwivColour(Session& s, std::uint8_t digit) {
-    const WwivColour& colour = kWwivColorTable[digit - '1'];
+    const WwivColour& colour = kWwivColourTable[digit - '1'];
     s.textWindow.foreground = colour.foreground;
     s.textWindow.background = colour.background;
 }
@@ -467,7 +467,7 @@ void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
             putTextChar(s, c);
             break;
         case Action::PrintEscAndByte:
-            putTextChar(s, kEscape);
+            putTextChar(s, dos::kEscape);
             putTextChar(s, c);
             break;
         case Action::InfoCode:

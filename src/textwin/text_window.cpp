@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -11,7 +12,6 @@ namespace vellox {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
 bool windowIsEmpty(const TextWindow& w) {
@@ -76,11 +76,12 @@ void clearCellArea(Session& s, CellSize cell, int a, int b, int c, int d) {
     s.gfx.bar(a * cell.width, c * cell.height, (b + 1) * cell.width - 1, (d + 1) * cell.height - 1);
 }
 
-// Step 4 of putTextChar: CR returns to column 0; a pending wrap or a line
-// feed moves to the next row, scrolling on the last one.
+// The line controls of putTextChar, applied before anything is drawn: CR
+// returns to column 0; a pending wrap or a line feed moves to the next row,
+// scrolling on the last one.
 void applyLineControl(Session& s, std::uint8_t c) {
     TextWindow& w = s.textWindow;
-    if (c == kCarriageReturn) {
+    if (c == dos::kCarriageReturn) {
         w.column = 0;
         return;
     }
@@ -96,7 +97,8 @@ void applyLineControl(Session& s, std::uint8_t c) {
     }
 }
 
-// Step 5 of putTextChar: the cell where the next character will appear.
+// For putTextChar, once the line controls are applied: the cell where the
+// next character will appear, where the cursor block goes.
 void placeCursorCell(TextWindow& w, std::uint8_t c) {
     int x = w.left + w.column + (isLineEnd(c) ? 0 : 1);
     int y = w.top + w.row;
@@ -109,7 +111,8 @@ void placeCursorCell(TextWindow& w, std::uint8_t c) {
     w.cursorCellY = toInt16(y);
 }
 
-// Step 6 of putTextChar: the background cell, then the glyph over it.
+// putTextChar's drawing of a printable character: the background cell, then
+// the glyph over it; the column then moves on by one.
 void drawCharacterCell(Session& s, std::uint8_t c, CellSize cell) {
     TextWindow& w = s.textWindow;
     bgi::Graphics& g = s.gfx;

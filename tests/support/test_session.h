@@ -4,24 +4,23 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
+#include "shell/harness_session.h"
 
 namespace vellox::test {
 
 class TestSession {
 public:
     TestSession();
-    ~TestSession();
 
-    Session& session() { return *session_; }
-    HeadlessHost& host() { return host_; }
-    bgi::Graphics& gfx() { return session_->gfx; }
-    const std::filesystem::path& dir() const { return dir_; }
+    Session& session() { return started_.session(); }
+    HeadlessHost& host() { return started_.host(); }
+    bgi::Graphics& gfx() { return session().gfx; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
     // Writes a file into the session's current directory.
     void writeFile(const std::string& name, std::string_view bytes);
@@ -31,14 +30,13 @@ public:
     // As the file loop starts each file: colour 0 and a full reset.
     void reset();
 
-    std::uint8_t pixel(int x, int y) { return session_->gfx.pixelAt(x, y); }
+    std::uint8_t pixel(int x, int y) { return gfx().pixelAt(x, y); }
     // Number of pixels of `colour` in the inclusive screen rectangle.
     int countColour(int colour, int x0, int y0, int x1, int y1);
 
 private:
-    std::filesystem::path dir_;
-    HeadlessHost host_;
-    std::unique_ptr<Session> session_;
+    ScratchDirectory dir_;
+    HarnessSession started_;
 };
 
 // Bytes from a string literal that may hold NUL bytes.

@@ -194,9 +194,6 @@ public:
     std::uint8_t pixelAt(int screenX, int screenY) const {
         return pixels_[static_cast<std::size_t>(screenY) * kScreenWidth + screenX];
     }
-    void setPixelAt(int screenX, int screenY, std::uint8_t colour) {
-        pixels_[static_cast<std::size_t>(screenY) * kScreenWidth + screenX] = colour;
-    }
 
 private:
     const StrokedFont* selectedStrokedFont();

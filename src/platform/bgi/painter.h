@@ -1,10 +1,16 @@
-// The one object that writes pixels of the screen. Every outline, arc, curve,
-// fill and glyph of the graphics platform goes through a Painter, so clipping
-// and the write mode behave the same in every primitive. A Painter works in
-// the coordinates of its origin (the viewport's top-left corner) with 64-bit
-// positions, so no argument, however large, can overflow or reach outside
-// the frame buffer: everything is clipped to the clip rectangle, which itself
-// always lies inside the screen.
+// The pen of the graphics platform's drawing. Every pixel, outline, arc,
+// curve, fill and glyph goes through a Painter, so clipping and the write
+// mode behave the same in every primitive. A Painter works in the coordinates
+// of its origin (the viewport's top-left corner) with 64-bit positions, so no
+// argument, however large, can overflow or reach outside the frame buffer:
+// everything is clipped to the clip rectangle, which itself always lies
+// inside the screen.
+//
+// The operations that move whole blocks of the screen write the framebuffer
+// themselves, in Graphics (graphics_image.cpp), with their own bounds: images
+// (putimage, with its own screen-edge rules and the viewport not clipping),
+// scrolling (moveScreenRows) and inversion (invertScreenRect); initgraph
+// clears it.
 #pragma once
 
 #include <array>

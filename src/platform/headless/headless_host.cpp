@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos_constants.h"
+
 namespace vellox {
 
 std::optional<std::string> HeadlessHost::consoleReadLine() {
@@ -24,7 +26,7 @@ void HeadlessHost::statusLineShown(const bgi::Graphics& screen, std::string_view
     if (statusLineHook_) statusLineHook_(screen, scenePath);
 }
 
-// Scripted keys are waiting one after the other; once they are used up the
+// Queued keys are waiting one after the other; once they are used up the
 // host behaves as if Enter was pressed, so every wait ends.
 bool HeadlessHost::keyWaiting() {
     return true;
@@ -32,37 +34,28 @@ bool HeadlessHost::keyWaiting() {
 
 int HeadlessHost::readKey(const bgi::Graphics&) {
     ++keysRead_;
-    // A pause takes the clicks scripted before its key, as a wait does.
-    deliverScriptedClicks([] { return false; });
-    if (!script_.empty()) {
-        const int key = script_.front().key;
-        script_.pop_front();
-        return key;
-    }
-    if (keys_.empty()) return kEnter;
-    int key = keys_.front();
-    keys_.pop_front();
+    // A pause takes the clicks queued before its key, as a wait does.
+    deliverQueuedClicks([] { return false; });
+    if (input_.empty()) return dos::kCarriageReturn;
+    const int key = input_.front().key;
+    input_.pop_front();
     return key;
 }
 
-// Clicks are delivered at the waits, before the keys: each is a press and a
-// release of the left button at its point.
+// A wait takes the clicks at the front of the queue; the key after them is
+// left for readKey.
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
-    while (!clicks_.empty() && !stop()) {
-        ScriptedClick click = clicks_.front();
-        clicks_.pop_front();
-        deliverClick(click);
-    }
-    if (!stop()) deliverScriptedClicks(stop);
+    deliverQueuedClicks(stop);
     if (waitEndingHook_) waitEndingHook_(screen, waitingScenePath_);
 }
 
-// Delivers the clicks at the front of the script until a key stands there
-// or `stop` says the wait is over.
-void HeadlessHost::deliverScriptedClicks(const std::function<bool()>& stop) {
-    while (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Click && !stop()) {
-        const ScriptedInput step = script_.front();
-        script_.pop_front();
+// Delivers the clicks at the front of the queue until a key stands there or
+// `stop` says the wait is over. Each is a press and a release of the left
+// button at its point.
+void HeadlessHost::deliverQueuedClicks(const std::function<bool()>& stop) {
+    while (!input_.empty() && input_.front().kind == ScriptedInput::Kind::Click && !stop()) {
+        const ScriptedInput step = input_.front();
+        input_.pop_front();
         deliverClick({step.x, step.y});
     }
 }
@@ -71,9 +64,8 @@ void HeadlessHost::deliverClick(const ScriptedClick& click) {
     if (!handler_ || !pointerPresent_) return;
     int x = std::clamp(click.x, rangeXMin_, rangeXMax_);
     int y = std::clamp(click.y, rangeYMin_, rangeYMax_);
-    constexpr int kPressMask = 2, kReleaseMask = 4;
-    if (handlerMask_ & kPressMask) handler_(MouseEvent{1, x, y});
-    if (handlerMask_ & kReleaseMask) handler_(MouseEvent{0, x, y});
+    if (handlerMask_ & dos::kLeftPressedEvent) handler_(MouseEvent{dos::kLeftButton, x, y});
+    if (handlerMask_ & dos::kLeftReleasedEvent) handler_(MouseEvent{0, x, y});
 }
 
 void HeadlessHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {

@@ -43,14 +43,11 @@ class HeadlessHost : public Host {
     void setConsoleInput(std::vector<std::string> lines) {
         consoleInput_.assign(lines.begin(), lines.end());
     }
-    void queueKey(int key) { keys_.push_back(key); }
-    void queueClick(int x, int y) { clicks_.push_back({x, y}); }
-    // Keys and clicks in one order, as a user gives them. At a wait or a
-    // pause the clicks at the front are delivered; a key there is read and
-    // ends it. The script comes after the clicks of queueClick and before the
-    // keys of queueKey.
-    void scriptKey(int key) { script_.push_back({ScriptedInput::Kind::Key, key, 0, 0}); }
-    void scriptClick(int x, int y) { script_.push_back({ScriptedInput::Kind::Click, 0, x, y}); }
+    // Keys and clicks in one queue, in the order a user gives them. At a
+    // wait or a pause the clicks at the front are delivered; a key there is
+    // read and ends it. Once the queue is empty every key read is Enter.
+    void queueKey(int key) { input_.push_back({ScriptedInput::Kind::Key, key, 0, 0}); }
+    void queueClick(int x, int y) { input_.push_back({ScriptedInput::Kind::Click, 0, x, y}); }
     // Called at the end of each file wait, once the clicks it takes have
     // been delivered; the path is the one statusLineShown had.
     void onWaitEnding(ScreenHook hook) { waitEndingHook_ = std::move(hook); }
@@ -89,17 +86,13 @@ class HeadlessHost : public Host {
     void speakerOff() override;
     void delayMs(int milliseconds, const bgi::Graphics& screen) override;
 
-    static constexpr int kEnter = 13;
-
   private:
     void deliverClick(const ScriptedClick& click);
-    void deliverScriptedClicks(const std::function<bool()>& stop);
+    void deliverQueuedClicks(const std::function<bool()>& stop);
 
     std::deque<std::string> consoleInput_;
     std::string consoleOutput_;
-    std::deque<int> keys_;
-    std::deque<ScriptedClick> clicks_;
-    std::deque<ScriptedInput> script_;
+    std::deque<ScriptedInput> input_;
     ScreenHook waitEndingHook_;
     std::string waitingScenePath_;
     bool pointerPresent_ = true;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/bgi/graphics.h"
+#include "platform/dos/dos_constants.h"
 
 namespace vellox {
 
@@ -26,10 +27,6 @@ constexpr std::int64_t kIdleWaitUs = 250'000;
 // While a tone stays on outside a hold, the sound queue is topped up this often.
 constexpr std::int64_t kSoundingWaitUs = 10'000;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
-constexpr int kPressMask = 2;
-constexpr int kReleaseMask = 4;
-constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
-constexpr std::uint8_t kEsc = 27;
 
 long long ceilDiv(long long numerator, long long denominator) {
     return (numerator + denominator - 1) / denominator;
@@ -38,11 +35,11 @@ long long ceilDiv(long long numerator, long long denominator) {
 int buttonBit(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
-            return kLeftButton;
+            return dos::kLeftButton;
         case SDL_BUTTON_RIGHT:
-            return kRightButton;
+            return dos::kRightButton;
         case SDL_BUTTON_MIDDLE:
-            return kMiddleButton;
+            return dos::kMiddleButton;
         default:
             return 0;
     }
@@ -460,7 +457,7 @@ int SdlHost::readKey(const bgi::Graphics& screen) {
         keys_.pop_front();
         return byte;
     }
-    return kEsc;  // only reached once the window was closed
+    return dos::kEscape;  // only reached once the window was closed
 }
 
 // The flow may stop here for long: what it drew since the last frame, such
@@ -551,8 +548,9 @@ std::pair<MouseHandler, int> SdlHost::mouseSwapHandler(MouseHandler handler, int
 void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
     const int bit = buttonBit(event.button.button);
     buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
-    if (bit != kLeftButton || !window_) return;
-    if (!(handlerMask_ & (pressed ? kPressMask : kReleaseMask)) || !handler_) return;
+    if (bit != dos::kLeftButton || !window_) return;
+    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
+        return;
     const ScreenPoint point = areaToScreen(pictureInWindow(), event.button.x, event.button.y);
     if (pressed && !point.inside) return;
     const MouseEvent mouse{buttons_, std::clamp(point.x, rangeXMin_, rangeXMax_),

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
+#include "platform/dos/dos_constants.h"
+
 namespace vellox {
 
 namespace {
-
-constexpr std::uint8_t kEsc = 27;
 
 // Scan codes of the extended keys, delivered after a 0 byte.
 constexpr std::uint8_t kScanShiftTab = 15, kScanAltBackspace = 14, kScanHome = 71, kScanUp = 72,
@@ -193,10 +193,10 @@ KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers) {
     const bool alt = (sdlModifiers & (KMOD_ALT | KMOD_GUI)) != 0;
     switch (sdlKeycode) {
         case SDLK_ESCAPE:
-            return oneByte(kEsc);
+            return oneByte(dos::kEscape);
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return oneByte(ctrl ? 10 : 13);
+            return oneByte(ctrl ? 10 : dos::kCarriageReturn);
         case SDLK_BACKSPACE:
             if (leftAltOnly(sdlModifiers)) return extended(kScanAltBackspace);
             return oneByte(ctrl ? 127 : 8);

@@ -88,7 +88,6 @@ class SpeakerTimeline {
     void keepUp(std::int64_t nowUs, SampleSink& sink);
 
     bool sounding() const { return frequencyHz_ > 0; }
-    std::int64_t samplesHandedOver() const { return handedOver_; }
 
   private:
     void catchUp(std::int64_t nowUs, SampleSink& sink);
