@@ -1,5 +1,6 @@
 #include "shell/status_line.h"
 
+#include "platform/bgi/settings_saver.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -10,25 +11,6 @@ constexpr int kTextX = 0;
 constexpr int kTextY = kStatusLineTop;
 constexpr int kShadowColour = 0;
 constexpr int kTextColour = 15;
-
-// The settings the status line changes for its own drawing.
-struct SavedTextSettings {
-    bgi::TextSettings text;
-    bgi::ViewportSettings view;
-    int colour;
-};
-
-SavedTextSettings saveSettings(const bgi::Graphics& g) {
-    return {g.gettextsettings(), g.getviewsettings(), g.getcolor()};
-}
-
-void restoreSettings(bgi::Graphics& g, const SavedTextSettings& saved) {
-    g.settextstyle(saved.text.font, saved.text.direction, saved.text.charSize);
-    g.settextjustify(saved.text.horiz, saved.text.vert);
-    g.setviewport(saved.view.left, saved.view.top, saved.view.right, saved.view.bottom,
-                  saved.view.clip);
-    g.setcolor(saved.colour);
-}
 
 }  // namespace
 
@@ -41,7 +23,9 @@ std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
 
 void drawStatusLine(Session& s, std::string_view statusText) {
     bgi::Graphics& g = s.gfx;
-    const SavedTextSettings saved = saveSettings(g);
+    // The settings the status line changes for its own drawing.
+    const bgi::SettingsSaver saved(
+        g, bgi::Restore::Viewport | bgi::Restore::Text | bgi::Restore::Colour);
 
     g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
@@ -51,8 +35,6 @@ void drawStatusLine(Session& s, std::string_view statusText) {
     g.outtextxy(kTextX + 1, kTextY + 1, statusText);
     g.setcolor(kTextColour);
     g.outtextxy(kTextX, kTextY, statusText);
-
-    restoreSettings(g, saved);
 }
 
 }  // namespace vellox
