@@ -42,71 +42,68 @@ void selectOurSettings(Graphics& g) {
     g.moveto(3, 4);
 }
 
-TEST(SettingsSaver, PutsBackExactlyTheGroupsItIsAskedFor) {
-    struct Case {
-        const char* name;
-        Restore restores;
-    };
-    const Case cases[] = {
-        {"nothing", Restore::Nothing},
-        {"fill", Restore::Fill},
-        {"viewport", Restore::Viewport},
-        {"line style", Restore::LineStyle},
-        {"text style", Restore::TextStyle},
-        {"text justification", Restore::TextJustify},
-        {"colour", Restore::Colour},
-        {"text", Restore::Text},
-        {"all",
-         Restore::Fill | Restore::Viewport | Restore::LineStyle | Restore::Text | Restore::Colour},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Graphics g;
-        g.initgraph(test::dataHomeFonts());
-        selectSceneSettings(g);
-        const TextSettings sceneText = g.gettextsettings();
-        ASSERT_EQ(sceneText.font, TRIPLEX_FONT) << "the font files are in the data home";
-        ASSERT_EQ(g.graphresult(), grOk);
-        std::vector<std::uint8_t> drawn;
-        {
-            const SettingsSaver saved(g, c.restores);
-            selectOurSettings(g);
-            g.bar(0, 0, 20, 20);
-            drawn = test::screenCopy(g);
-        }
-        const auto expect = [&c](Restore group) { return includes(c.restores, group); };
-
-        if (expect(Restore::Fill)) {
-            EXPECT_EQ(g.getfillsettings(), (FillSettings{USER_FILL, 4}));
-            EXPECT_EQ(g.getfillpattern(), kScenePattern) << "the pattern goes back by its bytes";
-        } else {
-            EXPECT_EQ(g.getfillsettings(), (FillSettings{HATCH_FILL, 5}));
-            EXPECT_EQ(g.getfillpattern(), kOurPattern);
-        }
-        const ViewportSettings sceneView{10, 20, 300, 200, false};
-        EXPECT_EQ(g.getviewsettings(), expect(Restore::Viewport) ? sceneView : ViewportSettings{});
-        // Selecting the viewport moves the position to its origin.
-        EXPECT_EQ(g.getx(), expect(Restore::Viewport) ? 0 : 3);
-        EXPECT_EQ(g.gety(), expect(Restore::Viewport) ? 0 : 4);
-        EXPECT_EQ(g.getlinesettings(), expect(Restore::LineStyle)
-                                           ? (LineSettings{USERBIT_LINE, 0xA5A5, THICK_WIDTH})
-                                           : (LineSettings{DASHED_LINE, 0, NORM_WIDTH}));
-        const TextSettings text = g.gettextsettings();
-        if (expect(Restore::TextStyle)) {
-            EXPECT_EQ(text.font, TRIPLEX_FONT);
-            EXPECT_EQ(text.direction, VERT_DIR);
-            EXPECT_EQ(text.charSize, 3);
-        } else {
-            EXPECT_EQ(text.font, DEFAULT_FONT);
-            EXPECT_EQ(text.direction, HORIZ_DIR);
-            EXPECT_EQ(text.charSize, 2);
-        }
-        EXPECT_EQ(text.horiz, expect(Restore::TextJustify) ? CENTER_TEXT : RIGHT_TEXT);
-        EXPECT_EQ(text.vert, expect(Restore::TextJustify) ? BOTTOM_TEXT : TOP_TEXT);
-        EXPECT_EQ(g.getcolor(), expect(Restore::Colour) ? 9 : 3);
-        EXPECT_EQ(g.graphresult(), grOk) << "nothing put back is refused";
-        EXPECT_EQ(test::screenCopy(g), drawn) << "putting back draws nothing";
+// Draws in a saver's scope over the scene's settings and checks every group
+// afterwards: the scene's value where the mask names it, ours elsewhere.
+template <Restore kRestores>
+void expectOnlyTheNamedGroupsBack(const char* name) {
+    SCOPED_TRACE(name);
+    Graphics g;
+    g.initgraph(test::dataHomeFonts());
+    selectSceneSettings(g);
+    ASSERT_EQ(g.gettextsettings().font, TRIPLEX_FONT) << "the font files are in the data home";
+    ASSERT_EQ(g.graphresult(), grOk);
+    std::vector<std::uint8_t> drawn;
+    {
+        const SettingsSaver<kRestores> saved(g);
+        selectOurSettings(g);
+        g.bar(0, 0, 20, 20);
+        drawn = test::screenCopy(g);
     }
+    const auto expect = [](Restore group) { return includes(kRestores, group); };
+
+    if (expect(Restore::Fill)) {
+        EXPECT_EQ(g.getfillsettings(), (FillSettings{USER_FILL, 4}));
+        EXPECT_EQ(g.getfillpattern(), kScenePattern) << "the pattern goes back by its bytes";
+    } else {
+        EXPECT_EQ(g.getfillsettings(), (FillSettings{HATCH_FILL, 5}));
+        EXPECT_EQ(g.getfillpattern(), kOurPattern);
+    }
+    const ViewportSettings sceneView{10, 20, 300, 200, false};
+    EXPECT_EQ(g.getviewsettings(), expect(Restore::Viewport) ? sceneView : ViewportSettings{});
+    // Selecting the viewport moves the position to its origin.
+    EXPECT_EQ(g.getx(), expect(Restore::Viewport) ? 0 : 3);
+    EXPECT_EQ(g.gety(), expect(Restore::Viewport) ? 0 : 4);
+    EXPECT_EQ(g.getlinesettings(), expect(Restore::LineStyle)
+                                       ? (LineSettings{USERBIT_LINE, 0xA5A5, THICK_WIDTH})
+                                       : (LineSettings{DASHED_LINE, 0, NORM_WIDTH}));
+    const TextSettings text = g.gettextsettings();
+    if (expect(Restore::TextStyle)) {
+        EXPECT_EQ(text.font, TRIPLEX_FONT);
+        EXPECT_EQ(text.direction, VERT_DIR);
+        EXPECT_EQ(text.charSize, 3);
+    } else {
+        EXPECT_EQ(text.font, DEFAULT_FONT);
+        EXPECT_EQ(text.direction, HORIZ_DIR);
+        EXPECT_EQ(text.charSize, 2);
+    }
+    EXPECT_EQ(text.horiz, expect(Restore::TextJustify) ? CENTER_TEXT : RIGHT_TEXT);
+    EXPECT_EQ(text.vert, expect(Restore::TextJustify) ? BOTTOM_TEXT : TOP_TEXT);
+    EXPECT_EQ(g.getcolor(), expect(Restore::Colour) ? 9 : 3);
+    EXPECT_EQ(g.graphresult(), grOk) << "nothing put back is refused";
+    EXPECT_EQ(test::screenCopy(g), drawn) << "putting back draws nothing";
+}
+
+TEST(SettingsSaver, PutsBackExactlyTheGroupsItIsAskedFor) {
+    expectOnlyTheNamedGroupsBack<Restore::Nothing>("nothing");
+    expectOnlyTheNamedGroupsBack<Restore::Fill>("fill");
+    expectOnlyTheNamedGroupsBack<Restore::Viewport>("viewport");
+    expectOnlyTheNamedGroupsBack<Restore::LineStyle>("line style");
+    expectOnlyTheNamedGroupsBack<Restore::TextStyle>("text style");
+    expectOnlyTheNamedGroupsBack<Restore::TextJustify>("text justification");
+    expectOnlyTheNamedGroupsBack<Restore::Colour>("colour");
+    expectOnlyTheNamedGroupsBack<Restore::Text>("text");
+    expectOnlyTheNamedGroupsBack<Restore::Fill | Restore::Viewport | Restore::LineStyle |
+                                 Restore::Text | Restore::Colour>("all");
 }
 
 // A predefined style goes back by its number; the user pattern's bytes are no
@@ -115,7 +112,7 @@ TEST(SettingsSaver, PutsBackAPredefinedFillByItsNumber) {
     Graphics g;
     g.setfillstyle(SLASH_FILL, 6);
     {
-        const SettingsSaver saved(g, Restore::Fill);
+        const SettingsSaver<Restore::Fill> saved(g);
         g.setfillpattern(kOurPattern, 2);
     }
     EXPECT_EQ(g.getfillsettings(), (FillSettings{SLASH_FILL, 6}));

@@ -123,9 +123,12 @@ std::string iconFileName(std::string_view name) {
     return fileName;
 }
 
+// The settings the placeholder changes for its drawing, put back afterwards.
+constexpr bgi::Restore kPlaceholderSettings =
+    bgi::Restore::LineStyle | bgi::Restore::TextStyle | bgi::Restore::Colour;
+
 void drawMissingIconPlaceholder(bgi::Graphics& g, std::string_view name, int x, int y) {
-    const bgi::SettingsSaver saved(
-        g, bgi::Restore::LineStyle | bgi::Restore::TextStyle | bgi::Restore::Colour);
+    const bgi::SettingsSaver<kPlaceholderSettings> saved(g);
     g.settextstyle(kPlaceholderFont, bgi::HORIZ_DIR, kPlaceholderCharSize);
     g.setlinestyle(bgi::DASHED_LINE, 0, bgi::NORM_WIDTH);
     g.setcolor(kPlaceholderColour);

@@ -65,6 +65,10 @@ constexpr std::array<ChiselInset, 9> kChiselInsets{{
     {0, 1, 1},
 }};
 
+// The settings a button changes for its own drawing.
+constexpr bgi::Restore kButtonSettings =
+    bgi::Restore::Fill | bgi::Restore::TextJustify | bgi::Restore::Colour;
+
 // Labels sit this far from the button's side, twice as far when chiselled.
 constexpr int kLabelMargin = 10;
 constexpr int kNaturalCharSize = 4;
@@ -232,7 +236,7 @@ void drawFace(Session& s, const ButtonStyle& style, const ButtonText& text, Butt
 // The height of an H in the current font at its natural scale; the text
 // style goes back afterwards.
 int naturalTextHeight(bgi::Graphics& g, const bgi::TextSettings& text) {
-    const bgi::SettingsSaver saved(g, bgi::Restore::TextStyle);
+    const bgi::SettingsSaver<bgi::Restore::TextStyle> saved(g);
     g.settextstyle(text.font, text.direction, kNaturalCharSize);
     return g.textheight("H");
 }
@@ -383,10 +387,8 @@ std::int16_t drawButton(Session& s) {
     const ButtonText text = readButtonText(s);
 
     {
-        // The settings a button changes for its own drawing, put back before
-        // its fields are added.
-        const bgi::SettingsSaver saved(
-            s.gfx, bgi::Restore::Fill | bgi::Restore::TextJustify | bgi::Restore::Colour);
+        // Put back before the button's fields are added.
+        const bgi::SettingsSaver<kButtonSettings> saved(s.gfx);
         s.gfx.setfillstyle(bgi::SOLID_FILL, style.surfaceColor);
         drawFace(s, style, text, r);
         if (text.hasLabelPart) drawLabel(s.gfx, style, r, text.label, hotKey);

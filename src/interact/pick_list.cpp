@@ -30,6 +30,10 @@ constexpr int kTitleColour = 14;   // yellow
 constexpr int kLabelColour = 0;    // black
 constexpr int kHotKeyColour = 1;   // blue
 
+// The settings the list changes for its drawing, put back afterwards.
+constexpr bgi::Restore kListSettings =
+    bgi::Restore::Fill | bgi::Restore::Text | bgi::Restore::Colour;
+
 struct Layout {
     std::string title;         // empty when the list has none
     std::string_view choices;  // from the first choice to the end of the text
@@ -231,9 +235,7 @@ void openPickList(Session& s, std::string_view text) {
     saveBackground(s, box);
     int added = 0;
     {
-        // The settings the list changes for its drawing, put back afterwards.
-        const bgi::SettingsSaver saved(
-            s.gfx, bgi::Restore::Fill | bgi::Restore::Text | bgi::Restore::Colour);
+        const bgi::SettingsSaver<kListSettings> saved(s.gfx);
         drawBoxAndWell(s.gfx, layout, box);
         // The pointer cannot leave the choices while the list is open.
         s.host.mouseSetRange(310 - layout.halfWidth, 170 - layout.halfHeight,

@@ -40,7 +40,7 @@ void drawBlockLine(Session& s, std::string_view text) {
     TextBlock& block = s.textBlock;
     // Declared first, so the text style goes back after the screen drawing's
     // fill and viewport.
-    const bgi::SettingsSaver saved(g, bgi::Restore::TextStyle);
+    const bgi::SettingsSaver<bgi::Restore::TextStyle> saved(g);
     const ScreenDrawing screen(s);
     const bgi::TextSettings style = g.gettextsettings();
     const bgi::ViewportSettings region = visibleRegion(block);

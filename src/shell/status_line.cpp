@@ -12,6 +12,10 @@ constexpr int kTextY = kStatusLineTop;
 constexpr int kShadowColour = 0;
 constexpr int kTextColour = 15;
 
+// The settings the status line changes for its own drawing.
+constexpr bgi::Restore kStatusLineSettings =
+    bgi::Restore::Viewport | bgi::Restore::Text | bgi::Restore::Colour;
+
 }  // namespace
 
 std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
@@ -23,9 +27,7 @@ std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
 
 void drawStatusLine(Session& s, std::string_view statusText) {
     bgi::Graphics& g = s.gfx;
-    // The settings the status line changes for its own drawing.
-    const bgi::SettingsSaver saved(
-        g, bgi::Restore::Viewport | bgi::Restore::Text | bgi::Restore::Colour);
+    const bgi::SettingsSaver<kStatusLineSettings> saved(g);
 
     g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);

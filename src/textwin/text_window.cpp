@@ -170,9 +170,7 @@ CellSize textCellSize(bgi::Graphics& g, int sizeIndex, bool applyStyle) {
 }
 
 ScreenDrawing::ScreenDrawing(Session& s)
-    : saved_(s.gfx, bgi::Restore::Fill | bgi::Restore::Viewport),
-      active_(s.textWindowStorage.screenDrawing),
-      wasActive_(active_) {
+    : saved_(s.gfx), active_(s.textWindowStorage.screenDrawing), wasActive_(active_) {
     s.gfx.setfillstyle(bgi::SOLID_FILL, 0);
     s.gfx.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
     active_ = true;
@@ -206,7 +204,7 @@ void toggleTextCursor(Session& s) {
     if (s.textWindowStorage.screenDrawing) {
         invertCursorCell(s);
     } else {
-        const bgi::SettingsSaver saved(s.gfx, bgi::Restore::Viewport);
+        const bgi::SettingsSaver<bgi::Restore::Viewport> saved(s.gfx);
         s.gfx.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
         invertCursorCell(s);
     }
@@ -227,7 +225,7 @@ void putTextChar(Session& s, std::uint8_t c) {
 
     // Declared first, so the text settings and colour go back after the
     // screen drawing's fill and viewport.
-    const bgi::SettingsSaver saved(g, bgi::Restore::Text | bgi::Restore::Colour);
+    const bgi::SettingsSaver<bgi::Restore::Text | bgi::Restore::Colour> saved(g);
     const ScreenDrawing screen(s);
     g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
     const CellSize cell = textCellSize(g, w.fontSize, true);
@@ -274,7 +272,7 @@ void eraseFromCursor(Session& s, bool toEnd, bool lineOnly) {
 // coordinates fills exactly the current viewport.
 void eraseGraphicsView(Session& s) {
     bgi::Graphics& g = s.gfx;
-    const bgi::SettingsSaver saved(g, bgi::Restore::Fill);
+    const bgi::SettingsSaver<bgi::Restore::Fill> saved(g);
     g.setfillstyle(bgi::SOLID_FILL, s.textWindow.background);
     g.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
 }

@@ -34,7 +34,7 @@ class ScreenDrawing {
     ScreenDrawing& operator=(const ScreenDrawing&) = delete;
 
   private:
-    bgi::SettingsSaver saved_;
+    bgi::SettingsSaver<bgi::Restore::Fill | bgi::Restore::Viewport> saved_;
     bool& active_;
     bool wasActive_;
 };

@@ -31,24 +31,53 @@ constexpr bool includes(Restore mask, Restore group) {
            static_cast<std::uint8_t>(group);
 }
 
-// Puts the groups back in the order of the enumeration. Every value put back
-// was read from the device, which accepted it when it was set, so no
-// restoring call is refused and none draws; only the viewport's moves the
-// current position, and no later one moves it again.
+// Puts the groups of `kRestores` back in the order of the enumeration. Every
+// value put back was read from the device, which accepted it when it was set,
+// so no restoring call is refused and none draws; only the viewport's moves
+// the current position, and no later one moves it again.
+//
+// The mask is part of the type, so that a saver keeps and restores only what
+// it names: text output passes through savers for every character.
+template <Restore kRestores>
 class SettingsSaver {
   public:
-    SettingsSaver(Graphics& g, Restore restores);
-    ~SettingsSaver();
+    explicit SettingsSaver(Graphics& g)
+        : g_(g),
+          fill_(g.getfillsettings()),
+          userPattern_(g.getfillpattern()),
+          view_(g.getviewsettings()),
+          line_(g.getlinesettings()),
+          text_(g.gettextsettings()),
+          colour_(g.getcolor()) {}
+
+    ~SettingsSaver() {
+        if constexpr (includes(kRestores, Restore::Fill)) putBackFill();
+        if constexpr (includes(kRestores, Restore::Viewport))
+            g_.setviewport(view_.left, view_.top, view_.right, view_.bottom, view_.clip);
+        if constexpr (includes(kRestores, Restore::LineStyle))
+            g_.setlinestyle(line_.style, line_.pattern, line_.thickness);
+        if constexpr (includes(kRestores, Restore::TextStyle))
+            g_.settextstyle(text_.font, text_.direction, text_.charSize);
+        if constexpr (includes(kRestores, Restore::TextJustify))
+            g_.settextjustify(text_.horiz, text_.vert);
+        if constexpr (includes(kRestores, Restore::Colour)) g_.setcolor(colour_);
+    }
+
     SettingsSaver(const SettingsSaver&) = delete;
     SettingsSaver& operator=(const SettingsSaver&) = delete;
 
   private:
     // A user-defined pattern cannot be selected by number: it goes back with
     // its own bytes and colour.
-    void putBackFill();
+    void putBackFill() {
+        if (fill_.pattern == USER_FILL) {
+            g_.setfillpattern(userPattern_, fill_.colour);
+        } else {
+            g_.setfillstyle(fill_.pattern, fill_.colour);
+        }
+    }
 
     Graphics& g_;
-    Restore restores_;
     FillSettings fill_;
     FillPattern userPattern_;
     ViewportSettings view_;
