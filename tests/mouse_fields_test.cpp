@@ -139,10 +139,10 @@ TEST_F(MouseEvents, ResetOnActivateLeavesOneNextFileField) {
 TEST_F(MouseEvents, InvertRectangleClipsAndRestores) {
     s.gfx.setfillstyle(1, 6);
     s.gfx.bar(630, 340, 639, 349);
-    invertRectangle(s, 635, 345, 700, 400);
+    invertRectangle(s.gfx, 635, 345, 700, 400);
     EXPECT_EQ(t.pixel(639, 349), 15 - 6);
     EXPECT_EQ(t.pixel(634, 349), 6);
-    invertRectangle(s, 635, 345, 700, 400);
+    invertRectangle(s.gfx, 635, 345, 700, 400);
     EXPECT_EQ(t.countColour(6, 630, 340, 639, 349), 100);
 }
 

@@ -106,12 +106,12 @@ TEST(TextCellSize, GivesTheCellAndSelectsTheStyleOfEachSize) {
         g.settextjustify(bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT);
         const bgi::TextSettings before = g.gettextsettings();
 
-        const CellSize probe = textCellSize(ts.session(), c.size, false);
+        const CellSize probe = textCellSize(g, c.size, false);
         EXPECT_EQ(g.gettextsettings(), before) << "without applyStyle nothing is selected";
         EXPECT_EQ(probe.width, c.cell.width);
         EXPECT_EQ(probe.height, c.cell.height);
 
-        const CellSize cell = textCellSize(ts.session(), c.size, true);
+        const CellSize cell = textCellSize(g, c.size, true);
         EXPECT_EQ(cell.width, c.cell.width);
         EXPECT_EQ(cell.height, c.cell.height);
         const bgi::TextSettings after = g.gettextsettings();
@@ -229,7 +229,7 @@ TEST(ScrollTextWindow, MovesOnlyTheWindowAndClearsItsLastRow) {
 
         putTextChar(s, '\n');
 
-        const CellSize cell = textCellSize(s, c.size, false);
+        const CellSize cell = textCellSize(s.gfx, c.size, false);
         const int x0 = c.left * cell.width, x1 = (c.right + 1) * cell.width - 1;
         const int y0 = c.top * cell.height, yLast = c.bottom * cell.height;
         const int y1 = (c.bottom + 1) * cell.height - 1;
@@ -275,7 +275,7 @@ TEST(ToggleTextCursor, InvertsTheCellInScreenCoordinatesAndRestoresIt) {
         s.textWindow.cursorCellY = 2;
         g.setviewport(100, 50, 300, 200, true);
         const bgi::ViewportSettings view = g.getviewsettings();
-        const CellSize cell = textCellSize(s, size, false);
+        const CellSize cell = textCellSize(s.gfx, size, false);
         const int cx = 3 * cell.width, cy = 2 * cell.height;
 
         toggleTextCursor(s);
@@ -345,6 +345,29 @@ TEST(TextOutput, LeavesTheGraphicsSettingsAsTheSceneHadThem) {
         EXPECT_EQ(g.gettextsettings(), text);
         EXPECT_EQ(g.getcolor(), 12);
     }
+}
+
+// The session knows while text output draws in screen coordinates (the cursor
+// block is then inverted without selecting the screen again); a scope inside
+// another leaves it knowing until the outer one ends.
+TEST(ScreenDrawing, SelectsTheScreenUntilTheOutermostScopeEnds) {
+    TestSession ts;
+    Session& s = ts.session();
+    bgi::Graphics& g = s.gfx;
+    g.setviewport(10, 20, 300, 200, true);
+    g.setfillstyle(bgi::HATCH_FILL, 3);
+    {
+        const ScreenDrawing outer(s);
+        EXPECT_TRUE(s.textWindowStorage.screenDrawing);
+        EXPECT_EQ(g.getviewsettings(), bgi::ViewportSettings{});
+        EXPECT_EQ(g.getfillsettings(), (bgi::FillSettings{bgi::SOLID_FILL, 0}));
+        { const ScreenDrawing inner(s); }
+        EXPECT_TRUE(s.textWindowStorage.screenDrawing);
+        EXPECT_EQ(g.getviewsettings(), bgi::ViewportSettings{});
+    }
+    EXPECT_FALSE(s.textWindowStorage.screenDrawing);
+    EXPECT_EQ(g.getviewsettings(), (bgi::ViewportSettings{10, 20, 300, 200, true}));
+    EXPECT_EQ(g.getfillsettings(), (bgi::FillSettings{bgi::HATCH_FILL, 3}));
 }
 
 TEST(TextOutput, PutsBackAPredefinedFillStyle) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/bgi/settings_saver.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -122,21 +123,18 @@ std::string iconFileName(std::string_view name) {
     return fileName;
 }
 
-void drawMissingIconPlaceholder(bgi::Graphics& g, std::string_view name, int x, int y) {
-    const int colour = g.getcolor();
-    const bgi::TextSettings text = g.gettextsettings();
-    const bgi::LineSettings line = g.getlinesettings();
+// The settings the placeholder changes for its drawing, put back afterwards.
+constexpr bgi::Restore kPlaceholderSettings =
+    bgi::Restore::LineStyle | bgi::Restore::TextStyle | bgi::Restore::Colour;
 
+void drawMissingIconPlaceholder(bgi::Graphics& g, std::string_view name, int x, int y) {
+    const bgi::SettingsSaver<kPlaceholderSettings> saved(g);
     g.settextstyle(kPlaceholderFont, bgi::HORIZ_DIR, kPlaceholderCharSize);
     g.setlinestyle(bgi::DASHED_LINE, 0, bgi::NORM_WIDTH);
     g.setcolor(kPlaceholderColour);
     g.rectangle(x, y, x + g.textwidth(name) + 2 * kPlaceholderMargin,
                 y + g.textheight(name) + 2 * kPlaceholderMargin);
     g.outtextxy(x + kPlaceholderMargin, y + kPlaceholderMargin, name);
-
-    g.setlinestyle(line.style, line.pattern, line.thickness);
-    g.settextstyle(text.font, text.direction, text.charSize);
-    g.setcolor(colour);
 }
 
 // The icon file's image, or nothing when no usable file is found.

@@ -23,11 +23,11 @@
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
+#include "platform/bgi/settings_saver.h"
 #include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
-#include "textwin/text_window.h"
 
 namespace vellox {
 
@@ -65,6 +65,10 @@ constexpr std::array<ChiselInset, 9> kChiselInsets{{
     {12, 3, 2},
     {0, 1, 1},
 }};
+
+// The settings a button changes for its own drawing.
+constexpr bgi::Restore kButtonSettings =
+    bgi::Restore::Fill | bgi::Restore::TextJustify | bgi::Restore::Colour;
 
 // Labels sit this far from the button's side, twice as far when chiselled.
 constexpr int kLabelMargin = 10;
@@ -144,28 +148,6 @@ bool hasStyle(const ButtonStyle& style, std::uint32_t flag) {
     return (style.styleFlags & flag) != 0;
 }
 
-// The settings a button changes for its own drawing, put back afterwards.
-class SavedButtonSettings {
-  public:
-    explicit SavedButtonSettings(const bgi::Graphics& g)
-        : colour_(g.getcolor()),
-          fill_(g.getfillsettings()),
-          userPattern_(g.getfillpattern()),
-          text_(g.gettextsettings()) {}
-
-    void restore(bgi::Graphics& g) const {
-        g.setcolor(colour_);
-        restoreFillSettings(g, fill_, userPattern_);
-        g.settextjustify(text_.horiz, text_.vert);
-    }
-
-  private:
-    int colour_;
-    bgi::FillSettings fill_;
-    bgi::FillPattern userPattern_;
-    bgi::TextSettings text_;
-};
-
 // ---- geometry ---------------------------------------------------------------
 
 ButtonRect readButtonRect(Session& s, const ButtonStyle& style) {
@@ -205,38 +187,30 @@ void drawClipboardFace(Session& s, ButtonRect& r) {
     r.bottom = r.top + (image[2] | image[3] << 8);
 }
 
-void drawBevels(Session& s, const ButtonStyle& style, const ButtonRect& r) {
+void drawBevels(bgi::Graphics& g, const ButtonStyle& style, const ButtonRect& r) {
     for (int i = 0; i < style.bevelSize; ++i)
-        drawFrame(s, r.left - i - 1, r.top - i - 1, r.right + i + 1, r.bottom + i + 1,
+        drawFrame(g, r.left - i - 1, r.top - i - 1, r.right + i + 1, r.bottom + i + 1,
                   style.brightColor, style.darkColor, style.cornerColor);
 }
 
-void drawRecess(Session& s, const ButtonStyle& style, const ButtonRect& r) {
+void drawRecess(bgi::Graphics& g, const ButtonStyle& style, const ButtonRect& r) {
     const int b = style.bevelSize;
-    bgi::Graphics& g = s.gfx;
     if (!hasStyle(style, ButtonStyleFlags::kBevelled))
         g.bar(r.left - b, r.top - b, r.right + b, r.bottom + b);
     g.setcolor(0);
     g.rectangle(r.left - b - 1, r.top - b - 1, r.right + b + 1, r.bottom + b + 1);
-    drawFrame(s, r.left - b - 2, r.top - b - 2, r.right + b + 2, r.bottom + b + 2, style.darkColor,
+    drawFrame(g, r.left - b - 2, r.top - b - 2, r.right + b + 2, r.bottom + b + 2, style.darkColor,
               style.brightColor, -1);
 }
 
-void drawChisel(Session& s, const ButtonStyle& style, const ButtonRect& r) {
+void drawChisel(bgi::Graphics& g, const ButtonStyle& style, const ButtonRect& r) {
     const ChiselInset inset = chiselInsetFor(r.bottom - r.top + 1);
-    bgi::Graphics& g = s.gfx;
     g.setcolor(style.darkColor);
     g.rectangle(r.left + inset.dx, r.top + inset.dy, r.right - inset.dx - 1,
                 r.bottom - inset.dy - 1);
     g.setcolor(style.brightColor);
     g.rectangle(r.left + inset.dx + 1, r.top + inset.dy + 1, r.right - inset.dx,
                 r.bottom - inset.dy);
-}
-
-// The finished face becomes the clipboard's image, with its origin at the
-// face's top-left corner. Too large an image leaves the clipboard empty.
-void stampFaceToClipboard(Session& s, const ButtonRect& r) {
-    takeClipboardImage(s, r.left, r.top, r.right, r.bottom);
 }
 
 void drawFace(Session& s, const ButtonStyle& style, const ButtonText& text, ButtonRect& r) {
@@ -247,15 +221,25 @@ void drawFace(Session& s, const ButtonStyle& style, const ButtonText& text, Butt
         if (hasStyle(style, kIconButton)) drawIconFace(s, text.iconName, r);
         if (hasStyle(style, kClipboardButton)) drawClipboardFace(s, r);
     }
-    if (hasStyle(style, kBevelled)) drawBevels(s, style, r);
-    if (hasStyle(style, kRecessed)) drawRecess(s, style, r);
+    if (hasStyle(style, kBevelled)) drawBevels(s.gfx, style, r);
+    if (hasStyle(style, kRecessed)) drawRecess(s.gfx, style, r);
     if (hasStyle(style, kSunken))
-        drawFrame(s, r.left, r.top, r.right, r.bottom, style.darkColor, style.brightColor, -1);
-    if (hasStyle(style, kChiselled)) drawChisel(s, style, r);
-    if (hasStyle(style, kStampToClipboard)) stampFaceToClipboard(s, r);
+        drawFrame(s.gfx, r.left, r.top, r.right, r.bottom, style.darkColor, style.brightColor, -1);
+    if (hasStyle(style, kChiselled)) drawChisel(s.gfx, style, r);
+    // The finished face becomes the clipboard's image, with its origin at the
+    // face's top-left corner. Too large an image leaves the clipboard empty.
+    if (hasStyle(style, kStampToClipboard)) takeClipboardImage(s, r.left, r.top, r.right, r.bottom);
 }
 
 // ---- the label --------------------------------------------------------------
+
+// The height of an H in the current font at its natural scale; the text
+// style goes back afterwards.
+int naturalTextHeight(bgi::Graphics& g, const bgi::TextSettings& text) {
+    const bgi::SettingsSaver<bgi::Restore::TextStyle> saved(g);
+    g.settextstyle(text.font, text.direction, kNaturalCharSize);
+    return g.textheight("H");
+}
 
 // The label's raise for the current text style.
 int labelRaise(bgi::Graphics& g) {
@@ -264,9 +248,7 @@ int labelRaise(bgi::Graphics& g) {
     if (text.charSize != bgi::USER_CHAR_SIZE) return fontBaselineTable(text.font, text.charSize);
     const int natural = fontBaselineTable(text.font, kNaturalCharSize);
     const int userHeight = g.textheight("H");
-    g.settextstyle(text.font, text.direction, kNaturalCharSize);
-    const int naturalHeight = g.textheight("H");
-    g.settextstyle(text.font, text.direction, bgi::USER_CHAR_SIZE);
+    const int naturalHeight = naturalTextHeight(g, text);
     if (naturalHeight <= 0) return natural;
     return (2 * natural * userHeight + naturalHeight) / (2 * naturalHeight);
 }
@@ -316,7 +298,7 @@ std::size_t findHotKey(std::string_view label, int hotKey) {
     return std::string_view::npos;
 }
 
-void markHotKey(Session& s, const ButtonStyle& style, std::string_view label, int hotKey,
+void markHotKey(bgi::Graphics& g, const ButtonStyle& style, std::string_view label, int hotKey,
                 LabelPosition at, int th) {
     const bool underline = hasStyle(style, ButtonStyleFlags::kUnderlineHotKey);
     const bool highlight = (style.labelFlags & ButtonLabelFlags::kHighlightHotKey) != 0;
@@ -324,7 +306,6 @@ void markHotKey(Session& s, const ButtonStyle& style, std::string_view label, in
     const std::size_t index = findHotKey(label, hotKey);
     if (index == std::string_view::npos) return;
 
-    bgi::Graphics& g = s.gfx;
     const int ux = at.x + g.textwidth(label.substr(0, index));
     // The mark shows the hot key's own character, whatever the label's case.
     const char keyChar = static_cast<char>(hotKey & 0xFF);
@@ -337,9 +318,8 @@ void markHotKey(Session& s, const ButtonStyle& style, std::string_view label, in
     if (highlight) g.outtextxy(ux, at.y, key);
 }
 
-void drawLabel(Session& s, const ButtonStyle& style, const ButtonRect& r, std::string_view label,
-               int hotKey) {
-    bgi::Graphics& g = s.gfx;
+void drawLabel(bgi::Graphics& g, const ButtonStyle& style, const ButtonRect& r,
+               std::string_view label, int hotKey) {
     g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
     const int tw = g.textwidth(label);
     const int th = g.textheight(label);
@@ -352,7 +332,7 @@ void drawLabel(Session& s, const ButtonStyle& style, const ButtonRect& r, std::s
     }
     g.setcolor(style.labelColor);
     g.outtextxy(at.x, at.y, label);
-    markHotKey(s, style, label, hotKey, at, th);
+    markHotKey(g, style, label, hotKey, at, th);
 }
 
 // ---- behaviour --------------------------------------------------------------
@@ -368,7 +348,7 @@ void addButtonFields(Session& s, const ButtonStyle& style, const ButtonRect& r, 
         addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b,
                       dos::kCarriageReturn, fieldFlags, hostText);
     if (buttonFlags & ButtonFlags::kSelected)
-        invertRectangle(s, r.left - b, r.top - b, r.right + b, r.bottom + b);
+        invertRectangle(s.gfx, r.left - b, r.top - b, r.right + b, r.bottom + b);
 }
 
 }  // namespace
@@ -406,12 +386,13 @@ std::int16_t drawButton(Session& s) {
     readNumber(s, 1);  // reserved
     const ButtonText text = readButtonText(s);
 
-    bgi::Graphics& g = s.gfx;
-    const SavedButtonSettings saved(g);
-    g.setfillstyle(bgi::SOLID_FILL, style.surfaceColor);
-    drawFace(s, style, text, r);
-    if (text.hasLabelPart) drawLabel(s, style, r, text.label, hotKey);
-    saved.restore(g);
+    {
+        // Put back before the button's fields are added.
+        const bgi::SettingsSaver<kButtonSettings> saved(s.gfx);
+        s.gfx.setfillstyle(bgi::SOLID_FILL, style.surfaceColor);
+        drawFace(s, style, text, r);
+        if (text.hasLabelPart) drawLabel(s.gfx, style, r, text.label, hotKey);
+    }
 
     if (hasStyle(style, ButtonStyleFlags::kResetScreen))
         s.pickListState = PickListStates::kResetButton;

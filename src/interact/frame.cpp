@@ -1,12 +1,9 @@
 #include "interact/frame.h"
 
-#include "session/session.h"
-
 namespace vellox {
 
-void drawFrame(Session& s, int left, int top, int right, int bottom, int topLeftColour,
+void drawFrame(bgi::Graphics& g, int left, int top, int right, int bottom, int topLeftColour,
                int bottomRightColour, int cornerColour) {
-    bgi::Graphics& g = s.gfx;
     g.setcolor(topLeftColour);
     g.line(left, top, right, top);
     g.line(left, top, left, bottom);

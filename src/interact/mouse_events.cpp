@@ -14,8 +14,8 @@ bool contains(const MouseField& f, int x, int y) {
     return f.left <= x && x <= f.right && f.top <= y && y <= f.bottom;
 }
 
-void invertField(Session& s, const MouseField& f) {
-    invertRectangle(s, f.left, f.top, f.right, f.bottom);
+void invertField(bgi::Graphics& g, const MouseField& f) {
+    invertRectangle(g, f.left, f.top, f.right, f.bottom);
 }
 
 void onLeftPress(Session& s, int x, int y) {
@@ -28,7 +28,7 @@ void onLeftPress(Session& s, int x, int y) {
         if (!contains(f, x, y)) continue;
         press.currentField = f;
         s.host.mouseHidePointer();
-        if (f.flags & MouseFieldFlags::kInvertOnPress) invertField(s, f);
+        if (f.flags & MouseFieldFlags::kInvertOnPress) invertField(s.gfx, f);
         s.host.mouseShowPointer();
         return;
     }
@@ -43,7 +43,7 @@ void onLeftRelease(Session& s) {
     if (reset) {
         resetWindows(s, false);
     } else if (field.flags & MouseFieldFlags::kInvertOnPress) {
-        invertField(s, field);
+        invertField(s.gfx, field);
     }
     s.host.mouseShowPointer();
 
@@ -70,8 +70,8 @@ void mouseEventEntry(Session& s, const MouseEvent& event) {
     }
 }
 
-void invertRectangle(Session& s, int left, int top, int right, int bottom) {
-    s.gfx.invertScreenRect(left, top, right, bottom);
+void invertRectangle(bgi::Graphics& g, int left, int top, int right, int bottom) {
+    g.invertScreenRect(left, top, right, bottom);
 }
 
 }  // namespace vellox

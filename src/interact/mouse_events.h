@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "interact/mouse_fields.h"
+#include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/host.h"
 
@@ -23,6 +24,6 @@ void mouseEventEntry(Session& s, const MouseEvent& event);
 
 // Complements the colour index of every pixel of the inclusive rectangle,
 // in screen coordinates; parts outside the screen are ignored.
-void invertRectangle(Session& s, int left, int top, int right, int bottom);
+void invertRectangle(bgi::Graphics& g, int left, int top, int right, int bottom);
 
 }  // namespace vellox

@@ -6,8 +6,8 @@
 #include "draw/images.h"
 #include "interact/frame.h"
 #include "interact/mouse_fields.h"
+#include "platform/bgi/settings_saver.h"
 #include "session/session.h"
-#include "textwin/text_window.h"
 
 namespace vellox {
 
@@ -29,6 +29,10 @@ constexpr int kDarkColour = 8;     // dark grey
 constexpr int kTitleColour = 14;   // yellow
 constexpr int kLabelColour = 0;    // black
 constexpr int kHotKeyColour = 1;   // blue
+
+// The settings the list changes for its drawing, put back afterwards.
+constexpr bgi::Restore kListSettings =
+    bgi::Restore::Fill | bgi::Restore::Text | bgi::Restore::Colour;
 
 struct Layout {
     std::string title;         // empty when the list has none
@@ -87,33 +91,6 @@ Layout measure(std::string_view text) {
     return layout;
 }
 
-// The settings the list changes for its drawing, put back exactly afterwards
-// (a user-defined fill pattern with its bytes).
-class SavedSettings {
-  public:
-    explicit SavedSettings(bgi::Graphics& g)
-        : g_(g),
-          colour_(g.getcolor()),
-          text_(g.gettextsettings()),
-          fill_(g.getfillsettings()),
-          pattern_(g.getfillpattern()) {}
-    ~SavedSettings() {
-        g_.setcolor(colour_);
-        restoreFillSettings(g_, fill_, pattern_);
-        g_.settextstyle(text_.font, text_.direction, text_.charSize);
-        g_.settextjustify(text_.horiz, text_.vert);
-    }
-    SavedSettings(const SavedSettings&) = delete;
-    SavedSettings& operator=(const SavedSettings&) = delete;
-
-  private:
-    bgi::Graphics& g_;
-    int colour_;
-    bgi::TextSettings text_;
-    bgi::FillSettings fill_;
-    bgi::FillPattern pattern_;
-};
-
 struct Box {
     int left, top, right, bottom;
 };
@@ -139,31 +116,29 @@ void saveBackground(Session& s, const Box& box) {
     list.backgroundSaved = true;
 }
 
-void drawBoxAndWell(Session& s, const Layout& l, const Box& box) {
-    bgi::Graphics& g = s.gfx;
+void drawBoxAndWell(bgi::Graphics& g, const Layout& l, const Box& box) {
     const int hw = l.halfWidth, hh = l.halfHeight;
     g.setfillstyle(bgi::SOLID_FILL, kFaceColour);
     g.settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
     g.bar(box.left, box.top, box.right, box.bottom);
     for (int i = 0; i < kBorderRings; ++i)
-        drawFrame(s, box.left + i, box.top + i, box.right - i, box.bottom - i, kBrightColour,
+        drawFrame(g, box.left + i, box.top + i, box.right - i, box.bottom - i, kBrightColour,
                   kDarkColour, kFaceColour);
     g.setcolor(0);
     g.rectangle(309 - hw, 169 - hh, 331 + hw, 170 + hh);
-    drawFrame(s, 308 - hw, 168 - hh, 332 + hw, 171 + hh, kDarkColour, kBrightColour, kFaceColour);
+    drawFrame(g, 308 - hw, 168 - hh, 332 + hw, 171 + hh, kDarkColour, kBrightColour, kFaceColour);
 }
 
-void drawChoiceRows(Session& s, const Layout& l) {
+void drawChoiceRows(bgi::Graphics& g, const Layout& l) {
     for (int k = 0; k < l.count; ++k) {
         const int top = 170 - l.halfHeight + kRowHeight * k;
-        drawFrame(s, 310 - l.halfWidth, top, 330 + l.halfWidth, top + kRowHeight - 1, kBrightColour,
+        drawFrame(g, 310 - l.halfWidth, top, 330 + l.halfWidth, top + kRowHeight - 1, kBrightColour,
                   kDarkColour, kFaceColour);
     }
 }
 
 // Yellow over a black shadow one pixel down and right, centred.
-void drawTitle(Session& s, const Layout& l) {
-    bgi::Graphics& g = s.gfx;
+void drawTitle(bgi::Graphics& g, const Layout& l) {
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
     g.setcolor(0);
     g.outtextxy(320, 157 - l.halfHeight, l.title);
@@ -260,13 +235,13 @@ void openPickList(Session& s, std::string_view text) {
     saveBackground(s, box);
     int added = 0;
     {
-        SavedSettings saved(s.gfx);
-        drawBoxAndWell(s, layout, box);
+        const bgi::SettingsSaver<kListSettings> saved(s.gfx);
+        drawBoxAndWell(s.gfx, layout, box);
         // The pointer cannot leave the choices while the list is open.
         s.host.mouseSetRange(310 - layout.halfWidth, 170 - layout.halfHeight,
                              330 + layout.halfWidth, 169 + layout.halfHeight);
-        drawChoiceRows(s, layout);
-        drawTitle(s, layout);
+        drawChoiceRows(s.gfx, layout);
+        drawTitle(s.gfx, layout);
         added = drawChoicesAndAddFields(s, layout);
     }
     PickList& list = s.pickList;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bgi/settings_saver.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
@@ -37,17 +38,18 @@ bgi::ViewportSettings visibleRegion(const TextBlock& b) {
 void drawBlockLine(Session& s, std::string_view text) {
     bgi::Graphics& g = s.gfx;
     TextBlock& block = s.textBlock;
-    beginScreenDrawing(s);
-    const bgi::TextSettings saved = g.gettextsettings();
+    // Declared first, so the text style goes back after the screen drawing's
+    // fill and viewport.
+    const bgi::SettingsSaver<bgi::Restore::TextStyle> saved(g);
+    const ScreenDrawing screen(s);
+    const bgi::TextSettings style = g.gettextsettings();
     const bgi::ViewportSettings region = visibleRegion(block);
-    g.settextstyle(saved.font, bgi::HORIZ_DIR, saved.charSize);
+    g.settextstyle(style.font, bgi::HORIZ_DIR, style.charSize);
     if (region.left <= region.right && region.top <= region.bottom) {
         g.setviewport(region.left, region.top, region.right, region.bottom, true);
         g.outtextxy(block.left - region.left, block.top + block.nextLineOffset - region.top, text);
     }
     block.nextLineOffset = static_cast<std::int16_t>(block.nextLineOffset + g.textheight(text));
-    endScreenDrawing(s);
-    g.settextstyle(saved.font, saved.direction, saved.charSize);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/status_line.h"
 
+#include "platform/bgi/settings_saver.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -12,23 +13,8 @@ constexpr int kShadowColour = 0;
 constexpr int kTextColour = 15;
 
 // The settings the status line changes for its own drawing.
-struct SavedTextSettings {
-    bgi::TextSettings text;
-    bgi::ViewportSettings view;
-    int colour;
-};
-
-SavedTextSettings saveSettings(const bgi::Graphics& g) {
-    return {g.gettextsettings(), g.getviewsettings(), g.getcolor()};
-}
-
-void restoreSettings(bgi::Graphics& g, const SavedTextSettings& saved) {
-    g.settextstyle(saved.text.font, saved.text.direction, saved.text.charSize);
-    g.settextjustify(saved.text.horiz, saved.text.vert);
-    g.setviewport(saved.view.left, saved.view.top, saved.view.right, saved.view.bottom,
-                  saved.view.clip);
-    g.setcolor(saved.colour);
-}
+constexpr bgi::Restore kStatusLineSettings =
+    bgi::Restore::Viewport | bgi::Restore::Text | bgi::Restore::Colour;
 
 }  // namespace
 
@@ -41,7 +27,7 @@ std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
 
 void drawStatusLine(Session& s, std::string_view statusText) {
     bgi::Graphics& g = s.gfx;
-    const SavedTextSettings saved = saveSettings(g);
+    const bgi::SettingsSaver<kStatusLineSettings> saved(g);
 
     g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
@@ -51,8 +37,6 @@ void drawStatusLine(Session& s, std::string_view statusText) {
     g.outtextxy(kTextX + 1, kTextY + 1, statusText);
     g.setcolor(kTextColour);
     g.outtextxy(kTextX, kTextY, statusText);
-
-    restoreSettings(g, saved);
 }
 
 }  // namespace vellox

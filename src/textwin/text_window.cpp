@@ -61,19 +61,12 @@ Anchor glyphAnchor(int sizeIndex, int px, int py) {
     return {px, py};
 }
 
-// Puts back fill settings saved earlier, a user-defined pattern with its own
-// bytes and colour: a pattern of 12 cannot be selected by number.
-void restoreFill(bgi::Graphics& g, const bgi::FillSettings& fill,
-                 const bgi::FillPattern& userPattern) {
-    restoreFillSettings(g, fill, userPattern);
-}
-
 // Clears the cells of columns a..b, rows c..d (absolute, inclusive) with the
-// colour-0 fill that beginScreenDrawing selected. An area with no cells
-// clears nothing.
-void clearCellArea(Session& s, CellSize cell, int a, int b, int c, int d) {
+// colour-0 fill that ScreenDrawing selected. An area with no cells clears
+// nothing.
+void clearCellArea(bgi::Graphics& g, CellSize cell, int a, int b, int c, int d) {
     if (a > b || c > d) return;
-    s.gfx.bar(a * cell.width, c * cell.height, (b + 1) * cell.width - 1, (d + 1) * cell.height - 1);
+    g.bar(a * cell.width, c * cell.height, (b + 1) * cell.width - 1, (d + 1) * cell.height - 1);
 }
 
 // The line controls of putTextChar, applied before anything is drawn: CR
@@ -156,9 +149,8 @@ void clampWindowToScreen(TextWindow& w) {
 
 }  // namespace
 
-CellSize textCellSize(Session& s, int sizeIndex, bool applyStyle) {
+CellSize textCellSize(bgi::Graphics& g, int sizeIndex, bool applyStyle) {
     if (applyStyle) {
-        bgi::Graphics& g = s.gfx;
         switch (sizeIndex) {
             case 0:
             case 1:
@@ -180,30 +172,21 @@ CellSize textCellSize(Session& s, int sizeIndex, bool applyStyle) {
     return cellGeometry(sizeIndex);
 }
 
-void beginScreenDrawing(Session& s) {
-    bgi::Graphics& g = s.gfx;
-    ScreenDrawingSlot& slot = s.textWindowStorage.screenDrawing;
-    slot.viewport = g.getviewsettings();
-    slot.fill = g.getfillsettings();
-    if (slot.fill.pattern == bgi::USER_FILL) slot.userPattern = g.getfillpattern();
-    g.setfillstyle(bgi::SOLID_FILL, 0);
-    g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
-    slot.active = true;
+ScreenDrawing::ScreenDrawing(Session& s)
+    : saved_(s.gfx), active_(s.textWindowStorage.screenDrawing), wasActive_(active_) {
+    s.gfx.setfillstyle(bgi::SOLID_FILL, 0);
+    s.gfx.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+    active_ = true;
 }
 
-void endScreenDrawing(Session& s) {
-    bgi::Graphics& g = s.gfx;
-    ScreenDrawingSlot& slot = s.textWindowStorage.screenDrawing;
-    restoreFill(g, slot.fill, slot.userPattern);
-    const bgi::ViewportSettings& v = slot.viewport;
-    g.setviewport(v.left, v.top, v.right, v.bottom, v.clip);
-    slot.active = false;
+// The saved fill and viewport go back as the member ends, after this.
+ScreenDrawing::~ScreenDrawing() {
+    active_ = wasActive_;
 }
 
-// Runs under the full-screen viewport of beginScreenDrawing: the band is
-// cleared with a bar in screen coordinates.
-void scrollScreenRect(Session& s, int dy, int x0, int y0, int x1, int y1) {
-    bgi::Graphics& g = s.gfx;
+// Runs under the full-screen viewport of ScreenDrawing: the band is cleared
+// with a bar in screen coordinates.
+void scrollScreenRect(bgi::Graphics& g, int dy, int x0, int y0, int x1, int y1) {
     if (y1 >= y0) g.moveScreenRows(dy, x0, y0, x1, y1);
     g.setfillstyle(bgi::SOLID_FILL, 0);
     g.bar(x0, y1 + dy + 1, x1, y1);
@@ -212,7 +195,7 @@ void scrollScreenRect(Session& s, int dy, int x0, int y0, int x1, int y1) {
 void scrollTextWindow(Session& s) {
     const TextWindow& w = s.textWindow;
     const CellSize cell = cellGeometry(w.fontSize);
-    scrollScreenRect(s, -cell.height, w.left * cell.width, (w.top + 1) * cell.height,
+    scrollScreenRect(s.gfx, -cell.height, w.left * cell.width, (w.top + 1) * cell.height,
                      (w.right + 1) * cell.width - 1, (w.bottom + 1) * cell.height - 1);
 }
 
@@ -221,14 +204,12 @@ void scrollTextWindow(Session& s) {
 // viewport is set aside for the two calls, so that every hide undoes its
 // show at the same screen cell.
 void toggleTextCursor(Session& s) {
-    if (s.textWindowStorage.screenDrawing.active) {
+    if (s.textWindowStorage.screenDrawing) {
         invertCursorCell(s);
     } else {
-        bgi::Graphics& g = s.gfx;
-        const bgi::ViewportSettings v = g.getviewsettings();
-        g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+        const bgi::SettingsSaver<bgi::Restore::Viewport> saved(s.gfx);
+        s.gfx.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
         invertCursorCell(s);
-        g.setviewport(v.left, v.top, v.right, v.bottom, v.clip);
     }
     s.textCursorState ^= TextCursorState::kShown;
 }
@@ -245,22 +226,18 @@ void putTextChar(Session& s, std::uint8_t c) {
     if (windowIsEmpty(w)) return;
     bgi::Graphics& g = s.gfx;
 
-    beginScreenDrawing(s);
-    const bgi::TextSettings text = g.gettextsettings();
-    const int colour = g.getcolor();
+    // Declared first, so the text settings and colour go back after the
+    // screen drawing's fill and viewport.
+    const bgi::SettingsSaver<bgi::Restore::Text | bgi::Restore::Colour> saved(g);
+    const ScreenDrawing screen(s);
     g.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-    const CellSize cell = textCellSize(s, w.fontSize, true);
+    const CellSize cell = textCellSize(g, w.fontSize, true);
 
     takeCursorBlockOff(s);
     applyLineControl(s, c);
     placeCursorCell(w, c);
     if (!isLineEnd(c)) drawCharacterCell(s, c, cell);
     if (s.textCursorState == TextCursorState::kEnabled) toggleTextCursor(s);
-
-    endScreenDrawing(s);
-    g.settextstyle(text.font, text.direction, text.charSize);
-    g.settextjustify(text.horiz, text.vert);
-    g.setcolor(colour);
 }
 
 void putTextString(Session& s, std::string_view text) {
@@ -270,40 +247,37 @@ void putTextString(Session& s, std::string_view text) {
 
 void eraseTextWindow(Session& s) {
     takeCursorBlockOff(s);
-    beginScreenDrawing(s);
+    const ScreenDrawing screen(s);
     TextWindow& w = s.textWindow;
-    clearCellArea(s, cellGeometry(w.fontSize), w.left, w.right, w.top, w.bottom);
+    clearCellArea(s.gfx, cellGeometry(w.fontSize), w.left, w.right, w.top, w.bottom);
     w.column = 0;
     w.row = 0;
-    endScreenDrawing(s);
 }
 
 void eraseFromCursor(Session& s, bool toEnd, bool lineOnly) {
     takeCursorBlockOff(s);
-    beginScreenDrawing(s);
+    const ScreenDrawing screen(s);
+    bgi::Graphics& g = s.gfx;
     const TextWindow& w = s.textWindow;
     const CellSize cell = cellGeometry(w.fontSize);
     const int x = w.left + w.column;
     const int y = w.top + w.row;
     if (toEnd) {
-        clearCellArea(s, cell, x, w.right, y, y);
-        if (!lineOnly) clearCellArea(s, cell, w.left, w.right, y + 1, w.bottom);
+        clearCellArea(g, cell, x, w.right, y, y);
+        if (!lineOnly) clearCellArea(g, cell, w.left, w.right, y + 1, w.bottom);
     } else {
-        clearCellArea(s, cell, w.left, x, y, y);
-        if (!lineOnly) clearCellArea(s, cell, w.left, w.right, w.top, y - 1);
+        clearCellArea(g, cell, w.left, x, y, y);
+        if (!lineOnly) clearCellArea(g, cell, w.left, w.right, w.top, y - 1);
     }
-    endScreenDrawing(s);
 }
 
 // Every viewport the system selects clips, so a screen-sized bar in viewport
 // coordinates fills exactly the current viewport.
 void eraseGraphicsView(Session& s) {
     bgi::Graphics& g = s.gfx;
-    const bgi::FillSettings fill = g.getfillsettings();
-    const bgi::FillPattern userPattern = g.getfillpattern();
+    const bgi::SettingsSaver<bgi::Restore::Fill> saved(g);
     g.setfillstyle(bgi::SOLID_FILL, s.textWindow.background);
     g.bar(0, 0, bgi::kMaxX, bgi::kMaxY);
-    restoreFill(g, fill, userPattern);
 }
 
 void saveTextWindow(Session& s) {
@@ -358,17 +332,6 @@ void gotoTextPosition(Session& s) {
 void homeTextCursor(Session& s) {
     s.textWindow.column = 0;
     s.textWindow.row = 0;
-}
-
-// A user-defined pattern cannot be selected by number: it goes back with its
-// own bytes and colour.
-void restoreFillSettings(bgi::Graphics& g, const bgi::FillSettings& fill,
-                         const bgi::FillPattern& userPattern) {
-    if (fill.pattern == bgi::USER_FILL) {
-        g.setfillpattern(userPattern, fill.colour);
-    } else {
-        g.setfillstyle(fill.pattern, fill.colour);
-    }
 }
 
 }  // namespace vellox

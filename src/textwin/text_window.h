@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/bgi/graphics.h"
+#include "platform/bgi/settings_saver.h"
 #include "textwin/text_window_state.h"
 
 namespace vellox {
@@ -19,13 +20,26 @@ struct CellSize {
     int height;
 };
 
-CellSize textCellSize(Session& s, int sizeIndex, bool applyStyle);
-void beginScreenDrawing(Session& s);
-void endScreenDrawing(Session& s);
-// Puts back fill settings saved earlier, a user-defined pattern by its bytes.
-void restoreFillSettings(bgi::Graphics& g, const bgi::FillSettings& fill,
-                         const bgi::FillPattern& userPattern);
-void scrollScreenRect(Session& s, int dy, int x0, int y0, int x1, int y1);
+CellSize textCellSize(bgi::Graphics& g, int sizeIndex, bool applyStyle);
+
+// Text output draws in screen coordinates: while a ScreenDrawing lives, the
+// full-screen viewport and a solid colour-0 fill are selected, and the
+// session records that they are; at its end the scene's viewport (which
+// moves the current position to its origin) and fill are put back.
+class ScreenDrawing {
+  public:
+    explicit ScreenDrawing(Session& s);
+    ~ScreenDrawing();
+    ScreenDrawing(const ScreenDrawing&) = delete;
+    ScreenDrawing& operator=(const ScreenDrawing&) = delete;
+
+  private:
+    bgi::SettingsSaver<bgi::Restore::Fill | bgi::Restore::Viewport> saved_;
+    bool& active_;
+    bool wasActive_;
+};
+
+void scrollScreenRect(bgi::Graphics& g, int dy, int x0, int y0, int x1, int y1);
 void scrollTextWindow(Session& s);
 void toggleTextCursor(Session& s);
 // Takes the cursor block off the screen when it is shown and enabled.

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/bgi/graphics.h"
-
 namespace vellox {
 
 // The ten fields of the text window that STW$ and RTW$ keep.
@@ -38,21 +36,11 @@ constexpr std::uint8_t kShown = 2;
 constexpr std::uint8_t kEnabledShown = kEnabled | kShown;
 }  // namespace TextCursorState
 
-// The graphics settings that text output changes for its own drawing and
-// puts back (beginScreenDrawing / endScreenDrawing). There is one slot:
-// screen drawing never nests.
-struct ScreenDrawingSlot {
-    bgi::ViewportSettings viewport{};
-    bgi::FillSettings fill{};
-    bgi::FillPattern userPattern{};
-    // True between beginScreenDrawing and endScreenDrawing, while the
-    // full-screen viewport is selected.
-    bool active = false;
-};
-
 // Working storage of the text window that is no part of the window's record.
 struct TextWindowStorage {
-    ScreenDrawingSlot screenDrawing;
+    // True while text output draws in screen coordinates (a ScreenDrawing
+    // lives), with the full-screen viewport selected.
+    bool screenDrawing = false;
 };
 
 }  // namespace vellox
