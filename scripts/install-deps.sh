@@ -11,6 +11,7 @@ packages=(
     hershey-fonts-data console-setup-linux
     clang libclang-rt-14-dev
     xvfb xdotool openbox
+    dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
 )
 
 missing=()

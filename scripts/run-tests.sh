@@ -2,8 +2,9 @@
 # Installs the packages, then builds and runs every test three ways: a normal
 # build (build/), a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), and the libFuzzer harnesses built with clang (build-fuzz/),
-# each run for a fixed number of inputs seeded with examples/. Fails on the
-# first failing test or fuzzer crash.
+# each run for a fixed number of inputs seeded with examples/. The normal
+# build's Debian package is built, installed and tried out
+# (scripts/test-package.sh). Fails on the first failing test or fuzzer crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,6 +19,9 @@ section "normal build (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs") | tee build/ctest.log
+
+section "Debian package (build/)"
+bash scripts/test-package.sh build
 
 section "sanitizer build (build-asan/)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_SANITIZE=ON \
