@@ -71,8 +71,8 @@ class LinearToEncoded {
         }
     }
     std::uint8_t operator()(float linear) const {
-        const long i = std::lround(std::clamp(linear, 0.0f, 1.0f) * (kSteps - 1));
-        return table_[static_cast<std::size_t>(i)];
+        const float step = std::clamp(linear, 0.0f, 1.0f) * (kSteps - 1) + 0.5f;
+        return table_[static_cast<std::size_t>(step)];
     }
 
   private:
@@ -121,6 +121,10 @@ bool encodeRgb(png_structp png, png_infop info, std::FILE* file, const RgbImage&
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // File managers store thumbnails in their own files: the fastest
+    // compression keeps a large thumbnail quick at a little more size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
     for (int y = 0; y < image.height; ++y)
