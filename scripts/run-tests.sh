@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${VELLOX_JOBS:-$(nproc)}
 fuzz_runs=${VELLOX_FUZZ_RUNS:-20000}
 
 bash scripts/install-deps.sh

@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake --build "$build" --target package -j"$(nproc)" >"$work/package.log" 2>&1 ||
+cmake --build "$build" --target package -j"${VELLOX_JOBS:-$(nproc)}" >"$work/package.log" 2>&1 ||
     { tail -n 40 "$work/package.log"; fail "the package did not build"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$(ls "$build"/vellox_"$version"_*.deb 2>/dev/null | head -n 1)
