@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xdotool openbox
     dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
+    libxml2-utils
 )
 
 missing=()

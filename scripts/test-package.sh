@@ -56,7 +56,8 @@ for file in bin/vellox-render bin/vellox-thumbnailer share/vellox/fonts/TRIP.CHR
     grep -qx "$file" "$work/deb.list" || fail "the package lacks $file"
 done
 if [[ -x $build/bin/vellox ]]; then
-    for file in bin/vellox share/man/man1/vellox.1.gz share/applications/vellox.desktop; do
+    for file in bin/vellox share/man/man1/vellox.1.gz share/applications/vellox.desktop \
+        share/icons/hicolor/scalable/apps/vellox.svg; do
         grep -qx "$file" "$work/deb.list" || fail "the package lacks $file"
     done
 fi

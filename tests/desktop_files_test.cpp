@@ -266,6 +266,13 @@ TEST(DesktopFilesTest, TheFileTypesAgreeAndTheMimeDatabaseTakesThem) {
         EXPECT_EQ(valid.status, 0) << valid.out;
         EXPECT_EQ(valid.out, "");
     }
+    if (haveProgram("xmllint")) {
+        for (const char* file : {"vellox.xml", "vellox.svg"}) {
+            const Outcome wellFormed =
+                shell("xmllint --noout " + shellQuoted((desktop / file).string()) + " 2>&1");
+            EXPECT_EQ(wellFormed.status, 0) << file << ": " << wellFormed.out;
+        }
+    }
     if (!haveProgram("update-mime-database")) GTEST_SKIP() << "update-mime-database is needed";
     const fs::path db = fs::temp_directory_path() / ("vellox-mime-" + std::to_string(::getpid()));
     fs::remove_all(db);
