@@ -11,6 +11,8 @@ packages=(
     hershey-fonts-data console-setup-linux
     clang libclang-rt-14-dev clang-format clang-tidy shellcheck python3
     xvfb xdotool openbox
+    dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
+    libxml2-utils
 )
 
 missing=()

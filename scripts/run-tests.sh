@@ -3,13 +3,14 @@
 # build with warnings as errors (build/), a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and the libFuzzer harnesses built
 # with clang (build-fuzz/), each run for a fixed number of inputs seeded with
-# examples/. Between the first two, the source checks (formatting,
-# clang-tidy and the script checks). Fails on the first failing test, finding
-# or fuzzer crash.
+# examples/. After the normal build, the source checks (formatting,
+# clang-tidy and the script checks), and its Debian package is built,
+# installed and tried out (scripts/test-package.sh). Fails on the first
+# failing test, finding or fuzzer crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${VELLOX_JOBS:-$(nproc)}
 fuzz_runs=${VELLOX_FUZZ_RUNS:-20000}
 
 bash scripts/install-deps.sh
@@ -23,6 +24,9 @@ cmake --build build -j"$jobs"
 
 section "source checks (clang-format, clang-tidy, shellcheck)"
 bash scripts/check-source.sh build
+
+section "Debian package (build/)"
+bash scripts/test-package.sh build
 
 section "sanitizer build (build-asan/)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_SANITIZE=ON \

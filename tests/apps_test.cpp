@@ -1,6 +1,7 @@
-// The two programs as a user runs them: vellox-render's command line, its
-// PNG files and exit status; the viewer's refusal without a display, and the
-// viewer on an X server, driven with keys and clicks and its window read back.
+// The programs as a user runs them: vellox-render's command line, its PNG
+// files and exit status; vellox-thumbnailer's thumbnails and refusals; the
+// viewer's refusal without a display, and the viewer on an X server, driven
+// with keys and clicks and its window read back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,7 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include <png.h>
+
 #include "platform/image/png_image.h"
+#include "thumbnail.h"
 
 #ifdef VELLOX_HAVE_X11
 #include <X11/Xlib.h>
@@ -290,16 +294,185 @@ TEST_F(AppsTest, AnUnwritablePictureIsAnError) {
     EXPECT_NE(run.err.find("cannot write the PNG file"), std::string::npos) << run.err;
 }
 
+// ---- vellox-thumbnailer ------------------------------------------------------
+
+void copyExamples(const fs::path& to) {
+    for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_SOURCE_DIR) / "examples"))
+        fs::copy_file(entry.path(), to / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+}
+
+std::optional<thumbnail::RgbImage> readRgbPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    // Only an RGB file is a thumbnail; a palette or grey file would be converted here.
+    const bool rgb = image.format == PNG_FORMAT_RGB;
+    image.format = PNG_FORMAT_RGB;
+    thumbnail::RgbImage result{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) || !rgb)
+        return std::nullopt;
+    return result;
+}
+
+class ThumbnailerTest : public AppsTest {
+  protected:
+    Outcome thumbnail(const std::vector<std::string>& args) {
+        return runProgram(fs::path(VELLOX_BIN_DIR) / "vellox-thumbnailer", args, dir_,
+                          childEnvironment({}, {}));
+    }
+    // vellox-render's picture of a scene, scaled as a thumbnail is.
+    thumbnail::RgbImage renderedAndScaled(const std::string& scene, int size) {
+        EXPECT_EQ(render({"-o", "rendered.png", scene}).status, 0) << scene;
+        const IndexedImage screen = picture("rendered.png");
+        std::array<std::uint32_t, 16> palette{};
+        std::copy_n(screen.palette.begin(), std::min<std::size_t>(16, screen.palette.size()),
+                    palette.begin());
+        fs::remove(dir_ / "rendered.png");
+        return thumbnail::scaleByArea(screen.pixels, screen.width, screen.height, palette,
+                                      thumbnail::thumbnailSize(size));
+    }
+    void expectThumbnailOf(const std::string& scene, const fs::path& png, int size) {
+        const std::optional<thumbnail::RgbImage> made = readRgbPng(dir_ / png);
+        ASSERT_TRUE(made) << png << " is not an RGB PNG";
+        const thumbnail::RgbImage wanted = renderedAndScaled(scene, size);
+        EXPECT_EQ(made->width, wanted.width) << scene;
+        EXPECT_EQ(made->height, wanted.height) << scene;
+        EXPECT_TRUE(made->rgb == wanted.rgb) << scene << " at " << size;
+    }
+};
+
+// The thumbnail shows what vellox-render draws, fonts from the data home
+// included, in the 4:3 shape of the viewer's window.
+TEST_F(ThumbnailerTest, AThumbnailIsTheRenderedScreenInTheViewersShape) {
+    copyExamples(dir_);
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"TEXT.RIP", 256}, {"COLORS.ANS", 128}, {"DRAWING.RIP", 512}};
+    for (const auto& [scene, size] : cases) {
+        const Outcome run = thumbnail({"-s", std::to_string(size), scene, "thumb.png"});
+        ASSERT_EQ(run.status, 0) << scene << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        expectThumbnailOf(scene, "thumb.png", size);
+    }
+    // To standard output, the same bytes.
+    ASSERT_EQ(thumbnail({"-s", "128", "COLORS.ANS", "file.png"}).status, 0);
+    const Outcome piped = thumbnail({"-s", "128", "COLORS.ANS", "-"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out == readWhole(dir_ / "file.png"));
+}
+
+// A file manager hands over any name, at any depth, as a path or a URI.
+// The scene runs in a scratch copy with the icons beside it, so nothing it
+// writes reaches the folder, and the name is never taken as a pattern.
+TEST_F(ThumbnailerTest, AnyFileNameWorksAndTheFolderIsLeftAsItWas) {
+    writeFile("W.RIP", "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
+    ASSERT_EQ(render({"W.RIP"}).status, 0);
+    ASSERT_TRUE(fs::exists(dir_ / "BOX.ICN"));
+    const std::string deep = "a folder with a long name/and another one, deeper still/x";
+    const std::string loadsIcon = "!|1I505000000BOX\r\n";
+    writeFile(deep + "/BOX.ICN", readWhole(dir_ / "BOX.ICN"));
+    writeFile(deep + "/ICON*?", loadsIcon);
+    writeFile(deep + "/ICON12", "not this one");
+    writeFile(deep + "/SAVES.RIP", "!|S010E|B00001010|1C000010100|1W0SAVED.ICN\r\n");
+    writeFile("ICON.RIP", loadsIcon);
+
+    const Outcome byPath = thumbnail({"-s", "128", deep + "/ICON*?", "icon.png"});
+    ASSERT_EQ(byPath.status, 0) << byPath.err;
+    std::string uri = "file://" + (dir_ / deep).string() + "/ICON*%3F";
+    for (std::size_t at = uri.find(' '); at != std::string::npos; at = uri.find(' '))
+        uri.replace(at, 1, "%20");
+    ASSERT_EQ(thumbnail({"-s", "128", uri, "uri.png"}).status, 0);
+    ASSERT_EQ(thumbnail({"-s", "128", deep + "/SAVES.RIP", "saves.png"}).status, 0);
+
+    // The icon beside the scene is drawn, as vellox-render draws it there.
+    expectThumbnailOf("ICON.RIP", "icon.png", 128);
+    expectThumbnailOf("ICON.RIP", "uri.png", 128);
+    fs::remove(dir_ / "BOX.ICN");
+    const std::optional<thumbnail::RgbImage> withIcon = readRgbPng(dir_ / "icon.png");
+    ASSERT_TRUE(withIcon);
+    EXPECT_FALSE(withIcon->rgb == renderedAndScaled("ICON.RIP", 128).rgb)
+        << "the icon made no difference";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_ / deep))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"BOX.ICN", "ICON*?", "ICON12", "SAVES.RIP"}));
+}
+
+TEST_F(ThumbnailerTest, BadInputIsAnErrorOnStandardError) {
+    writeFile("A.RIP", kLetterScene);
+    fs::create_directories(dir_ / "folder.rip");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-s", "128", "GONE.RIP", "out.png"}, 1, "GONE.RIP: no such file"},
+        {{"-s", "128", "folder.rip", "out.png"}, 1, "folder.rip: is a directory"},
+        {{"-s", "128", "/dev/null", "out.png"}, 1, "/dev/null: not a regular file"},
+        {{"-s", "128", "file://elsewhere/A.RIP", "out.png"},
+         1,
+         "file://elsewhere/A.RIP: not a file of this machine"},
+        {{"-s", "128", "A.RIP", "no-dir/out.png"}, 1, "no-dir/out.png: cannot write the PNG"},
+        {{"-s", "huge", "A.RIP", "out.png"}, 2, "the size must be a number"},
+        {{"A.RIP", "out.png"}, 2, "the size is missing"},
+        {{"-s", "128", "-", "out.png"}, 2, "standard input is never read"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = thumbnail(c.args);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find("vellox-thumbnailer: " + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "out.png")) << c.message;
+    }
+    const Outcome help = thumbnail({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vellox-thumbnailer -s SIZE INPUT OUTPUT\n", 0), 0u);
+    // No partial PNG is left behind.
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+}
+
 #ifdef VELLOX_HAVE_VIEWER
+// Over ssh or on a console there is no display: SDL would fall back to a
+// driver whose window nobody sees, and the viewer would wait there for keys
+// nobody can press. It refuses instead, whichever driver SDL picks itself;
+// a driver named in SDL_VIDEODRIVER is still taken (the desktop host's
+// tests use the dummy one).
 TEST_F(AppsTest, TheViewerWithoutADisplayRefusesToStart) {
     writeFile("A.RIP", kLetterScene);
-    const auto env = childEnvironment({"DISPLAY", "WAYLAND_DISPLAY"}, {"SDL_VIDEODRIVER=x11"});
-    const Outcome run = runProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {"A.RIP"}, dir_, env);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_NE(run.out.find("Vellox requires EGA or better graphics!\n"), std::string::npos)
-        << run.out;
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                                "XDG_RUNTIME_DIR"};
+    const std::vector<std::vector<std::string>> environments = {
+        childEnvironment(noDisplay, {}),
+        childEnvironment(noDisplay, {"SDL_VIDEODRIVER=x11"}),
+        childEnvironment(noDisplay, {"SDL_VIDEODRIVER=wayland,x11"}),
+    };
+    for (const auto& env : environments) {
+        const Started viewer =
+            startProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {"A.RIP"}, dir_, env);
+        int status = -1;
+        bool ended = false;
+        for (int attempt = 0; attempt < 300 && !ended; ++attempt) {
+            ended = ::waitpid(viewer.pid, &status, WNOHANG) == viewer.pid;
+            if (!ended) ::usleep(100 * 1000);
+        }
+        if (!ended) {
+            ::kill(viewer.pid, SIGKILL);
+            ::waitpid(viewer.pid, &status, 0);
+        }
+        const Outcome run = collect(viewer, status);
+        ASSERT_TRUE(ended) << "the viewer waits in a window nobody can see";
+        EXPECT_EQ(run.status, 255);
+        EXPECT_NE(run.out.find("Vellox requires EGA or better graphics!\n"), std::string::npos)
+            << run.out;
+    }
 
-    const Outcome usage = runProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {}, dir_, env);
+    const Outcome usage =
+        runProgram(fs::path(VELLOX_BIN_DIR) / "vellox", {}, dir_, environments.front());
     EXPECT_EQ(usage.status, 255);
     EXPECT_NE(usage.out.find("Syntax: Vellox <file specification>"), std::string::npos);
 }
@@ -624,12 +797,6 @@ class ViewerOnX : public AppsTest {
     std::unique_ptr<XServer> server_;
     std::vector<std::string> env_;
 };
-
-void copyExamples(const fs::path& to) {
-    for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_SOURCE_DIR) / "examples"))
-        fs::copy_file(entry.path(), to / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
-}
 
 std::string pngNameOf(const std::string& scene) {
     return scene.substr(0, scene.find('.')) + ".png";

@@ -142,14 +142,14 @@ std::string inputOptionsUsage() {
            "pauses of a scene (a click that asks for the next file ends a wait, and\n"
            "so does a key; once the script is used up every wait ends as if Enter\n"
            "was pressed):\n"
-           "  --click X,Y      press and release the left button at screen point X,Y;\n"
-           "                   with a click the pictures are taken when each file's\n"
-           "                   wait ends, after its clicks, status line included\n"
-           "  --key K          a key: one character is itself, two or three digits a\n"
-           "                   code (27 is Esc), or a name: Esc, Enter, Space, Tab,\n"
-           "                   Backspace, Up, Down, Left, Right\n"
-           "  --sound-log FILE write each speaker tone as a line \"HZ MS\" (0 Hz for\n"
-           "                   silence) instead of waiting for it\n";
+           "  --click X,Y        press and release the left button at screen point X,Y;\n"
+           "                     with a click the pictures are taken when each file's\n"
+           "                     wait ends, after its clicks, status line included\n"
+           "  --key K            a key: one character is itself, two or three digits a\n"
+           "                     code (27 is Esc), or a name: Esc, Enter, Space, Tab,\n"
+           "                     Backspace, Up, Down, Left, Right\n"
+           "  --sound-log FILE   write each speaker tone as a line \"HZ MS\" (0 Hz for\n"
+           "                     silence) instead of waiting for it\n";
 }
 
 void scriptInput(HeadlessHost& host, const InputOptions& input) {

@@ -132,12 +132,13 @@ std::string usageText() {
            "and share state from file to file; one FILE may be a file pattern with the\n"
            "wildcards * and ? (.RIP is added when it has no extension).\n"
            "\n"
-           "  -o OUT         the PNG file for a single scene, or the directory (created when\n"
-           "                 missing) for several; without it each PNG is written beside its\n"
-           "                 scene file, named after it with the extension .png\n"
-           "  --status-line  keep the status line in the picture\n"
-           "  -h, --help     show this text\n"
-           "  --             every later argument is a file\n"
+           "  -o, --output OUT   the PNG file for a single scene, or the directory\n"
+           "                     (created when missing) for several; without it each\n"
+           "                     PNG is written beside its scene file, named after it\n"
+           "                     with the extension .png\n"
+           "  --status-line      keep the status line in the picture\n"
+           "  -h, --help         show this text\n"
+           "  --                 every later argument is a file\n"
            "\n" +
            inputOptionsUsage() +
            "\n"
@@ -187,6 +188,37 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
+ScreensRun runScreens(const Options& options, const Environment& environment,
+                      const ScreenHook& screen, std::ostream& console) {
+    const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
+    RenderHost host(console);
+    // Clicks change the screen at the waits: the picture is taken after them.
+    if (options.input.hasClicks())
+        host.onWaitEnding(screen);
+    else if (options.statusLine)
+        host.onStatusLineShown(screen);
+    else
+        host.onSceneFinished(screen);
+    scriptInput(host, options.input);
+    // Tones go straight to the log as they sound; without a log they are
+    // dropped, so a scene full of sounds costs no memory.
+    std::ofstream soundLog;
+    if (options.input.soundLog)
+        soundLog.open(environment.currentDirectory / *options.input.soundLog, std::ios::trunc);
+    host.onSpeakerEvent([&](const SpeakerEvent& event) {
+        if (options.input.soundLog) writeSoundLogLine(soundLog, event);
+    });
+
+    std::vector<std::string> viewerArgs;
+    for (const std::string& file : options.files)
+        viewerArgs.push_back(asViewerArgument(file));
+    ScreensRun result;
+    result.viewer = runViewerReporting(host, files, viewerArgs);
+    soundLog.flush();
+    result.soundLogWritten = !options.input.soundLog || static_cast<bool>(soundLog);
+    return result;
+}
+
 int run(const Options& options, const Environment& environment, std::ostream& out,
         std::ostream& err) {
     std::optional<fs::path> directory;
@@ -209,39 +241,19 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
 
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
     PictureWriter writer(files, environment, directory, singleFile, out, err);
-    RenderHost host(err);
-    auto hook = [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
-        writer.write(screen, scenePath);
-    };
-    // Clicks change the screen at the waits: the picture is taken after them.
-    if (options.input.hasClicks())
-        host.onWaitEnding(hook);
-    else if (options.statusLine)
-        host.onStatusLineShown(hook);
-    else
-        host.onSceneFinished(hook);
-    scriptInput(host, options.input);
-    // Tones go straight to the log as they sound; without a log they are
-    // dropped, so a scene full of sounds costs no memory.
-    std::ofstream soundLog;
-    if (options.input.soundLog)
-        soundLog.open(environment.currentDirectory / *options.input.soundLog, std::ios::trunc);
-    host.onSpeakerEvent([&](const SpeakerEvent& event) {
-        if (options.input.soundLog) writeSoundLogLine(soundLog, event);
-    });
-
-    std::vector<std::string> viewerArgs;
-    for (const std::string& file : options.files)
-        viewerArgs.push_back(asViewerArgument(file));
-    const ViewerRun result = runViewerReporting(host, files, viewerArgs);
-    reportUnshown(result, options, err);
-    soundLog.flush();
-    if (options.input.soundLog && !soundLog) {
+    const ScreensRun result = runScreens(
+        options, environment,
+        [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
+            writer.write(screen, scenePath);
+        },
+        err);
+    reportUnshown(result.viewer, options, err);
+    if (!result.soundLogWritten) {
         err << kProgram << ": " << options.input.soundLog->string()
             << ": cannot write the sound log\n";
         return kExitFailed;
     }
-    if (result.exitStatus != 0) return result.exitStatus;
+    if (result.viewer.exitStatus != 0) return result.viewer.exitStatus;
     return writer.failed() ? kExitFailed : kExitOk;
 }
 

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input_options.h"
+#include "shell/viewer.h"
+
+namespace vellox::bgi {
+class Graphics;
+}
 
 namespace vellox::render {
 
@@ -43,6 +50,22 @@ struct Environment {
     std::filesystem::path dataHome;          // what "\duravov\" stands for
     std::filesystem::path currentDirectory;  // where relative scene paths start
 };
+
+// The screen of a scene at the moment the options choose (the scene
+// finished, the status line up, or the wait ended after the clicks), with
+// the scene path the file loop had for it.
+using ScreenHook = std::function<void(const bgi::Graphics& screen, std::string_view scenePath)>;
+
+struct ScreensRun {
+    ViewerRun viewer;
+    bool soundLogWritten = true;
+};
+
+// Runs the files through the viewer's start-up and file loop on the
+// headless host, handing each screen to `screen`; the viewer's own console
+// text goes to `console`. Nothing is read from standard input.
+ScreensRun runScreens(const Options& options, const Environment& environment,
+                      const ScreenHook& screen, std::ostream& console);
 
 // Renders the files; each PNG written is named on `out`, problems on `err`
 // (with the viewer's own console text). Returns the exit status.

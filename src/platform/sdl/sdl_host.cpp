@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,41 @@ int initialWindowScale() {
     const int byWidth = usable.w * 9 / 10 / 640;
     const int byHeight = usable.h * 9 / 10 / 480;
     return std::max(1, std::min(byWidth, byHeight));
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// SDL_VIDEODRIVER (or the hint of that name) lists the drivers to try,
+// separated by commas.
+bool videoDriverRequested(std::string_view driver) {
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view list = requested ? requested : "";
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (sameNameIgnoringCase(list.substr(0, comma), driver)) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+// When no display answers, SDL falls back to drivers that draw into memory
+// and open a window nobody can see; the viewer would then wait for keys
+// nobody can press. Such a driver counts as a display only when asked for
+// by name.
+bool hasUsableVideoDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current) return false;
+    const std::string_view driver = current;
+    const bool invisible = sameNameIgnoringCase(driver, "offscreen") ||
+                           sameNameIgnoringCase(driver, "dummy") ||
+                           sameNameIgnoringCase(driver, "evdev");
+    return !invisible || videoDriverRequested(driver);
 }
 
 }  // namespace
@@ -135,6 +171,10 @@ bool SdlHost::openDisplay() {
         return false;
     }
     videoStarted_ = true;
+    if (!hasUsableVideoDriver()) {
+        closeDisplay();
+        return false;
+    }
 
     const int scale = initialWindowScale();
     window_ = SDL_CreateWindow("Vellox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -1,0 +1,24 @@
+// vellox-thumbnailer -s SIZE INPUT OUTPUT: a scene's thumbnail for file managers.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data_home.h"
+#include "thumbnail.h"
+
+int main(int argc, char** argv) {
+    using namespace vellox;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const thumbnail::CommandLine line = thumbnail::parseCommandLine(args);
+    switch (line.request) {
+        case thumbnail::Request::Help:
+            std::cout << thumbnail::usageText();
+            return thumbnail::kExitOk;
+        case thumbnail::Request::UsageError:
+            std::cerr << "vellox-thumbnailer: " << line.error << "\n\n" << thumbnail::usageText();
+            return thumbnail::kExitUsage;
+        case thumbnail::Request::Thumbnail:
+            break;
+    }
+    return thumbnail::run(line.options, app::dataHomeOfExecutable(), std::cerr);
+}

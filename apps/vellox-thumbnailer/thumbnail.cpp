@@ -1,0 +1,407 @@
+#include "thumbnail.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "platform/bgi/graphics.h"
+#include "platform/dos/file_system.h"
+#include "render.h"
+
+namespace vellox::thumbnail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProgram = "vellox-thumbnailer";
+// The scene runs from a scratch copy under this name: whatever the real
+// name holds (wildcards, no extension, a length beyond what scene paths
+// take), the file loop sees exactly one plain file.
+constexpr std::string_view kSceneName = "SCENE.RIP";
+// Icons and font files that lie beside the scene are copied with it, as
+// the viewer would find them there; a directory full of them costs little.
+constexpr int kMaxCompanionFiles = 256;
+constexpr std::uintmax_t kMaxCompanionBytes = 1 << 20;
+
+std::optional<int> parseSize(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxSizePx) return std::nullopt;
+    return value;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// ---- linear light ----------------------------------------------------------
+
+float linearOf(std::uint8_t encoded) {
+    const double v = encoded / 255.0;
+    return static_cast<float>(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+}
+
+// Linear light back to 8-bit values through a table fine enough that each
+// of the palette's levels comes back exactly.
+class LinearToEncoded {
+  public:
+    static constexpr int kSteps = 4096;
+
+    LinearToEncoded() {
+        for (int i = 0; i < kSteps; ++i) {
+            const double v = static_cast<double>(i) / (kSteps - 1);
+            const double e = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            table_[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(e, 0.0, 1.0) * 255));
+        }
+    }
+    std::uint8_t operator()(float linear) const {
+        const float step = std::clamp(linear, 0.0f, 1.0f) * (kSteps - 1) + 0.5f;
+        return table_[static_cast<std::size_t>(step)];
+    }
+
+  private:
+    std::array<std::uint8_t, kSteps> table_{};
+};
+
+// ---- area weights ----------------------------------------------------------
+
+struct Tap {
+    int source = 0;
+    float weight = 0;
+};
+
+// For each target pixel along one axis, the source pixels under it and the
+// share of the target each covers (the shares add up to one).
+std::vector<std::vector<Tap>> areaTaps(int sourceLength, int targetLength) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(targetLength));
+    const double scale = static_cast<double>(sourceLength) / targetLength;
+    for (int t = 0; t < targetLength; ++t) {
+        const double begin = t * scale;
+        const double end = (t + 1) * scale;
+        const int first = static_cast<int>(std::floor(begin));
+        const int last = std::min(sourceLength - 1, static_cast<int>(std::ceil(end)) - 1);
+        for (int s = first; s <= last; ++s) {
+            const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+            if (covered > 0)
+                taps[static_cast<std::size_t>(t)].push_back(
+                    Tap{s, static_cast<float>(covered / scale)});
+        }
+    }
+    return taps;
+}
+
+// ---- PNG ----------------------------------------------------------------------
+
+// libpng reports errors with longjmp; the function that calls setjmp holds
+// no object with a destructor, so the jump never skips one.
+void ignoreWarning(png_structp, png_const_charp) {}
+void jumpOnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+bool encodeRgb(png_structp png, png_infop info, std::FILE* file, const RgbImage& image) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // File managers store thumbnails in their own files: the fastest
+    // compression keeps a large thumbnail quick at a little more size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgb.data() + static_cast<std::size_t>(y) * stride);
+    png_write_end(png, info);
+    return true;
+}
+
+bool writeRgbPngTo(std::FILE* file, const RgbImage& image) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = png && info && encodeRgb(png, info, file, image);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok;
+}
+
+// ---- the scene's scratch directory -------------------------------------------
+
+// A private directory the scene runs in and may write to (icons, saved
+// screens, the clipboard): a thumbnail never changes the user's folders.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        std::string pattern =
+            ((error ? fs::path("/tmp") : base) / "vellox-thumbnailer-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+bool isCompanionFile(const std::string& name) {
+    return dos::matchesWildcard("*.IC?", name) || dos::matchesWildcard("*.CHR", name);
+}
+
+void copyCompanionFiles(const fs::path& sceneDirectory, const fs::path& scratch) {
+    std::error_code error;
+    fs::directory_iterator entries(sceneDirectory, error);
+    int copied = 0;
+    for (; !error && entries != fs::directory_iterator() && copied < kMaxCompanionFiles;
+         entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        const std::string name = entry.path().filename().string();
+        std::error_code fileError;
+        if (!isCompanionFile(name) || !entry.is_regular_file(fileError) ||
+            entry.file_size(fileError) > kMaxCompanionBytes || fileError)
+            continue;
+        if (fs::copy_file(entry.path(), scratch / name, fileError)) ++copied;
+    }
+}
+
+std::array<std::uint32_t, 16> paletteOf(const bgi::Graphics& screen) {
+    std::array<std::uint32_t, 16> rgb{};
+    const bgi::Palette palette = screen.getpalette();
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = bgi::egaToRgb(palette.colours[i] & 63);
+    return rgb;
+}
+
+// Why the input cannot be read, or nothing when it can.
+std::optional<std::string> inputProblem(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "is a directory";
+    if (!fs::is_regular_file(status)) return "not a regular file";
+    if (::access(path.c_str(), R_OK) != 0) return "cannot read the file";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: vellox-thumbnailer -s SIZE INPUT OUTPUT\n"
+           "Draws a RIPscrip scene or an ANSI/WWIV text file as the viewer shows it and\n"
+           "writes a thumbnail of it: an RGB PNG in the 4:3 shape of the viewer's picture,\n"
+           "SIZE pixels wide. File managers run it through its .thumbnailer entry.\n"
+           "\n"
+           "  -s, --size SIZE    the longer side (the width) in pixels, 1 to 4096\n"
+           "  -h, --help         show this text\n"
+           "  --                 every later argument is a file\n"
+           "\n"
+           "INPUT is a file or a file:// URI; standard input is never read. OUTPUT is the\n"
+           "PNG file, or - for standard output. Exit status: 0 when the thumbnail was\n"
+           "written, 1 when the scene could not be read or the PNG not written, 2 for a\n"
+           "wrong command line.\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    line.request = Request::Thumbnail;
+    auto fail = [&line](std::string message) {
+        line.request = Request::UsageError;
+        line.error = std::move(message);
+        return line;
+    };
+    std::optional<std::string> sizeText;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            files.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            line.request = Request::Help;
+            return line;
+        } else if (arg == "-s" || arg == "--size") {
+            if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
+            sizeText = args[++i];
+        } else if (arg.rfind("--size=", 0) == 0) {
+            sizeText = arg.substr(7);
+        } else if (arg.rfind("-s", 0) == 0 && arg.rfind("--", 0) != 0) {
+            sizeText = arg.substr(2);
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (!sizeText) return fail("the size is missing (-s SIZE)");
+    const std::optional<int> size = parseSize(*sizeText);
+    if (!size)
+        return fail("the size must be a number of pixels from 1 to " + std::to_string(kMaxSizePx) +
+                    ", not \"" + *sizeText + "\"");
+    if (files.size() != 2) return fail("give one INPUT and one OUTPUT");
+    if (files[0] == "-") return fail("standard input is never read: INPUT must name a file");
+    if (files[0].empty() || files[1].empty()) return fail("INPUT and OUTPUT must not be empty");
+    line.options = Options{*size, files[0], files[1]};
+    return line;
+}
+
+fs::path inputPath(const std::string& input) {
+    constexpr std::string_view kScheme = "file://";
+    if (input.rfind(kScheme, 0) != 0) return input;
+    std::string_view rest = std::string_view(input).substr(kScheme.size());
+    // Only this machine's files: an empty host or "localhost".
+    if (rest.rfind("localhost/", 0) == 0) rest.remove_prefix(9);
+    if (rest.empty() || rest.front() != '/') return {};
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path.push_back(rest[i]);
+            continue;
+        }
+        if (i + 2 >= rest.size()) return {};
+        const int high = hexDigit(rest[i + 1]), low = hexDigit(rest[i + 2]);
+        if (high < 0 || low < 0 || (high == 0 && low == 0)) return {};
+        path.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return path;
+}
+
+Size thumbnailSize(int longerSidePx) {
+    return Size{longerSidePx, std::max(1, (longerSidePx * 3 + 2) / 4)};
+}
+
+RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int height,
+                     const std::array<std::uint32_t, 16>& palette, Size size) {
+    std::array<std::array<float, 3>, 16> linear{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            linear[i][static_cast<std::size_t>(c)] =
+                linearOf(static_cast<std::uint8_t>(palette[i] >> (16 - 8 * c)));
+
+    // Rows first: each source row narrowed to the thumbnail's width.
+    const auto columns = areaTaps(width, size.widthPx);
+    std::vector<float> narrowed(static_cast<std::size_t>(height) * size.widthPx * 3);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = indexes.data() + static_cast<std::size_t>(y) * width;
+        float* out = narrowed.data() + static_cast<std::size_t>(y) * size.widthPx * 3;
+        for (int x = 0; x < size.widthPx; ++x) {
+            float sum[3] = {0, 0, 0};
+            for (const Tap& tap : columns[static_cast<std::size_t>(x)]) {
+                const auto& colour = linear[row[tap.source] & 15];
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += tap.weight * colour[static_cast<std::size_t>(c)];
+            }
+            for (int c = 0; c < 3; ++c)
+                out[x * 3 + c] = sum[c];
+        }
+    }
+
+    // Then the columns: the narrowed rows brought to the thumbnail's height.
+    static const LinearToEncoded encode;
+    const auto rows = areaTaps(height, size.heightPx);
+    RgbImage image{size.widthPx, size.heightPx, {}};
+    image.rgb.resize(static_cast<std::size_t>(size.widthPx) * size.heightPx * 3);
+    const std::size_t stride = static_cast<std::size_t>(size.widthPx) * 3;
+    std::vector<float> sum(stride);
+    for (int y = 0; y < size.heightPx; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const Tap& tap : rows[static_cast<std::size_t>(y)]) {
+            const float* in = narrowed.data() + static_cast<std::size_t>(tap.source) * stride;
+            for (std::size_t i = 0; i < stride; ++i)
+                sum[i] += tap.weight * in[i];
+        }
+        std::uint8_t* out = image.rgb.data() + static_cast<std::size_t>(y) * stride;
+        for (std::size_t i = 0; i < stride; ++i)
+            out[i] = encode(sum[i]);
+    }
+    return image;
+}
+
+bool writeRgbPng(const std::string& path, const RgbImage& image) {
+    if (path == "-") return writeRgbPngTo(stdout, image) && std::fflush(stdout) == 0;
+    const std::string partial = path + ".part" + std::to_string(::getpid());
+    std::error_code ignored;
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return false;
+    bool ok = writeRgbPngTo(file, image);
+    if (std::fclose(file) != 0) ok = false;
+    if (ok) {
+        std::error_code renameError;
+        fs::rename(partial, path, renameError);
+        ok = !renameError;
+    }
+    if (!ok) fs::remove(partial, ignored);
+    return ok;
+}
+
+int run(const Options& options, const fs::path& dataHome, std::ostream& err) {
+    const fs::path input = inputPath(options.input);
+    if (input.empty()) {
+        err << kProgram << ": " << options.input << ": not a file of this machine\n";
+        return kExitFailed;
+    }
+    if (const std::optional<std::string> problem = inputProblem(input)) {
+        err << kProgram << ": " << input.string() << ": " << *problem << '\n';
+        return kExitFailed;
+    }
+    const ScratchDirectory scratch;
+    std::error_code error;
+    if (scratch.path().empty() || !fs::copy_file(input, scratch.path() / kSceneName, error) ||
+        error) {
+        err << kProgram << ": " << input.string() << ": cannot copy the scene to a scratch "
+            << "directory" << (error ? " (" + error.message() + ")" : std::string()) << '\n';
+        return kExitFailed;
+    }
+    copyCompanionFiles(input.parent_path().empty() ? fs::path(".") : input.parent_path(),
+                       scratch.path());
+
+    render::Options scene;
+    scene.files = {std::string(kSceneName)};
+    const Size size = thumbnailSize(options.sizePx);
+    std::optional<RgbImage> thumbnail;
+    // The viewer's console (banner, prompts) has nothing to tell a file manager.
+    std::ostream console(nullptr);
+    const render::ScreensRun result = render::runScreens(
+        scene, render::Environment{dataHome, scratch.path()},
+        [&](const bgi::Graphics& screen, std::string_view scenePath) {
+            if (scenePath.empty()) return;
+            thumbnail = scaleByArea(screen.pixels(), bgi::kScreenWidth, bgi::kScreenHeight,
+                                    paletteOf(screen), size);
+        },
+        console);
+    if (!thumbnail || result.viewer.exitStatus != 0) {
+        err << kProgram << ": " << input.string() << ": the scene could not be shown\n";
+        return kExitFailed;
+    }
+    if (!writeRgbPng(options.output, *thumbnail)) {
+        err << kProgram << ": " << options.output << ": cannot write the PNG file\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace vellox::thumbnail

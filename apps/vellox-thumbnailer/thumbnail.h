@@ -1,0 +1,73 @@
+// vellox-thumbnailer: a file manager's picture of a scene. The scene runs
+// through vellox-render's start-up and file loop on the headless host; its
+// screen is scaled to the 4:3 picture the desktop viewer shows and written
+// as an RGB PNG.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vellox::thumbnail {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // the scene unreadable or not shown, or the PNG not written
+constexpr int kExitUsage = 2;
+
+// The longer side may be 1 to this many pixels; file managers ask for 128
+// to 1024.
+constexpr int kMaxSizePx = 4096;
+
+struct Options {
+    int sizePx = 0;
+    std::string input;   // a path, or a file:// URI
+    std::string output;  // a path, or "-" for standard output
+};
+
+enum class Request { Thumbnail, Help, UsageError };
+
+struct CommandLine {
+    Request request = Request::UsageError;
+    Options options;
+    std::string error;  // for UsageError: what was wrong
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+// The path a file:// URI names (percent escapes decoded); other text is a
+// path already. Empty for a URI of another host or a broken escape.
+std::filesystem::path inputPath(const std::string& input);
+
+struct Size {
+    int widthPx = 0;
+    int heightPx = 0;
+};
+// The desktop shows the 640x350 screen as a 4:3 picture: the longer side,
+// the width, is `longerSidePx`.
+Size thumbnailSize(int longerSidePx);
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // three bytes a pixel, row by row
+};
+
+// Scales an indexed picture (`palette` as 0xRRGGBB) to `size`: each
+// thumbnail pixel is the mean, in linear light, of the picture area it
+// covers, weighted by how much of each pixel lies under it.
+RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int height,
+                     const std::array<std::uint32_t, 16>& palette, Size size);
+
+// Writes an 8-bit RGB PNG to `path` ("-" for standard output), replacing a
+// file of that name only once the whole picture was written.
+bool writeRgbPng(const std::string& path, const RgbImage& image);
+
+// Makes the thumbnail; problems are reported on `err`. Returns the exit status.
+int run(const Options& options, const std::filesystem::path& dataHome, std::ostream& err);
+
+}  // namespace vellox::thumbnail
