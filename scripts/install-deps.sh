@@ -11,6 +11,7 @@ packages=(
     hershey-fonts-data console-setup-linux
     clang libclang-rt-14-dev
     xvfb xdotool openbox
+    emscripten dpkg-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

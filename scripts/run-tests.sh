@@ -2,8 +2,9 @@
 # Installs the packages, then builds and runs every test three ways: a normal
 # build (build/), a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), and the libFuzzer harnesses built with clang (build-fuzz/),
-# each run for a fixed number of inputs seeded with examples/. Fails on the
-# first failing test or fuzzer crash.
+# each run for a fixed number of inputs seeded with examples/; then the web
+# page, built for WebAssembly and driven in headless Chromium (build-web/).
+# Fails on the first failing test or fuzzer crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -70,6 +71,11 @@ if ((failed)); then
     echo "run-tests: a fuzzer found a fault" >&2
     exit 1
 fi
+
+section "web page (build-web/)"
+# The page's generators and the renderer it is compared with come from the
+# normal build.
+VELLOX_HOST_BUILD="$root/build" bash scripts/test-web.sh
 
 # ctest's summary: "100% tests passed, 0 tests failed out of N".
 count() { grep -E 'tests passed, [0-9]+ tests failed out of' "$1" | tail -n 1 |

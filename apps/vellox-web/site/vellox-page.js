@@ -18,7 +18,7 @@
   // All files given to the page together.
   const kMaxStoredBytes = 64 * 1024 * 1024;
   // Files the scenes use rather than show: icons, font files, the clipboard.
-  const kResourceExtensions = ['.ICN', '.CHR', '.CLP'];
+  const kResourceExtensions = ['.ICN', '.CHR', '.BRD'];
   // The keys that are not characters, in the order of WebKey in
   // src/platform/web/web_keyboard.h (index 0 is a character).
   const kNamedKeys = ['', 'Escape', 'Enter', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown',
