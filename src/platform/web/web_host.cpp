@@ -109,12 +109,13 @@ void WebHost::closeDisplay() {
     updatePointer();
 }
 
+// Input arrives only while the page has its turn, so it is taken after one.
 void WebHost::pumpEvents(const bgi::Graphics& screen) {
-    drainEvents();
     if (nowMs() - sliceStartMs_ < kSliceMs) return;
     presentIfChanged(screen);
     velloxPageYield();
     sliceStartMs_ = nowMs();
+    drainEvents();
 }
 
 void WebHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {

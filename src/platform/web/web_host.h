@@ -30,6 +30,8 @@ class WebHost : public Host {
     bool openDisplay() override;
     void closeDisplay() override;
     void pumpEvents(const bgi::Graphics& screen) override;
+    // A dense stretch of fills can take longer than a slice in 256 bytes.
+    std::uint32_t pumpIntervalBytes() const override { return kPumpIntervalBytes; }
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
 
     bool keyWaiting() override;
@@ -60,6 +62,7 @@ class WebHost : public Host {
 
     // The page gets a turn at least this often while a scene is drawn.
     static constexpr double kSliceMs = 10.0;
+    static constexpr std::uint32_t kPumpIntervalBytes = 16;
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
     static constexpr std::size_t kKeyBufferBytes = 64;
