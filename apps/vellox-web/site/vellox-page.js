@@ -351,12 +351,24 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The largest 4:3 picture that fits the box, in whole device pixels.
+  function fitScreen() {
+    const box = document.getElementById('screen-box');
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.min(box.clientWidth, (box.clientHeight * 4) / 3);
+    const devicePixels = Math.max(1, Math.floor((width * ratio) / 4));
+    canvas.style.width = (devicePixels * 4) / ratio + 'px';
+    canvas.style.height = (devicePixels * 3) / ratio + 'px';
+  }
+
   function setUpControls() {
     if (bare) {
       document.body.classList.add('bare');
       document.body.replaceChildren(canvas);
       return;
     }
+    new ResizeObserver(fitScreen).observe(document.getElementById('screen-box'));
+    fitScreen();
     document.getElementById('picker').addEventListener('change', async (e) => {
       const files = await readLocalFiles(e.target.files);
       e.target.value = '';
