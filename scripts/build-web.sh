@@ -122,7 +122,7 @@ fi
 
 step "WebAssembly build ($out/cmake)"
 cmake -S . -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" -DVELLOX_HOST_DATA_HOME="$host_build/share/vellox" \
+    -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
     -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" \
     -DPNG_LIBRARY="$deps/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
     ${VELLOX_WEB_CMAKE_ARGS:-} >/dev/null

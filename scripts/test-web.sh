@@ -22,6 +22,15 @@ mkdir -p "$work"
 # A scene far larger than any of the time (the page must stay responsive
 # while it draws) and a file larger than the page opens.
 for _ in $(seq 600); do cat examples/SHAPES.RIP examples/DRAWING.RIP; done >"$site/examples/HUGE.RIP"
+cat >"$site/embed.html" <<'HTML'
+<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>A page with a scene in it</title>
+<link rel="icon" href="data:,"></head>
+<body><p>A scene:</p>
+<iframe src="./?bare=1&src=examples/SHAPES.RIP" width="640" height="350" style="border: 0"
+        title="Vellox scene"></iframe>
+</body></html>
+HTML
 head -c $((17 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$site/examples/TOOLARGE.RIP"
 
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

@@ -252,6 +252,24 @@ try:
     wait_for(lambda s: not s["running"], "Esc after the last file to end the run")
     check(canvas_pixels() == shown, "Esc after the last file leaves the last screen")
 
+    # Files opened with the file picker run through the file loop in order.
+    open_page("")
+    picker = driver.find_element("id", "picker")
+    picker.send_keys("\n".join(os.path.join(EXAMPLES, name) for name in ["TEXT.RIP", "WWIV.ANS"]))
+    state = wait_for(lambda s: s["scenesShown"] >= 1, "the picked files to be shown")
+    check(state["lastScene"] == "TEXT.RIP", "the file picker's first file is shown first")
+    press(Keys.ENTER)
+    state = wait_for(lambda s: s["scenesShown"] >= 2, "Enter to go on to the picked second file")
+    check(state["lastScene"] == "WWIV.ANS", "the file picker's second file follows")
+
+    # A scene embedded in another page with an iframe, as the README shows.
+    driver.get(f"{BASE_URL}/embed.html")
+    driver.switch_to.frame(driver.find_element("tag name", "iframe"))
+    wait_for(lambda s: s["scenesShown"] >= 1, "the embedded scene to be drawn")
+    count, _ = differences(render("embedded", ["SHAPES.RIP"]), canvas_pixels())
+    check(count == 0, "a scene in an iframe is drawn as the renderer draws it")
+    driver.switch_to.default_content()
+
     # The saved picture is the renderer's, byte for byte.
     open_page(query_for("DRAWING.RIP"))
     wait_for(lambda s: s["scenesShown"] >= 1, "DRAWING.RIP to be drawn")
@@ -275,17 +293,26 @@ try:
              return yieldToPage().then(() => { resumed = performance.now(); });
            };""")
     wait_for(lambda s: s["running"], "the huge scene to start")
+    # Frames painted and timers run while it draws: the page is not frozen.
     turns = driver.execute_async_script(
         """const done = arguments[0];
-           let ticks = 0;
-           const timer = setInterval(() => {
-             const state = window.velloxState;
-             if (state.scenesShown > 0 || ++ticks === 50) {
+           let ticks = 0, frames = 0;
+           const started = performance.now();
+           const timer = setInterval(() => { ticks += 1; }, 5);
+           const frame = () => {
+             frames += 1;
+             if (window.velloxState.scenesShown > 0) {
                clearInterval(timer);
-               done({ticks, drawing: state.scenesShown === 0});
+               done({ticks, frames, ms: performance.now() - started});
+             } else {
+               requestAnimationFrame(frame);
              }
-           }, 5);""")
-    check(turns["drawing"], "the page keeps getting turns while a huge scene draws")
+           };
+           requestAnimationFrame(frame);""")
+    print(f"info while a huge scene draws for {turns['ms']:.0f} ms the page paints "
+          f"{turns['frames']} frames and runs a 5 ms timer {turns['ticks']} times")
+    check(turns["frames"] >= 5 and turns["ticks"] >= 3,
+          "the page keeps painting and running its timers while a huge scene draws")
     wait_for(lambda s: s["scenesShown"] >= 1, "the huge scene to be drawn", seconds=120)
     slices = driver.execute_script("return window.velloxSlices")[1:]  # the first holds start-up
     if slices:
