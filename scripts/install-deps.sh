@@ -13,6 +13,7 @@ packages=(
     xvfb xdotool openbox
     dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
     libxml2-utils
+    emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -5,8 +5,9 @@
 # with clang (build-fuzz/), each run for a fixed number of inputs seeded with
 # examples/. After the normal build, the source checks (formatting,
 # clang-tidy and the script checks), and its Debian package is built,
-# installed and tried out (scripts/test-package.sh). Fails on the first
-# failing test, finding or fuzzer crash.
+# installed and tried out (scripts/test-package.sh); at the end the web
+# page, built for WebAssembly and driven in headless Chromium (build-web/).
+# Fails on the first failing test, finding or fuzzer crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -79,6 +80,11 @@ if ((failed)); then
     echo "run-tests: a fuzzer found a fault" >&2
     exit 1
 fi
+
+section "web page (build-web/)"
+# The page's generators and the renderer it is compared with come from the
+# normal build.
+VELLOX_HOST_BUILD="$root/build" bash scripts/test-web.sh
 
 # ctest's summary: "100% tests passed, 0 tests failed out of N".
 count() { grep -E 'tests passed, [0-9]+ tests failed out of' "$1" | tail -n 1 |

@@ -12,11 +12,6 @@ namespace vellox {
 
 namespace {
 
-// The host is given a turn (screen refresh, mouse events) after this many
-// scene bytes, always between two bytes so that no event lands inside a
-// command.
-constexpr std::uint32_t kBytesPerPump = 256;
-
 constexpr std::uint8_t kNoIntroducer = 0;
 constexpr std::uint8_t kLF = '\n';
 
@@ -73,7 +68,10 @@ class SceneRun {
   private:
     void loop() {
         while (current_ != END_OF_INPUT) {
-            if (s_.bytesSincePump >= kBytesPerPump) pumpHost(s_);
+            // The host is given a turn (screen refresh, mouse events) after
+            // as many scene bytes as it asks for, always between two bytes so
+            // that no event lands inside a command.
+            if (s_.bytesSincePump >= s_.bytesPerPump) pumpHost(s_);
             if (d_.pendingByte != 0)
                 d_.pendingByte = 0;  // the current byte already holds it
             else

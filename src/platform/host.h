@@ -28,7 +28,7 @@ struct MouseEvent {
 using MouseHandler = std::function<void(const MouseEvent&)>;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // ---- console (text mode, before and after graphics) -----------------
@@ -45,6 +45,11 @@ public:
     // if it is due, and deliver queued input (mouse events reach the
     // handler only from here).
     virtual void pumpEvents(const bgi::Graphics& screen) = 0;
+    // While a scene is drawn, pumpEvents is called after this many bytes of
+    // it. A host that must get control back within a short time (the web
+    // page, which shares its thread with the scene) asks for fewer.
+    static constexpr std::uint32_t kDefaultPumpIntervalBytes = 256;
+    virtual std::uint32_t pumpIntervalBytes() const { return kDefaultPumpIntervalBytes; }
 
     // ---- moments of the file loop -----------------------------------------
     // The scene has been interpreted; the status line is not drawn yet.

@@ -27,7 +27,8 @@
 namespace vellox {
 
 struct Session {
-    Session(Host& host, dos::FileSystem files) : host(host), files(std::move(files)) {}
+    Session(Host& host, dos::FileSystem files)
+        : host(host), files(std::move(files)), bytesPerPump(host.pumpIntervalBytes()) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -54,6 +55,7 @@ struct Session {
 
     // Counts bytes between calls of host.pumpEvents while a scene runs.
     std::uint32_t bytesSincePump = 0;
+    const std::uint32_t bytesPerPump;
 };
 
 // Gives the host a chance to show the screen and deliver input.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace vellox {
 
 // The bytes a key press delivers to the program: nothing, one byte, or 0 and
@@ -23,14 +25,5 @@ KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers);
 // Whether the press of `sdlKeycode` with these modifiers is an Alt key
 // chord whose typed character must not arrive as text as well.
 bool isAltChord(int sdlKeycode, unsigned sdlModifiers);
-
-// The code page 437 byte for a typed character, or nothing when the code
-// page has no such character (control characters included).
-std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
-// Code page 437 text as UTF-8; control characters become '?'.
-std::string utf8FromCp437(std::string_view text);
-// Decodes one UTF-8 sequence at `text`, advancing it; a malformed byte
-// gives U+FFFD and advances by one.
-char32_t nextCodePoint(const unsigned char*& text);
 
 }  // namespace vellox

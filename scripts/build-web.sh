@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Builds the web page of the viewer into build-web/site/: index.html and the
+# files it loads, ready for any static web server (scripts/serve-web.sh serves
+# it locally).
+#
+# Steps, all inside build-web/:
+#   host/   the build-time generators (fonts) built natively; VELLOX_HOST_BUILD
+#           names an existing native build tree to take them from instead
+#   deps/   zlib and libpng built for WebAssembly from Debian's own source
+#           packages, the same versions the native renderer links, so a PNG
+#           saved on the page is byte for byte the renderer's
+#   cmake/  the WebAssembly build of the core, the web host and the page
+#   site/   the page
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${VELLOX_JOBS:-$(nproc)}
+out=$root/build-web
+host_build=${VELLOX_HOST_BUILD:-$out/host}
+deps=$out/deps
+
+bash scripts/install-deps.sh
+
+# Debian runs emscripten's JavaScript tools with the system node, which looks
+# for Debian's node modules (acorn) only when told where they are.
+if [[ -z "${NODE_PATH:-}" && -d /usr/share/nodejs/acorn ]]; then
+    export NODE_PATH=/usr/share/nodejs
+fi
+toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+step() { printf '\n== build-web: %s ==\n' "$*"; }
+
+step "build-time generators ($host_build)"
+if [[ ! -f $host_build/CMakeCache.txt ]]; then
+    cmake -S . -B "$host_build" -DCMAKE_BUILD_TYPE=Release -DVELLOX_BUILD_SDL=OFF \
+        -DVELLOX_BUILD_TESTS=OFF -DVELLOX_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$host_build" -j"$jobs" --target make_font8x8 hershey_to_chr vellox_fonts
+
+# ---- zlib and libpng for WebAssembly ------------------------------------------
+
+# apt-get source needs a deb-src entry for the suite the machine runs.
+ensure_deb_src() {
+    if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return
+    fi
+    local suite
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    echo "build-web: adding a deb-src entry for $suite"
+    as_root tee /etc/apt/sources.list.d/vellox-deb-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+}
+
+# The source of the package that the native binary package `binary` came
+# from, in the installed version when the archive still has it.
+fetch_source() {
+    local source=$1 binary=$2 version
+    version=$(dpkg-query -W -f='${source:Version}' "$binary")
+    (cd "$deps/src" && { apt-get source -q "$source=$version" >/dev/null 2>&1 ||
+        apt-get source -q "$source" >/dev/null; })
+}
+
+build_static() {
+    local name=$1 source_dir=$2
+    shift 2
+    local objects=() file
+    mkdir -p "$deps/obj/$name"
+    for file in "$@"; do
+        emcc -O2 -c "$source_dir/$file" -I"$source_dir" -I"$deps/include" \
+            -o "$deps/obj/$name/${file%.c}.o" &
+        objects+=("$deps/obj/$name/${file%.c}.o")
+        while (($(jobs -rp | wc -l) >= jobs)); do sleep 0.05; done
+    done
+    wait
+    rm -f "$deps/lib/lib$name.a"
+    emar rcs "$deps/lib/lib$name.a" "${objects[@]}"
+}
+
+if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a ]]; then
+    step "zlib and libpng from Debian sources ($deps)"
+    started=$(date +%s)
+    rm -rf "$deps"
+    mkdir -p "$deps/src" "$deps/include" "$deps/lib"
+    ensure_deb_src
+    fetch_source zlib zlib1g-dev
+    fetch_source libpng1.6 libpng-dev
+    zlib_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
+    png_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
+    cp "$zlib_dir"/zlib.h "$zlib_dir"/zconf.h "$deps/include/"
+    build_static z "$zlib_dir" adler32.c compress.c crc32.c deflate.c inffast.c inflate.c \
+        inftrees.c trees.c uncompr.c zutil.c
+    cp "$png_dir/scripts/pnglibconf.h.prebuilt" "$png_dir/pnglibconf.h"
+    cp "$png_dir"/png.h "$png_dir"/pngconf.h "$png_dir"/pnglibconf.h "$deps/include/"
+    build_static png16 "$png_dir" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c \
+        pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c \
+        pngwutil.c
+    echo "build-web: zlib $(basename "$zlib_dir"), libpng $(basename "$png_dir")" \
+        "built in $(($(date +%s) - started)) s"
+fi
+
+# ---- the page ------------------------------------------------------------------
+
+step "WebAssembly build ($out/cmake)"
+cmake -S . -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
+    -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" \
+    -DPNG_LIBRARY="$deps/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
+    ${VELLOX_WEB_CMAKE_ARGS:-} >/dev/null
+cmake --build "$out/cmake" -j"$jobs" --target vellox-web
+
+step "site ($out/site)"
+rm -rf "$out/site"
+mkdir -p "$out/site"
+cp apps/vellox-web/site/* "$out/site/"
+cp "$out/cmake/bin/vellox-web.js" "$out/cmake/bin/vellox-web.wasm" \
+    "$out/cmake/bin/vellox-web.data" "$out/site/"
+for file in "$out"/site/*; do
+    printf '  %-28s %8d bytes, %8d gzipped\n' "$(basename "$file")" "$(stat -c %s "$file")" \
+        "$(gzip -9c "$file" | wc -c)"
+done

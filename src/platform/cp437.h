@@ -1,0 +1,21 @@
+// Code page 437, the character set of the PC's text screen and keyboard:
+// typed characters are converted to it and scene paths from it, on every host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellox {
+
+// The code page 437 byte for a typed character, or nothing when the code
+// page has no such character (control characters included).
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+// Code page 437 text as UTF-8; control characters become '?'.
+std::string utf8FromCp437(std::string_view text);
+// Decodes one UTF-8 sequence at `text`, advancing it; a malformed byte
+// gives U+FFFD and advances by one.
+char32_t nextCodePoint(const unsigned char*& text);
+
+}  // namespace vellox

@@ -1,0 +1,315 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/image/png_image.h"
+#include "platform/web/web_keyboard.h"
+
+// The page's side of the host: the object `Module.velloxPage` that the page's
+// script (apps/vellox-web/site/vellox-page.js) sets up before the program
+// starts.
+
+EM_JS(void, velloxPagePresent, (const std::uint8_t* rgba, int bytes),
+      { Module.velloxPage.present(HEAPU8.subarray(rgba, rgba + bytes)); });
+EM_JS(int, velloxPageNextEvent, (int* out), {
+    const event = Module.velloxPage.nextEvent();
+    if (!event) return 0;
+    for (let i = 0; i < 8; ++i)
+        HEAP32[(out >> 2) + i] = event[i] | 0;
+    return 1;
+});
+EM_ASYNC_JS(void, velloxPageWait, (double milliseconds),
+            { await Module.velloxPage.waitForInput(milliseconds); });
+EM_ASYNC_JS(void, velloxPageYield, (), { await Module.velloxPage.yieldToPage(); });
+EM_JS(void, velloxPageShowPointer, (int shown), { Module.velloxPage.showPointer(!!shown); });
+EM_JS(void, velloxPageTone, (int frequencyHz), { Module.velloxPage.tone(frequencyHz); });
+EM_JS(void, velloxPageConsole, (const char* utf8),
+      { Module.velloxPage.consoleText(UTF8ToString(utf8)); });
+EM_JS(void, velloxPageSceneShown, (const char* utf8),
+      { Module.velloxPage.sceneShown(UTF8ToString(utf8)); });
+
+namespace vellox {
+
+namespace {
+
+// What the page's script puts into an event (nextEvent): the kind first.
+enum class PageEvent : int { Key = 1, ButtonDown = 2, ButtonUp = 3 };
+// A key: [1, WebKey, character, place character, modifier bits]
+constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
+// A button: [2 or 3, DOM button number, screen x, screen y, on the screen]
+constexpr int kDomLeft = 0, kDomMiddle = 1, kDomRight = 2;
+
+constexpr int kPressMask = 2;
+constexpr int kReleaseMask = 4;
+constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+constexpr std::uint8_t kEsc = 27;
+// A wait with nothing to do still looks at its stop condition this often.
+constexpr double kIdleWaitMs = 250.0;
+constexpr double kForever = 1e300;
+
+int buttonBit(int domButton) {
+    switch (domButton) {
+        case kDomLeft:
+            return kLeftButton;
+        case kDomRight:
+            return kRightButton;
+        case kDomMiddle:
+            return kMiddleButton;
+        default:
+            return 0;
+    }
+}
+
+// Console text keeps its line ends; the rest is code page 437.
+std::string consoleUtf8(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out.push_back(c);
+        else if (c != '\r')
+            out += utf8FromCp437(std::string_view(&c, 1));
+    }
+    return out;
+}
+
+double nowMs() {
+    return emscripten_get_now();
+}
+
+}  // namespace
+
+WebHost::WebHost() : rgba_(static_cast<std::size_t>(bgi::kScreenWidth) * bgi::kScreenHeight) {}
+
+// ---- console -------------------------------------------------------------------
+
+void WebHost::consoleWrite(std::string_view text) {
+    velloxPageConsole(consoleUtf8(text).c_str());
+}
+
+// There is no terminal on the page: a prompt reads an empty answer.
+std::optional<std::string> WebHost::consoleReadLine() {
+    return std::nullopt;
+}
+
+// ---- display -------------------------------------------------------------------
+
+bool WebHost::openDisplay() {
+    sliceStartMs_ = nowMs();
+    return true;
+}
+
+// The canvas keeps what it shows: after the last file the last screen stays.
+void WebHost::closeDisplay() {
+    speakerOff();
+    pointerLevel_ = -1;
+    updatePointer();
+}
+
+// Input arrives only while the page has its turn, so it is taken after one.
+void WebHost::pumpEvents(const bgi::Graphics& screen) {
+    if (nowMs() - sliceStartMs_ < kSliceMs) return;
+    presentIfChanged(screen);
+    velloxPageYield();
+    sliceStartMs_ = nowMs();
+    drainEvents();
+}
+
+void WebHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    presentIfChanged(screen);
+    velloxPageSceneShown(utf8FromCp437(scenePath).c_str());
+}
+
+void WebHost::presentIfChanged(const bgi::Graphics& screen) {
+    const auto pixels = screen.pixels();
+    const bgi::Palette palette = screen.getpalette();
+    if (shownPixels_.size() == pixels.size() &&
+        std::memcmp(shownPixels_.data(), pixels.data(), pixels.size()) == 0 &&
+        shownPalette_ == palette.colours)
+        return;
+    std::array<std::uint32_t, bgi::kColourCount> rgba{};
+    for (int i = 0; i < bgi::kColourCount; ++i) {
+        const std::uint32_t rgb = bgi::egaToRgb(palette.colours[static_cast<std::size_t>(i)] & 63);
+        // The canvas wants the bytes R, G, B, A in memory order.
+        rgba[static_cast<std::size_t>(i)] =
+            0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        rgba_[i] = rgba[pixels[i] & 15];
+    shownPixels_.assign(pixels.begin(), pixels.end());
+    shownPalette_ = palette.colours;
+    velloxPagePresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
+                      static_cast<int>(rgba_.size() * sizeof(std::uint32_t)));
+}
+
+bool WebHost::saveShownScreen(const std::filesystem::path& path) const {
+    if (shownPixels_.empty()) return false;
+    bgi::Graphics copy;
+    bgi::Palette palette;
+    palette.colours = shownPalette_;
+    copy.setallpalette(palette);
+    for (int y = 0; y < bgi::kScreenHeight; ++y)
+        for (int x = 0; x < bgi::kScreenWidth; ++x)
+            copy.setPixelAt(x, y,
+                            shownPixels_[static_cast<std::size_t>(y) * bgi::kScreenWidth +
+                                         static_cast<std::size_t>(x)]);
+    return writeIndexedPng(path, copy);
+}
+
+// ---- input -----------------------------------------------------------------------
+
+void WebHost::drainEvents() {
+    std::array<int, 8> event{};
+    while (velloxPageNextEvent(event.data())) {
+        switch (static_cast<PageEvent>(event[0])) {
+            case PageEvent::Key:
+                handleKey(event);
+                break;
+            case PageEvent::ButtonDown:
+                handleButton(event, true);
+                break;
+            case PageEvent::ButtonUp:
+                handleButton(event, false);
+                break;
+        }
+    }
+}
+
+void WebHost::handleKey(const std::array<int, 8>& event) {
+    WebKeyPress press;
+    press.key = static_cast<WebKey>(std::clamp(event[1], 0, static_cast<int>(WebKey::Other)));
+    press.character = static_cast<char32_t>(std::max(0, event[2]));
+    press.placeCharacter = static_cast<char>(std::clamp(event[3], 0, 127));
+    press.shift = (event[4] & kShiftBit) != 0;
+    press.ctrl = (event[4] & kCtrlBit) != 0;
+    press.alt = (event[4] & kAltBit) != 0;
+    press.altGr = (event[4] & kAltGrBit) != 0;
+    const WebKeyBytes key = translateWebKey(press);
+    if (stopRequested_) return;
+    // An extended key goes in whole or not at all.
+    if (keys_.size() + static_cast<std::size_t>(key.count) > kKeyBufferBytes) return;
+    for (int i = 0; i < key.count; ++i)
+        keys_.push_back(key.bytes[static_cast<std::size_t>(i)]);
+}
+
+// The handler hears of the left button only; the state it gets holds every
+// button. A press counts only on the screen; a release anywhere, clamped to
+// it, so that every press gets its release.
+void WebHost::handleButton(const std::array<int, 8>& event, bool pressed) {
+    const int bit = buttonBit(event[1]);
+    buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
+    if (bit != kLeftButton || stopRequested_) return;
+    if (!(handlerMask_ & (pressed ? kPressMask : kReleaseMask)) || !handler_) return;
+    const bool inside = event[4] != 0;
+    if (pressed && !inside) return;
+    const MouseEvent mouse{buttons_, std::clamp(event[2], rangeXMin_, rangeXMax_),
+                           std::clamp(event[3], rangeYMin_, rangeYMax_)};
+    MouseHandler handler = handler_;  // the handler may swap itself out
+    handler(mouse);
+}
+
+void WebHost::runUntil(const bgi::Graphics& screen, double deadlineMs,
+                       const std::function<bool()>& done) {
+    for (;;) {
+        drainEvents();
+        presentIfChanged(screen);
+        if (done && done()) break;
+        const double now = nowMs();
+        if (now >= deadlineMs) break;
+        velloxPageWait(std::min(deadlineMs - now, kIdleWaitMs));
+    }
+    sliceStartMs_ = nowMs();
+}
+
+void WebHost::requestStop() {
+    stopRequested_ = true;
+    keys_.clear();
+    speakerOff();
+}
+
+bool WebHost::keyWaiting() {
+    return stopRequested_ || !keys_.empty();
+}
+
+int WebHost::readKey(const bgi::Graphics& screen) {
+    waitForKeyOr(screen, [] { return false; });
+    if (!keys_.empty()) {
+        const std::uint8_t byte = keys_.front();
+        keys_.pop_front();
+        return byte;
+    }
+    return kEsc;  // only reached once the run was stopped
+}
+
+void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    runUntil(screen, kForever,
+             [this, &stop] { return stopRequested_ || !keys_.empty() || (stop && stop()); });
+}
+
+// ---- mouse -----------------------------------------------------------------------
+
+bool WebHost::mouseReset() {
+    pointerLevel_ = -1;
+    rangeXMin_ = 0;
+    rangeYMin_ = 0;
+    rangeXMax_ = bgi::kMaxX;
+    rangeYMax_ = bgi::kMaxY;
+    updatePointer();
+    return true;
+}
+
+// Show and hide keep the driver's counter: the pointer shows when every hide
+// has been matched by a show.
+void WebHost::mouseShowPointer() {
+    if (pointerLevel_ < 0) ++pointerLevel_;
+    updatePointer();
+}
+
+void WebHost::mouseHidePointer() {
+    --pointerLevel_;
+    updatePointer();
+}
+
+// A page cannot hold the system pointer inside a rectangle; the coordinates
+// the handler gets are clamped into the range, as the driver clamped its
+// pointer.
+void WebHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
+    rangeXMin_ = std::clamp(std::min(xMin, xMax), 0, bgi::kMaxX);
+    rangeXMax_ = std::clamp(std::max(xMin, xMax), 0, bgi::kMaxX);
+    rangeYMin_ = std::clamp(std::min(yMin, yMax), 0, bgi::kMaxY);
+    rangeYMax_ = std::clamp(std::max(yMin, yMax), 0, bgi::kMaxY);
+}
+
+void WebHost::updatePointer() {
+    velloxPageShowPointer(pointerLevel_ == 0 ? 1 : 0);
+}
+
+std::pair<MouseHandler, int> WebHost::mouseSwapHandler(MouseHandler handler, int mask) {
+    std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
+    handler_ = std::move(handler);
+    handlerMask_ = mask;
+    return previous;
+}
+
+// ---- speaker ---------------------------------------------------------------------
+
+void WebHost::speakerTone(int frequencyHz) {
+    if (!stopRequested_) velloxPageTone(std::max(0, frequencyHz));
+}
+
+void WebHost::speakerOff() {
+    velloxPageTone(0);
+}
+
+// The flow is held for the sound, while the page goes on showing the screen
+// and taking input.
+void WebHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
+    if (stopRequested_ || milliseconds <= 0) return;
+    const double end = nowMs() + milliseconds;
+    runUntil(screen, end, [this] { return stopRequested_; });
+}
+
+}  // namespace vellox

@@ -1,0 +1,96 @@
+// The web host: the 640x350 screen on a canvas of the page, the browser's
+// keyboard and pointer, and the PC speaker on WebAudio. The program runs on
+// the page's own thread, so every wait here hands control back to the page
+// (the build uses Asyncify), and so does a long stretch of drawing: the page
+// never goes more than a frame without a turn. Emscripten headers appear only
+// in this directory and in apps/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bgi/graphics.h"
+#include "platform/host.h"
+
+namespace vellox {
+
+class WebHost : public Host {
+  public:
+    WebHost();
+
+    void consoleWrite(std::string_view text) override;
+    std::optional<std::string> consoleReadLine() override;
+
+    bool openDisplay() override;
+    void closeDisplay() override;
+    void pumpEvents(const bgi::Graphics& screen) override;
+    // A dense stretch of fills can take longer than a slice in 256 bytes.
+    std::uint32_t pumpIntervalBytes() const override { return kPumpIntervalBytes; }
+    void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
+
+    bool keyWaiting() override;
+    int readKey(const bgi::Graphics& screen) override;
+    void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
+
+    bool mouseReset() override;
+    void mouseShowPointer() override;
+    void mouseHidePointer() override;
+    void mouseSetRange(int xMin, int yMin, int xMax, int yMax) override;
+    std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override;
+
+    void speakerTone(int frequencyHz) override;
+    void speakerOff() override;
+    void delayMs(int milliseconds, const bgi::Graphics& screen) override;
+
+    // Ends the run that is going on as closing the desktop viewer's window
+    // does: every key read from now on is Esc, waits and pauses end at once,
+    // and the scene being drawn runs to its end without waiting.
+    void requestStop();
+    // Ready for a new run after a stopped one.
+    void clearStop() { stopRequested_ = false; }
+
+    // The screen last shown on the page, written as the renderer writes its
+    // pictures; false when nothing was shown yet or the file cannot be
+    // written.
+    bool saveShownScreen(const std::filesystem::path& path) const;
+
+    // The page gets a turn at least this often while a scene is drawn.
+    static constexpr double kSliceMs = 10.0;
+    static constexpr std::uint32_t kPumpIntervalBytes = 16;
+    // The keyboard buffer holds this many bytes; further keys are dropped,
+    // as a full keyboard buffer dropped them.
+    static constexpr std::size_t kKeyBufferBytes = 64;
+
+  private:
+    void drainEvents();
+    void handleKey(const std::array<int, 8>& event);
+    void handleButton(const std::array<int, 8>& event, bool pressed);
+    void presentIfChanged(const bgi::Graphics& screen);
+    // Runs the page until `deadlineMs` (of the page's clock) or until
+    // `done` says so; input is delivered and the screen shown meanwhile.
+    void runUntil(const bgi::Graphics& screen, double deadlineMs,
+                  const std::function<bool()>& done);
+    void updatePointer();
+
+    std::vector<std::uint8_t> shownPixels_;
+    std::array<std::int8_t, bgi::kColourCount> shownPalette_{};
+    std::vector<std::uint32_t> rgba_;
+    double sliceStartMs_ = 0;
+
+    std::deque<std::uint8_t> keys_;
+    bool stopRequested_ = false;
+
+    MouseHandler handler_;
+    int handlerMask_ = 0;
+    int buttons_ = 0;        // bit 0 left, bit 1 right, bit 2 middle
+    int pointerLevel_ = -1;  // the driver's show counter: shown at 0
+    int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = bgi::kMaxX, rangeYMax_ = bgi::kMaxY;
+};
+
+}  // namespace vellox

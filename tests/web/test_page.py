@@ -1,0 +1,333 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, against the renderer.
+
+Run by scripts/test-web.sh, which builds the page, serves a copy of it with
+the examples beside it and names the renderer and the directories here:
+
+    test_page.py URL RENDERER EXAMPLES WORKDIR
+
+Every example's canvas is compared colour for colour with the renderer's
+picture of the same scene (status line included, as the page shows it), and
+the page is driven with clicks and keys the way a user drives it: a button's
+host text, a choice from a pick list, Enter to go on, Esc to stop. The
+browser's console must stay free of errors throughout.
+"""
+
+import base64
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 640, 350
+BASE_URL, RENDERER, EXAMPLES, WORKDIR = sys.argv[1:5]
+# Scenes that another scene reads: loaded beside the scene, not shown.
+COMPANIONS = {"NESTED.RIP": ["NESTPART.RIP"]}
+# BUTTONS.RIP: the "Messages" button sends "M" and a carriage return.
+BUTTON_POINT = (120, 68)
+# PICKLIST.RIP: the list is open when the scene ends; "Green" is its second row.
+PICK_POINT = (300, 163)
+
+failures = []
+
+
+def check(condition, what):
+    if condition:
+        print(f"ok   {what}")
+    else:
+        print(f"FAIL {what}")
+        failures.append(what)
+
+
+# ---- the renderer's pictures ------------------------------------------------------
+
+
+def read_indexed_png(path):
+    """The palette (RGB triples) and the index of every pixel of an 8-bit
+    palette PNG as the renderer writes it."""
+    data = open(path, "rb").read()
+    pos, palette, idat = 8, None, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (width, height, depth, colour) == (WIDTH, HEIGHT, 8, 3), path
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(WIDTH)
+    for y in range(HEIGHT):
+        start = y * (WIDTH + 1)
+        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + WIDTH])
+        for x in range(WIDTH):
+            left = row[x - 1] if x else 0
+            up = previous[x]
+            upper_left = previous[x - 1] if x else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 255
+            elif kind == 2:
+                row[x] = (row[x] + up) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - upper_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - upper_left)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else upper_left
+                row[x] = (row[x] + predictor) & 255
+        rows.append(bytes(row))
+        previous = row
+    return palette, b"".join(rows)
+
+
+def render(name, files, *options):
+    """The renderer's picture of the last of `files`, run in a fresh copy of
+    the examples as scripts/render-examples.sh runs them."""
+    work = os.path.join(WORKDIR, "render-" + name)
+    shutil.rmtree(work, ignore_errors=True)
+    shutil.copytree(EXAMPLES, work)
+    out = os.path.join(WORKDIR, "pictures-" + name)
+    shutil.rmtree(out, ignore_errors=True)
+    result = subprocess.run([RENDERER, "--status-line", *options, "-o", out + "/", *files],
+                            cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        raise AssertionError(f"the renderer failed on {files}: {result.stderr}")
+    return os.path.join(out, os.path.splitext(files[-1])[0] + ".png")
+
+
+# ---- the page ---------------------------------------------------------------------------
+
+options = Options()
+for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=900,600",
+                 "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
+    options.add_argument(argument)
+options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver.set_script_timeout(30)
+
+
+def console_errors():
+    return [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+
+
+def page_state():
+    return driver.execute_script("return window.velloxState || null")
+
+
+def wait_for(condition, what, seconds=20):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        state = page_state()
+        if state and condition(state):
+            return state
+        time.sleep(0.02)
+    raise AssertionError(f"timed out waiting for {what}: {page_state()}")
+
+
+def open_page(query):
+    driver.get(f"{BASE_URL}/?{query}")
+    return wait_for(lambda s: s["ready"], "the program to start")
+
+
+def canvas_pixels():
+    encoded = driver.execute_script(
+        """const c = document.getElementById('screen');
+           const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+           let s = ''; const step = 0x8000;
+           for (let i = 0; i < d.length; i += step)
+             s += String.fromCharCode.apply(null, d.subarray(i, i + step));
+           return btoa(s);""")
+    return base64.b64decode(encoded)
+
+
+def differences(reference_png, rgba):
+    """Pixels whose colour on the canvas is not the picture's colour, and the
+    first of them."""
+    palette, indexes = read_indexed_png(reference_png)
+    expected = bytearray(WIDTH * HEIGHT * 4)
+    for i, index in enumerate(indexes):
+        expected[i * 4:i * 4 + 3] = bytes(palette[index])
+        expected[i * 4 + 3] = 255
+    if bytes(expected) == rgba:
+        return 0, None
+    wrong = [i for i in range(WIDTH * HEIGHT) if expected[i * 4:i * 4 + 4] != rgba[i * 4:i * 4 + 4]]
+    return len(wrong), (wrong[0] % WIDTH, wrong[0] // WIDTH)
+
+
+def settled_pixels():
+    """The canvas once it has stopped changing (after a click is drawn)."""
+    last = canvas_pixels()
+    for _ in range(50):
+        time.sleep(0.1)
+        now = canvas_pixels()
+        if now == last:
+            return now
+        last = now
+    return last
+
+
+def click_at(x, y):
+    # In the bare page the screen lies at the page's top-left at 1:1.
+    actions = ActionBuilder(driver)
+    actions.pointer_action.move_to_location(x, y).click()
+    actions.perform()
+
+
+def press(key):
+    ActionChains(driver).send_keys(key).perform()
+
+
+def query_for(name):
+    parts = ["bare=1", f"src=examples/{name}"]
+    parts += [f"with=examples/{companion}" for companion in COMPANIONS.get(name, [])]
+    return "&".join(parts)
+
+
+try:
+    # Every example, drawn as the renderer draws it.
+    scenes = sorted(f for f in os.listdir(EXAMPLES) if f.upper().endswith((".RIP", ".ANS")))
+    load_times = []
+    for name in scenes:
+        reference = render(name, [name])
+        open_page(query_for(name))
+        state = wait_for(lambda s: s["scenesShown"] >= 1, f"{name} to be drawn")
+        load_times.append(state["firstSceneMs"])
+        count, first = differences(reference, canvas_pixels())
+        check(count == 0, f"{name}: the canvas equals the renderer's picture"
+              + (f" ({count} pixels differ, the first at {first})" if count else ""))
+        errors = console_errors()
+        check(not errors, f"{name}: no console errors {errors if errors else ''}")
+    print(f"info page load to first scene drawn: median {statistics.median(load_times):.0f} ms, "
+          f"slowest {max(load_times):.0f} ms over {len(load_times)} scenes")
+
+    # A button's host text is echoed in the text window.
+    open_page(query_for("BUTTONS.RIP"))
+    wait_for(lambda s: s["scenesShown"] >= 1, "BUTTONS.RIP to be drawn")
+    before = canvas_pixels()
+    click_at(*BUTTON_POINT)
+    after = settled_pixels()
+    count, first = differences(render("BUTTONS-click", ["BUTTONS.RIP"], "--click",
+                                      "%d,%d" % BUTTON_POINT), after)
+    check(after != before and count == 0,
+          "BUTTONS.RIP: a click on a button echoes its host text as the renderer shows it"
+          + (f" ({count} pixels differ, the first at {first})" if count else ""))
+
+    # The pick list is open when the scene ends; a click takes a choice.
+    open_page(query_for("PICKLIST.RIP"))
+    wait_for(lambda s: s["scenesShown"] >= 1, "PICKLIST.RIP to be drawn")
+    count, _ = differences(render("PICKLIST", ["PICKLIST.RIP"]), canvas_pixels())
+    check(count == 0, "PICKLIST.RIP: the pick list is open")
+    click_at(*PICK_POINT)
+    after = settled_pixels()
+    count, first = differences(render("PICKLIST-click", ["PICKLIST.RIP"], "--click",
+                                      "%d,%d" % PICK_POINT), after)
+    check(count == 0, "PICKLIST.RIP: a click takes the choice, as the renderer shows it"
+          + (f" ({count} pixels differ, the first at {first})" if count else ""))
+
+    # Enter goes on to the next file; Esc after the last leaves its screen.
+    open_page("bare=1&src=examples/SHAPES.RIP&src=examples/COLORS.ANS")
+    wait_for(lambda s: s["scenesShown"] >= 1, "the first file")
+    check(page_state()["lastScene"] == "SHAPES.RIP", "two files: the first is shown first")
+    press(Keys.ENTER)
+    state = wait_for(lambda s: s["scenesShown"] >= 2, "Enter to go on to the next file")
+    count, _ = differences(render("pair", ["SHAPES.RIP", "COLORS.ANS"]), canvas_pixels())
+    check(state["lastScene"] == "COLORS.ANS" and count == 0,
+          "Enter moves to the next file, drawn as the renderer draws it after the first")
+    shown = canvas_pixels()
+    press(Keys.ESCAPE)
+    wait_for(lambda s: not s["running"], "Esc after the last file to end the run")
+    check(canvas_pixels() == shown, "Esc after the last file leaves the last screen")
+
+    # Files opened with the file picker run through the file loop in order.
+    open_page("")
+    picker = driver.find_element("id", "picker")
+    picker.send_keys("\n".join(os.path.join(EXAMPLES, name) for name in ["TEXT.RIP", "WWIV.ANS"]))
+    state = wait_for(lambda s: s["scenesShown"] >= 1, "the picked files to be shown")
+    check(state["lastScene"] == "TEXT.RIP", "the file picker's first file is shown first")
+    press(Keys.ENTER)
+    state = wait_for(lambda s: s["scenesShown"] >= 2, "Enter to go on to the picked second file")
+    check(state["lastScene"] == "WWIV.ANS", "the file picker's second file follows")
+
+    # A scene embedded in another page with an iframe, as the README shows.
+    driver.get(f"{BASE_URL}/embed.html")
+    driver.switch_to.frame(driver.find_element("tag name", "iframe"))
+    wait_for(lambda s: s["scenesShown"] >= 1, "the embedded scene to be drawn")
+    count, _ = differences(render("embedded", ["SHAPES.RIP"]), canvas_pixels())
+    check(count == 0, "a scene in an iframe is drawn as the renderer draws it")
+    driver.switch_to.default_content()
+
+    # The saved picture is the renderer's, byte for byte.
+    open_page(query_for("DRAWING.RIP"))
+    wait_for(lambda s: s["scenesShown"] >= 1, "DRAWING.RIP to be drawn")
+    saved = driver.execute_script(
+        """if (!Module._vellox_save_png()) return null;
+           const b = Module.FS.readFile('/tmp/vellox-screen.png');
+           let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s);""")
+    reference = open(render("DRAWING-save", ["DRAWING.RIP"]), "rb").read()
+    check(saved is not None and base64.b64decode(saved) == reference,
+          "the saved PNG is byte for byte the renderer's")
+
+    # A huge scene leaves the page its turns while it draws; a file too
+    # large to open is refused.
+    open_page("src=examples/HUGE.RIP")
+    driver.execute_script(
+        """const page = Module.velloxPage, yieldToPage = page.yieldToPage;
+           window.velloxSlices = [];
+           let resumed = performance.now();
+           page.yieldToPage = () => {
+             window.velloxSlices.push(performance.now() - resumed);
+             return yieldToPage().then(() => { resumed = performance.now(); });
+           };""")
+    wait_for(lambda s: s["running"], "the huge scene to start")
+    # Frames painted and timers run while it draws: the page is not frozen.
+    turns = driver.execute_async_script(
+        """const done = arguments[0];
+           let ticks = 0, frames = 0;
+           const started = performance.now();
+           const timer = setInterval(() => { ticks += 1; }, 5);
+           const frame = () => {
+             frames += 1;
+             if (window.velloxState.scenesShown > 0) {
+               clearInterval(timer);
+               done({ticks, frames, ms: performance.now() - started});
+             } else {
+               requestAnimationFrame(frame);
+             }
+           };
+           requestAnimationFrame(frame);""")
+    print(f"info while a huge scene draws for {turns['ms']:.0f} ms the page paints "
+          f"{turns['frames']} frames and runs a 5 ms timer {turns['ticks']} times")
+    check(turns["frames"] >= 5 and turns["ticks"] >= 3,
+          "the page keeps painting and running its timers while a huge scene draws")
+    wait_for(lambda s: s["scenesShown"] >= 1, "the huge scene to be drawn", seconds=120)
+    slices = driver.execute_script("return window.velloxSlices")[1:]  # the first holds start-up
+    if slices:
+        print(f"info while a huge scene draws, the program runs at most {max(slices):.1f} ms "
+              f"at a time (median {statistics.median(slices):.1f} ms, {len(slices)} turns)")
+    open_page("src=examples/TOOLARGE.RIP")
+    state = wait_for(lambda s: any("too large" in m for m in s["messages"]),
+                     "the too large file to be refused")
+    check(state["scenesShown"] == 0, "a file too large to open is refused with a message")
+    errors = console_errors()
+    check(not errors, f"no console errors while driving the page {errors if errors else ''}")
+finally:
+    driver.quit()
+
+if failures:
+    print(f"web test: {len(failures)} checks failed")
+    sys.exit(1)
+print("web test: all checks passed")
