@@ -151,11 +151,13 @@ bool WebHost::saveShownScreen(const std::filesystem::path& path) const {
     bgi::Palette palette;
     palette.colours = shownPalette_;
     copy.setallpalette(palette);
+    // A fresh device's viewport is the whole screen, so putpixel takes
+    // screen coordinates.
     for (int y = 0; y < bgi::kScreenHeight; ++y)
         for (int x = 0; x < bgi::kScreenWidth; ++x)
-            copy.setPixelAt(x, y,
-                            shownPixels_[static_cast<std::size_t>(y) * bgi::kScreenWidth +
-                                         static_cast<std::size_t>(x)]);
+            copy.putpixel(x, y,
+                          shownPixels_[static_cast<std::size_t>(y) * bgi::kScreenWidth +
+                                       static_cast<std::size_t>(x)]);
     return writeIndexedPng(path, copy);
 }
 
