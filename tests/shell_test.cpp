@@ -313,7 +313,7 @@ TEST_F(ShellTest, UsageTextAndExitStatus) {
     for (const auto& args : commandLines) {
         RecordingHost host;
         EXPECT_EQ(runViewer(host, files(), args), 255);
-        EXPECT_EQ(host.consoleOutput(), bannerText() + usage);
+        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + std::string(kOptionsText));
         EXPECT_FALSE(host.displayOpened);
     }
     EXPECT_NE(bannerText().find("Vellox"), std::string::npos);

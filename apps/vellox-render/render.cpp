@@ -126,6 +126,7 @@ void reportUnshown(const ViewerRun& result, const Options& options, std::ostream
 
 std::string usageText() {
     return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
+           "       vellox-render --animate OUT.gif|OUT.png [--baud RATE] [-o OUT] FILE...\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
            "as the viewer shows them. Several files run through one file loop, in order,\n"
            "and share state from file to file; one FILE may be a file pattern with the\n"
@@ -138,11 +139,11 @@ std::string usageText() {
            "  -h, --help     show this text\n"
            "  --             every later argument is a file\n"
            "\n" +
-           inputOptionsUsage() +
+           inputOptionsUsage() + "\n" + animateOptionsUsage() +
            "\n"
-           "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
-           "rendered, 1 when a file was missing or a PNG or the sound log could not be written,\n"
-           "2 for a wrong command line.\n";
+           "Each PNG and animation written is named on standard output. Exit status: 0 when\n"
+           "every file was rendered, 1 when a file was missing or a PNG, the animation or the\n"
+           "sound log could not be written, 2 for a wrong command line.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -169,6 +170,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                        parseInputOption(args, i, line.options.input, line.error);
                    input != InputOption::NotOurs) {
             if (input == InputOption::Wrong) return fail(line.error);
+        } else if (const AnimateOption animate =
+                       parseAnimateOption(args, i, line.options.animate, line.error);
+                   animate != AnimateOption::NotOurs) {
+            if (animate == AnimateOption::Wrong) return fail(line.error);
         } else if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
             line.options.output = args[++i];
@@ -183,6 +188,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (line.options.output && line.options.output->empty())
         return fail("option -o needs a file or directory name");
     if (line.options.files.empty()) return fail("no scene file given");
+    if (std::string problem = checkAnimateOptions(line.options.animate); !problem.empty())
+        return fail(std::move(problem));
     return line;
 }
 
@@ -209,8 +216,18 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
     PictureWriter writer(files, environment, directory, singleFile, out, err);
     RenderHost host(err);
-    auto hook = [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
-        writer.write(screen, scenePath);
+    // With an animation, the stills are written only when asked for.
+    std::unique_ptr<Animation> animation;
+    if (options.animate.output) {
+        animation = std::make_unique<Animation>(
+            options.animate, environment.currentDirectory / *options.animate.output);
+        if (!animation->open(err)) return kExitFailed;
+        animation->attach(host);
+    }
+    const bool writeStills = !animation || options.output;
+    auto hook = [&](const bgi::Graphics& screen, std::string_view scenePath) {
+        if (animation) animation->stillTaken(screen, scenePath);
+        if (writeStills) writer.write(screen, scenePath);
     };
     // Clicks change the screen at the waits: the picture is taken after them.
     if (options.input.hasClicks())
@@ -232,8 +249,16 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     std::vector<std::string> viewerArgs;
     for (const std::string& file : options.files)
         viewerArgs.push_back(asViewerArgument(file));
-    const ViewerRun result = runViewerReporting(host, files, viewerArgs);
+    const ViewerRun result =
+        runViewerReporting(host, files, viewerArgs, ViewerOptions{options.animate.baud});
     reportUnshown(result, options, err);
+    bool animationFailed = false;
+    if (animation) {
+        if (animation->finish(err))
+            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
+        else
+            animationFailed = true;
+    }
     soundLog.flush();
     if (options.input.soundLog && !soundLog) {
         err << kProgram << ": " << options.input.soundLog->string()
@@ -241,7 +266,7 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         return kExitFailed;
     }
     if (result.exitStatus != 0) return result.exitStatus;
-    return writer.failed() ? kExitFailed : kExitOk;
+    return writer.failed() || animationFailed ? kExitFailed : kExitOk;
 }
 
 }  // namespace vellox::render

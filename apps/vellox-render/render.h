@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "animate.h"
 #include "input_options.h"
 
 namespace vellox::render {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG not written
+constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG or animation not written
 constexpr int kExitUsage = 2;
 
 struct Options {
@@ -23,6 +24,8 @@ struct Options {
     bool statusLine = false;
     // --click, --key and --sound-log.
     InputOptions input;
+    // --animate and the options that go with it.
+    AnimateOptions animate;
     std::vector<std::string> files;
 };
 

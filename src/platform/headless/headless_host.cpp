@@ -15,6 +15,16 @@ void HeadlessHost::pumpEvents(const bgi::Graphics&) {
     ++pumpCount_;
 }
 
+// Nothing waits: the line's time only moves the scene's clock on.
+void HeadlessHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
+    sceneMicros_ += travelMicros;
+    reportTime(screen, TimelineEvent::Kind::ByteArrives);
+}
+
+void HeadlessHost::reportTime(const bgi::Graphics& screen, TimelineEvent::Kind kind) {
+    if (timelineHook_) timelineHook_(screen, TimelineEvent{kind, sceneMicros_});
+}
+
 void HeadlessHost::sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {
     if (sceneFinishedHook_) sceneFinishedHook_(screen, scenePath);
 }
@@ -30,7 +40,8 @@ bool HeadlessHost::keyWaiting() {
     return true;
 }
 
-int HeadlessHost::readKey(const bgi::Graphics&) {
+int HeadlessHost::readKey(const bgi::Graphics& screen) {
+    reportTime(screen, TimelineEvent::Kind::WaitStarts);
     ++keysRead_;
     // A pause takes the clicks scripted before its key, as a wait does.
     deliverScriptedClicks([] { return false; });
@@ -48,6 +59,7 @@ int HeadlessHost::readKey(const bgi::Graphics&) {
 // Clicks are delivered at the waits, before the keys: each is a press and a
 // release of the left button at its point.
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    reportTime(screen, TimelineEvent::Kind::WaitStarts);
     while (!clicks_.empty() && !stop()) {
         ScriptedClick click = clicks_.front();
         clicks_.pop_front();
@@ -99,12 +111,14 @@ void HeadlessHost::speakerOff() {
 }
 
 // Nothing waits: the delay is recorded with the tone that sounds during it.
-void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics&) {
+void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     const SpeakerEvent event{currentTone_, milliseconds};
     if (speakerHook_)
         speakerHook_(event);
     else
         speakerLog_.push_back(event);
+    sceneMicros_ += std::int64_t{std::max(0, milliseconds)} * 1000;
+    reportTime(screen, TimelineEvent::Kind::DelayEnds);
 }
 
 }  // namespace vellox
