@@ -46,7 +46,7 @@ bool writeChunk(std::ostream& out, const char (&type)[5], const std::uint8_t* da
     putU32(head, static_cast<std::uint32_t>(size));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, data, static_cast<uInt>(size));
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
     std::vector<std::uint8_t> tail;
     putU32(tail, static_cast<std::uint32_t>(crc));
     out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
