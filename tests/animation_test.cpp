@@ -111,10 +111,14 @@ TEST(AnimationWriter, MergesSkipsAndCutsFramesOnTheTimeline) {
          {{&blank, normal, 0}, {&corner, normal, 500'000}, {&box, normal, 503'000}},
          600'000,
          {{whole, false, 50, 0}, {{100, 50, 20, 10}, false, 10, 0}}},
-        {"a palette change rewrites the whole frame",
-         {{&box, normal, 0}, {&box, changed, 200'000}, {&box, normal, 300'000}},
+        {"a palette change stores the pixels whose colours it changed",
+         {{&box, normal, 0}, {&box, changed, 200'000}, {&corner, changed, 300'000},
+          {&corner, normal, 400'000}},
          500'000,
-         {{whole, false, 20, 0}, {whole, true, 10, 0}, {whole, true, 20, 0}}},
+         {{whole, false, 20, 0},
+          {{100, 50, 20, 10}, true, 10, 0},
+          {{0, 0, 120, 60}, false, 10, 0},
+          {{0, 0, 1, 1}, true, 10, 0}}},
         {"a screen that goes back to what is shown still keeps its delay",
          {{&blank, normal, 0}, {&corner, normal, 100'000}, {&blank, normal, 103'000}},
          400'000,
@@ -182,6 +186,7 @@ class AnimationFiles : public ::testing::Test {
         const FrameRect whole{0, 0, 640, 350};
         EXPECT_EQ(animation.frames[0].rect, whole);
         EXPECT_EQ(animation.frames[1].rect, (FrameRect{30, 40, 50, 20}));
+        EXPECT_EQ(animation.frames[2].rect, (FrameRect{30, 40, 50, 20}));  // the box recoloured
         EXPECT_EQ(animation.frames[0].delayMs, 500);
         EXPECT_EQ(animation.frames[1].delayMs, 750);
         EXPECT_EQ(animation.frames[2].delayMs, lastDelayMs);

@@ -36,22 +36,57 @@ FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std:
     int bottom = rows - 1;
     while (bottom > top && !rowsDiffer(row(before, bottom), row(after, bottom)))
         --bottom;
+    // The columns, eight pixels at a time: only the part of a row outside
+    // the columns found so far needs looking at.
+    constexpr int kWord = sizeof(std::uint64_t);
+    auto word = [](const std::uint8_t* p, int x) {
+        std::uint64_t w;
+        std::memcpy(&w, p + x, kWord);
+        return w;
+    };
     int left = kAnimationWidth;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* a = row(before, y);
         const std::uint8_t* b = row(after, y);
-        for (int x = 0; x < left; ++x)
+        int x = 0;
+        while (x + kWord <= left && word(a, x) == word(b, x))
+            x += kWord;
+        for (; x < left; ++x)
             if (a[x] != b[x]) {
                 left = x;
                 break;
             }
-        for (int x = kAnimationWidth - 1; x > right; --x)
+        x = kAnimationWidth;
+        while (x - kWord > right && word(a, x - kWord) == word(b, x - kWord))
+            x -= kWord;
+        for (--x; x > right; --x)
             if (a[x] != b[x]) {
                 right = x;
                 break;
             }
     }
+    return FrameRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+FrameRect recolouredRect(const AnimationPicture& before, const AnimationPicture& after) {
+    const int rows =
+        static_cast<int>(std::min(before.pixels.size(), after.pixels.size()) / kRowBytes);
+    auto colourAt = [](const AnimationPicture& picture, int x, int y) {
+        return picture.egaPalette[picture.pixels[static_cast<std::size_t>(y) * kRowBytes +
+                                                 static_cast<std::size_t>(x)] &
+                                  (kAnimationColours - 1)];
+    };
+    int left = kAnimationWidth, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < kAnimationWidth; ++x)
+            if (colourAt(before, x, y) != colourAt(after, x, y)) {
+                if (top < 0) top = y;
+                bottom = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (top < 0) return {};
     return FrameRect{left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -105,8 +140,9 @@ void AnimationWriter::writePending(std::int64_t endTick) {
     const bool first = framesWritten_ == 0;
     const bool newPalette = !first && pending_.egaPalette != shown_.egaPalette;
     FrameRect changed{0, 0, kAnimationWidth, kAnimationHeight};
-    if (!first && !newPalette) {
-        changed = changedRect(shown_.pixels, pending_.pixels);
+    if (!first) {
+        changed = newPalette ? recolouredRect(shown_, pending_)
+                             : changedRect(shown_.pixels, pending_.pixels);
         // A picture that went back to what is shown still carries its delay.
         if (changed.width == 0) changed = FrameRect{0, 0, 1, 1};
     }

@@ -41,6 +41,11 @@ struct FrameRect {
 // the same size) differ; width 0 when none does.
 FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
 
+// The smallest rectangle holding every pixel whose colour on the screen
+// differs between the two pictures, through their palettes: a palette change
+// touches only the pixels of the colours it changed.
+FrameRect recolouredRect(const AnimationPicture& before, const AnimationPicture& after);
+
 // One file format's side of an animation.
 class FrameEncoder {
   public:

@@ -21,6 +21,111 @@ constexpr std::int64_t kCentisecondMicros = 10'000;
 constexpr std::int64_t kLongestDelayTicks = 65'535;  // the field holds 16 bits
 constexpr int kColourBits = 4;
 
+// The frames' pixels are compressed here rather than by giflib, which
+// looks each string up in a hash table: with sixteen colours the string
+// table fits a plain array indexed by code and colour, several times
+// faster. giflib still writes everything around the data. The codes follow
+// the format's variable-width scheme exactly as giflib's own encoder does.
+class LzwEncoder {
+  public:
+    static constexpr int kMinimumCodeBits = kColourBits;  // what giflib announces for 16 colours
+    static constexpr int kClearCode = 1 << kMinimumCodeBits;
+    static constexpr int kEndCode = kClearCode + 1;
+    static constexpr int kLastCode = 4095;
+
+    LzwEncoder()
+        : table_(static_cast<std::size_t>(kLastCode + 1) * kAnimationColours, 0),
+          nextCode_(kLastCode + 1) {}
+
+    // The codes of one frame, in the format's blocks of at most 255 bytes.
+    const std::vector<GifByteType>& encode(const std::uint8_t* pixels, std::size_t rowStride,
+                                           const FrameRect& rect) {
+        out_.clear();
+        block_.clear();
+        bitBuffer_ = 0;
+        bitCount_ = 0;
+        restart();
+        put(kClearCode);
+        // The walk down the string table is the whole cost of a frame: it
+        // runs on locals, and everything else is out of its way.
+        std::uint16_t* const table = table_.data();
+        int current = -1;
+        for (int y = 0; y < rect.height; ++y) {
+            const std::uint8_t* row = pixels + static_cast<std::size_t>(rect.y + y) * rowStride;
+            int x = rect.x;
+            if (current < 0) current = row[x++] & (kAnimationColours - 1);
+            for (const int end = rect.x + rect.width; x < end; ++x) {
+                const int colour = row[x] & (kAnimationColours - 1);
+                std::uint16_t* const entry = table + current * kAnimationColours + colour;
+                if (*entry != 0) {
+                    current = *entry;
+                    continue;
+                }
+                addString(current, entry);
+                current = colour;
+            }
+        }
+        if (current >= 0) put(current);
+        put(kEndCode);
+        if (bitCount_ > 0) putByte(static_cast<GifByteType>(bitBuffer_));
+        endBlock();
+        return out_;
+    }
+
+  private:
+    // The string so far ends here: its code goes out, and it with the next
+    // colour becomes a new string, until the table is full and starts over.
+    [[gnu::noinline]] void addString(int code, std::uint16_t* entry) {
+        put(code);
+        if (nextCode_ >= kLastCode) {
+            put(kClearCode);
+            restart();
+        } else {
+            *entry = static_cast<std::uint16_t>(nextCode_++);
+        }
+    }
+
+    // Only the rows of the codes handed out hold anything.
+    void restart() {
+        const std::size_t used = static_cast<std::size_t>(std::max(nextCode_, kEndCode + 1));
+        std::fill(table_.begin(),
+                  table_.begin() + static_cast<std::ptrdiff_t>(used * kAnimationColours),
+                  std::uint16_t{0});
+        nextCode_ = kEndCode + 1;
+        codeBits_ = kMinimumCodeBits + 1;
+        widerAt_ = 1 << codeBits_;
+    }
+    void put(int code) {
+        bitBuffer_ |= static_cast<std::uint32_t>(code) << bitCount_;
+        bitCount_ += codeBits_;
+        while (bitCount_ >= 8) {
+            putByte(static_cast<GifByteType>(bitBuffer_));
+            bitBuffer_ >>= 8;
+            bitCount_ -= 8;
+        }
+        if (nextCode_ >= widerAt_ && code <= kLastCode) widerAt_ = 1 << ++codeBits_;
+    }
+    void putByte(GifByteType byte) {
+        block_.push_back(byte);
+        if (block_.size() == 255) endBlock();
+    }
+    void endBlock() {
+        if (block_.empty()) return;
+        out_.push_back(static_cast<GifByteType>(block_.size()));
+        out_.insert(out_.end(), block_.begin(), block_.end());
+        block_.clear();
+    }
+
+    std::vector<std::uint16_t> table_;  // code x colour -> the code of the longer string
+    std::vector<GifByteType> out_;
+    std::vector<GifByteType> block_;
+    std::uint32_t bitBuffer_ = 0;
+    int bitCount_ = 0;
+    int nextCode_ = 0;
+    int codeBits_ = 0;
+    int widerAt_ = 0;
+};
+
 struct ColourMapDeleter {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
@@ -124,14 +229,10 @@ class GifEncoder : public FrameEncoder {
         if (EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, local.get()) !=
             GIF_OK)
             return false;
-        row_.resize(static_cast<std::size_t>(rect.width));
-        for (int y = rect.y; y < rect.y + rect.height; ++y) {
-            const auto* start =
-                picture.pixels.data() + static_cast<std::size_t>(y) * kAnimationWidth + rect.x;
-            std::copy(start, start + rect.width, row_.begin());
-            if (EGifPutLine(gif_, row_.data(), rect.width) != GIF_OK) return false;
-        }
-        return true;
+        const std::vector<GifByteType>& data = lzw_.encode(picture.pixels.data(), kAnimationWidth, rect);
+        for (std::size_t at = 0; at < data.size(); at += std::size_t{data[at]} + 1)
+            if (EGifPutCodeNext(gif_, &data[at]) != GIF_OK) return false;
+        return EGifPutCodeNext(gif_, nullptr) == GIF_OK;
     }
 
     std::filesystem::path path_;
@@ -141,7 +242,7 @@ class GifEncoder : public FrameEncoder {
     bool started_ = false;
     bool localPalette_ = false;  // the frames now need a colour table of their own
     std::array<std::uint8_t, kAnimationColours> globalPalette_{};
-    std::vector<GifPixelType> row_;
+    LzwEncoder lzw_;
 };
 
 }  // namespace
