@@ -118,8 +118,9 @@ inline std::optional<std::vector<Chunk>> chunksOf(const std::filesystem::path& p
         if (at + 12 > bytes.size()) return std::nullopt;
         const std::uint32_t size = u32(&bytes[at]);
         if (at + 12 + size > bytes.size()) return std::nullopt;
-        Chunk chunk{std::string(bytes.begin() + at + 4, bytes.begin() + at + 8),
-                    std::vector<std::uint8_t>(bytes.begin() + at + 8, bytes.begin() + at + 8 + size)};
+        Chunk chunk{
+            std::string(bytes.begin() + at + 4, bytes.begin() + at + 8),
+            std::vector<std::uint8_t>(bytes.begin() + at + 8, bytes.begin() + at + 8 + size)};
         const uLong crc = crc32(0, &bytes[at + 4], 4 + size);
         if (crc != u32(&bytes[at + 8 + size])) return std::nullopt;
         chunks.push_back(std::move(chunk));
@@ -204,10 +205,9 @@ inline std::optional<ReadAnimation> readApng(const std::filesystem::path& path,
             if (!closeFrame()) return fail("bad frame data");
             if (apng::u32(d) != nextSequence++) return fail("fcTL out of sequence");
             ReadFrame frame;
-            frame.rect = FrameRect{static_cast<int>(apng::u32(d + 12)),
-                                   static_cast<int>(apng::u32(d + 16)),
-                                   static_cast<int>(apng::u32(d + 4)),
-                                   static_cast<int>(apng::u32(d + 8))};
+            frame.rect =
+                FrameRect{static_cast<int>(apng::u32(d + 12)), static_cast<int>(apng::u32(d + 16)),
+                          static_cast<int>(apng::u32(d + 4)), static_cast<int>(apng::u32(d + 8))};
             const std::uint32_t denominator = apng::u16(d + 22) == 0 ? 100 : apng::u16(d + 22);
             frame.delayMs = std::int64_t{apng::u16(d + 20)} * 1000 / denominator;
             open = std::move(frame);

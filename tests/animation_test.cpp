@@ -103,8 +103,11 @@ TEST(AnimationWriter, MergesSkipsAndCutsFramesOnTheTimeline) {
     const FrameRect whole{0, 0, 640, 350};
     const Case cases[] = {
         {"a run of equal screens is one frame with the summed delay",
-         {{&blank, normal, 0}, {&blank, normal, 100'000}, {&blank, normal, 200'000},
-          {&box, normal, 300'000}, {&box, normal, 400'000}},
+         {{&blank, normal, 0},
+          {&blank, normal, 100'000},
+          {&blank, normal, 200'000},
+          {&box, normal, 300'000},
+          {&box, normal, 400'000}},
          1'000'000,
          {{whole, false, 30, 0}, {{100, 50, 20, 10}, false, 70, 0}}},
         {"a screen shown for less than a tick gives its place to the next",
@@ -112,7 +115,9 @@ TEST(AnimationWriter, MergesSkipsAndCutsFramesOnTheTimeline) {
          600'000,
          {{whole, false, 50, 0}, {{100, 50, 20, 10}, false, 10, 0}}},
         {"a palette change stores the pixels whose colours it changed",
-         {{&box, normal, 0}, {&box, changed, 200'000}, {&corner, changed, 300'000},
+         {{&box, normal, 0},
+          {&box, changed, 200'000},
+          {&corner, changed, 300'000},
           {&corner, normal, 400'000}},
          500'000,
          {{whole, false, 20, 0},
@@ -123,10 +128,7 @@ TEST(AnimationWriter, MergesSkipsAndCutsFramesOnTheTimeline) {
          {{&blank, normal, 0}, {&corner, normal, 100'000}, {&blank, normal, 103'000}},
          400'000,
          {{whole, false, 10, 0}, {{0, 0, 1, 1}, false, 30, 0}}},
-        {"the last frame lasts at least a tick",
-         {{&corner, normal, 0}},
-         0,
-         {{whole, false, 1, 1}}},
+        {"the last frame lasts at least a tick", {{&corner, normal, 0}}, 0, {{whole, false, 1, 1}}},
     };
     for (const Case& c : cases) {
         std::vector<Written> log;

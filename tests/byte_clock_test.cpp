@@ -16,7 +16,8 @@ class ByteClockTest : public ::testing::Test {
   protected:
     void SetUp() override {
         t_.host().onTimeline([this](const bgi::Graphics&, const TimelineEvent& event) {
-            if (event.kind == TimelineEvent::Kind::ByteArrives) arrivals_.push_back(event.sceneMicros);
+            if (event.kind == TimelineEvent::Kind::ByteArrives)
+                arrivals_.push_back(event.sceneMicros);
         });
     }
     void runAt(int baud, std::string_view scene) {
@@ -69,9 +70,11 @@ TEST_F(ByteClockTest, TheScenesSoundsAddTheirTimeToTheLines) {
     for (const Case& c : cases) {
         arrivals_.clear();
         const std::int64_t before = t_.host().sceneMicros();
-        const std::string scene = std::string("text\r\n!|1\x1b$") + c.variable + "$\r\nmore text\r\n";
+        const std::string scene =
+            std::string("text\r\n!|1\x1b$") + c.variable + "$\r\nmore text\r\n";
         runAt(2400, scene);
-        EXPECT_EQ(t_.host().sceneMicros() - before, lineMicrosFor(scene.size(), 2400) + c.soundMicros)
+        EXPECT_EQ(t_.host().sceneMicros() - before,
+                  lineMicrosFor(scene.size(), 2400) + c.soundMicros)
             << c.variable;
         // The bytes after the sound arrive that much later.
         EXPECT_EQ(arrivals_.back() - before, t_.host().sceneMicros() - before) << c.variable;

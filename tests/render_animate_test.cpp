@@ -102,8 +102,8 @@ TEST_F(RenderAnimate, FramesAreTheScreenAtEachFrameTimeWithWaitsHeld) {
     host.delayMs(2000, screen);  // 2.25 s: the second box from 0.3 on
     (void)host.readKey(screen);  // a pause: held for a second, merged with the frame before
     box(200, 10);
-    host.awaitSceneByte(screen, 100'000);  // 3.35 s with the hold: the third box at 3.3
-    animation.stillTaken(screen, "X.RIP");  // the end of the file: held for a second
+    host.awaitSceneByte(screen, 100'000);             // 3.35 s with the hold: the third box at 3.3
+    animation.stillTaken(screen, "X.RIP");            // the end of the file: held for a second
     host.waitForKeyOr(screen, [] { return false; });  // the file loop's wait is that moment
     ASSERT_TRUE(animation.finish(err)) << err.str();
 
@@ -111,8 +111,8 @@ TEST_F(RenderAnimate, FramesAreTheScreenAtEachFrameTimeWithWaitsHeld) {
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->frames.size(), 4u);
     const std::int64_t delays[] = {100, 200, 3000, 1050};
-    const FrameRect rects[] = {{0, 0, 640, 350}, {10, 10, 10, 10}, {100, 10, 10, 10},
-                               {200, 10, 10, 10}};
+    const FrameRect rects[] = {
+        {0, 0, 640, 350}, {10, 10, 10, 10}, {100, 10, 10, 10}, {200, 10, 10, 10}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(gif->frames[i].delayMs, delays[i]) << "frame " << i;
         EXPECT_EQ(gif->frames[i].rect, rects[i]) << "frame " << i;
@@ -157,18 +157,18 @@ TEST_F(RenderAnimate, TheLastFrameIsTheStillPictureOfEachExample) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".RIP" && extension != ".ANS") continue;
         for (const char* animationName : {"anim.gif", "anim.png"}) {
-            ASSERT_EQ(render({"--baud", "2400", "--animate", animationName, "-o", "still.png",
-                              scene}),
-                      render::kExitOk)
+            ASSERT_EQ(
+                render({"--baud", "2400", "--animate", animationName, "-o", "still.png", scene}),
+                render::kExitOk)
                 << scene << ": " << err_;
             EXPECT_EQ(out_, std::string("still.png\n") + animationName + "\n");
             const auto still = readIndexedPng(dir_ / "still.png");
             ASSERT_TRUE(still) << scene;
             std::string problem;
             const std::optional<ReadAnimation> animation =
-                std::string(animationName) == "anim.gif" ? test::readGif(dir_ / animationName)
-                                                         : test::readApng(dir_ / animationName,
-                                                                          &problem);
+                std::string(animationName) == "anim.gif"
+                    ? test::readGif(dir_ / animationName)
+                    : test::readApng(dir_ / animationName, &problem);
             ASSERT_TRUE(animation) << scene << " " << animationName << " " << problem;
             ASSERT_FALSE(animation->frames.empty());
             EXPECT_GT(animation->frames.size(), 2u) << scene << ": drawn in steps";
@@ -190,8 +190,8 @@ TEST_F(RenderAnimate, APaletteChangeMidSceneIsAFrameWithItsOwnColours) {
     ASSERT_NE(blue, gif->frames.end());
     EXPECT_FALSE(blue->localColours);
     // The change recolours the whole screen, in a frame of its own colours.
-    const auto red = std::find_if(blue, gif->frames.end(),
-                                  [](const auto& f) { return centreOf(f) == kRed; });
+    const auto red =
+        std::find_if(blue, gif->frames.end(), [](const auto& f) { return centreOf(f) == kRed; });
     ASSERT_NE(red, gif->frames.end());
     EXPECT_TRUE(red->localColours);
     EXPECT_EQ(red->rect, (FrameRect{0, 0, 640, 350}));
@@ -201,8 +201,7 @@ TEST_F(RenderAnimate, APaletteChangeMidSceneIsAFrameWithItsOwnColours) {
 
 TEST_F(RenderAnimate, APauseIsShownForTheHoldAndTheSceneGoesOn) {
     writeFile("P.RIP", fullBar('1') + kPause + "\r\n" + fullBar('4'));
-    ASSERT_EQ(render({"--baud=9600", "--animate=p.gif", "--hold=2.5", "P.RIP"}),
-              render::kExitOk)
+    ASSERT_EQ(render({"--baud=9600", "--animate=p.gif", "--hold=2.5", "P.RIP"}), render::kExitOk)
         << err_;
     const std::optional<ReadAnimation> gif = test::readGif(dir_ / "p.gif");
     ASSERT_TRUE(gif);
@@ -227,9 +226,9 @@ TEST_F(RenderAnimate, MinutesOfSoundWithoutDrawingCostOneFrame) {
     const std::optional<ReadAnimation> gif = test::readGif(dir_ / "q.gif");
     ASSERT_TRUE(gif);
     EXPECT_LE(gif->frames.size(), 6u);
-    const auto longest = std::max_element(
-        gif->frames.begin(), gif->frames.end(),
-        [](const auto& a, const auto& b) { return a.delayMs < b.delayMs; });
+    const auto longest =
+        std::max_element(gif->frames.begin(), gif->frames.end(),
+                         [](const auto& a, const auto& b) { return a.delayMs < b.delayMs; });
     EXPECT_GE(longest->delayMs, 64 * 1875);
     EXPECT_EQ(centreOf(*longest), kBlue);
     EXPECT_NEAR(static_cast<double>(totalMs(*gif)),

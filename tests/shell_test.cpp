@@ -334,9 +334,13 @@ TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
         EXPECT_EQ(host.finished, std::vector<std::string>{"A.RIP"});
         EXPECT_EQ(host.sceneMicros(), lineMicrosFor(scene.size(), 2400));
     }
-    const std::vector<std::vector<std::string>> wrong = {
-        {"--baud"}, {"--baud", "A.RIP"}, {"--baud", "299", "A.RIP"}, {"--baud=115201", "A.RIP"},
-        {"--baud", "2400"}, {"--baud", "2400", "-x", "A.RIP"}, {"--speed", "2400", "A.RIP"}};
+    const std::vector<std::vector<std::string>> wrong = {{"--baud"},
+                                                         {"--baud", "A.RIP"},
+                                                         {"--baud", "299", "A.RIP"},
+                                                         {"--baud=115201", "A.RIP"},
+                                                         {"--baud", "2400"},
+                                                         {"--baud", "2400", "-x", "A.RIP"},
+                                                         {"--speed", "2400", "A.RIP"}};
     for (const auto& args : wrong) {
         RecordingHost host;
         EXPECT_EQ(runViewer(host, files(), args), 255) << args.back();

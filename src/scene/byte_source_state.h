@@ -1,6 +1,6 @@
 // The state of the byte source: the scene file being read, in chunks, the
-// one byte of lookahead, and the clock of the line the bytes arrive over. The functions that read through it are in
-// scene/byte_source.h.
+// one byte of lookahead, and the clock of the line the bytes arrive over.
+// The functions that read through it are in scene/byte_source.h.
 #pragma once
 
 #include <cstddef>

@@ -101,8 +101,7 @@ std::optional<int> baudRate(std::string_view text) {
 
 }  // namespace
 
-bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options,
-                       std::string& error) {
+bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options, std::string& error) {
     constexpr std::string_view kBaud = "--baud";
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -49,9 +49,11 @@ bool writeChunk(std::ostream& out, const char (&type)[5], const std::uint8_t* da
     if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
     std::vector<std::uint8_t> tail;
     putU32(tail, static_cast<std::uint32_t>(crc));
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+    out.write(reinterpret_cast<const char*>(tail.data()),
+              static_cast<std::streamsize>(tail.size()));
     return static_cast<bool>(out);
 }
 
@@ -159,9 +161,9 @@ class ApngEncoder : public FrameEncoder {
         std::vector<std::uint8_t> palette;
         for (int ega = 0; ega < kEgaColours; ++ega) {
             const std::uint32_t rgb = bgi::egaToRgb(ega);
-            palette.insert(palette.end(), {static_cast<std::uint8_t>(rgb >> 16),
-                                           static_cast<std::uint8_t>(rgb >> 8),
-                                           static_cast<std::uint8_t>(rgb)});
+            palette.insert(palette.end(),
+                           {static_cast<std::uint8_t>(rgb >> 16),
+                            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
         }
         const FrameRect whole{0, 0, kAnimationWidth, kAnimationHeight};
         if (!writeChunk(out, "IHDR", header) || !writeChunk(out, "acTL", animation) ||

@@ -229,7 +229,8 @@ class GifEncoder : public FrameEncoder {
         if (EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, local.get()) !=
             GIF_OK)
             return false;
-        const std::vector<GifByteType>& data = lzw_.encode(picture.pixels.data(), kAnimationWidth, rect);
+        const std::vector<GifByteType>& data =
+            lzw_.encode(picture.pixels.data(), kAnimationWidth, rect);
         for (std::size_t at = 0; at < data.size(); at += std::size_t{data[at]} + 1)
             if (EGifPutCodeNext(gif_, &data[at]) != GIF_OK) return false;
         return EGifPutCodeNext(gif_, nullptr) == GIF_OK;
