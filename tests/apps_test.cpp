@@ -1039,6 +1039,41 @@ TEST_F(ViewerOnX, TheSceneIsShownWhileItIsDrawn) {
     EXPECT_EQ(viewerEnds(viewer).status, 0);
 }
 
+// With --baud the scene is drawn as its bytes arrive: part-way through, the
+// window shows the blue screen of its first line and not yet the red one at
+// its end, which is a minute away at 2400 baud. Space lets the rest come at
+// once, and is used up by that: the file's wait still waits for a key.
+TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    std::string scene = "!|S0101|B0000HR9P\r\n";
+    for (int i = 0; i < 1600; ++i)
+        scene += "!|S0101\r\n";  // changes nothing on the screen
+    scene += "!|S0104|B0000HR9P\r\n";
+    writeFile("LINE.RIP", scene);
+    const Started viewer = startViewer({"--baud", "2400", "LINE.RIP"});
+    const std::string window = windowTitled("Vellox");
+    ASSERT_FALSE(window.empty()) << "no window";
+    bool blue = false;
+    for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
+        blue = windowPixel(server_->display(), window, 320, 240) == 0x0000AAu;
+        if (!blue) ::usleep(10 * 1000);
+    }
+    EXPECT_TRUE(blue) << "the first line was not drawn";
+    ::usleep(1000 * 1000);
+    EXPECT_EQ(windowPixel(server_->display(), window, 320, 240), 0x0000AAu) << "drawn too soon";
+    EXPECT_EQ(xdotool({"getwindowname", window}).out, "Vellox\n") << "finished too soon";
+    press(window, "space");
+    ASSERT_FALSE(windowShowing("LINE.RIP").empty()) << "Space did not finish the scene";
+    EXPECT_EQ(windowPixel(server_->display(), window, 320, 240), 0xAA0000u);
+    ::usleep(500 * 1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(viewer.pid, &status, WNOHANG), 0) << "the Space reached the wait";
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
 // Closing the window ends the program like Esc, with the files after it
 // not shown.
 TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {

@@ -8,6 +8,7 @@
 #include "interact/host_text.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/headless/headless_host.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 #include "shell/startup.h"
@@ -312,11 +313,40 @@ TEST_F(ShellTest, UsageTextAndExitStatus) {
     for (const auto& args : commandLines) {
         RecordingHost host;
         EXPECT_EQ(runViewer(host, files(), args), 255);
-        EXPECT_EQ(host.consoleOutput(), bannerText() + usage);
+        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + std::string(kOptionsText));
         EXPECT_FALSE(host.displayOpened);
     }
     EXPECT_NE(bannerText().find("Vellox"), std::string::npos);
     EXPECT_NE(bannerText().find(VELLOX_VERSION), std::string::npos);
+}
+
+// --baud is our own option: it takes a rate and may stand before or after
+// the files; a wrong rate is a wrong command line.
+TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
+    installDataHome();
+    const std::string scene = "drawn as it arrives\r\n";
+    put("cwd/A.RIP", scene);
+    for (const auto& args : {std::vector<std::string>{"--baud", "2400", "A.RIP"},
+                             std::vector<std::string>{"A.RIP", "--baud=2400"}}) {
+        RecordingHost host;
+        EXPECT_EQ(runViewer(host, files(), args), 0) << args[0];
+        EXPECT_EQ(host.finished, std::vector<std::string>{"A.RIP"});
+        EXPECT_EQ(host.sceneMicros(), lineMicrosFor(scene.size(), 2400));
+    }
+    const std::vector<std::vector<std::string>> wrong = {{"--baud"},
+                                                         {"--baud", "A.RIP"},
+                                                         {"--baud", "299", "A.RIP"},
+                                                         {"--baud=115201", "A.RIP"},
+                                                         {"--baud", "2400"},
+                                                         {"--baud", "2400", "-x", "A.RIP"},
+                                                         {"--speed", "2400", "A.RIP"}};
+    for (const auto& args : wrong) {
+        RecordingHost host;
+        EXPECT_EQ(runViewer(host, files(), args), 255) << args.back();
+        EXPECT_NE(host.consoleOutput().find("Syntax: Vellox"), std::string::npos);
+        EXPECT_NE(host.consoleOutput().find("--baud RATE"), std::string::npos);
+        EXPECT_FALSE(host.displayOpened);
+    }
 }
 
 TEST_F(ShellTest, NoDisplayIsRefusedAfterTheSearch) {

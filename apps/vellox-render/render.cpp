@@ -127,6 +127,7 @@ void reportUnshown(const ViewerRun& result, const Options& options, std::ostream
 
 std::string usageText() {
     return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
+           "       vellox-render --animate OUT.gif|OUT.png [--baud RATE] [-o OUT] FILE...\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
            "as the viewer shows them. Several files run through one file loop, in order,\n"
            "and share state from file to file; one FILE may be a file pattern with the\n"
@@ -140,11 +141,11 @@ std::string usageText() {
            "  -h, --help         show this text\n"
            "  --                 every later argument is a file\n"
            "\n" +
-           inputOptionsUsage() +
+           inputOptionsUsage() + "\n" + animateOptionsUsage() +
            "\n"
-           "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
-           "rendered, 1 when a file was missing or a PNG or the sound log could not be written,\n"
-           "2 for a wrong command line.\n";
+           "Each PNG and animation written is named on standard output. Exit status: 0 when\n"
+           "every file was rendered, 1 when a file was missing or a PNG, the animation or the\n"
+           "sound log could not be written, 2 for a wrong command line.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -171,6 +172,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                        parseInputOption(args, i, line.options.input, line.error);
                    input != InputOption::NotOurs) {
             if (input == InputOption::Wrong) return fail(line.error);
+        } else if (const AnimateOption animate =
+                       parseAnimateOption(args, i, line.options.animate, line.error);
+                   animate != AnimateOption::NotOurs) {
+            if (animate == AnimateOption::Wrong) return fail(line.error);
         } else if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
             line.options.output = args[++i];
@@ -185,13 +190,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (line.options.output && line.options.output->empty())
         return fail("option -o needs a file or directory name");
     if (line.options.files.empty()) return fail("no scene file given");
+    if (std::string problem = checkAnimateOptions(line.options.animate); !problem.empty())
+        return fail(std::move(problem));
     return line;
 }
 
 ScreensRun runScreens(const Options& options, const Environment& environment,
-                      const ScreenHook& screen, std::ostream& console) {
+                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare) {
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
     RenderHost host(console);
+    if (prepare) prepare(host);
     // Clicks change the screen at the waits: the picture is taken after them.
     if (options.input.hasClicks())
         host.onWaitEnding(screen);
@@ -213,7 +221,8 @@ ScreensRun runScreens(const Options& options, const Environment& environment,
     for (const std::string& file : options.files)
         viewerArgs.push_back(asViewerArgument(file));
     ScreensRun result;
-    result.viewer = runViewerReporting(host, files, viewerArgs);
+    result.viewer =
+        runViewerReporting(host, files, viewerArgs, ViewerOptions{options.animate.baud});
     soundLog.flush();
     result.soundLogWritten = !options.input.soundLog || static_cast<bool>(soundLog);
     return result;
@@ -241,20 +250,39 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
 
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
     PictureWriter writer(files, environment, directory, singleFile, out, err);
+    // With an animation, the stills are written only when asked for.
+    std::unique_ptr<Animation> animation;
+    if (options.animate.output) {
+        animation = std::make_unique<Animation>(
+            options.animate, environment.currentDirectory / *options.animate.output);
+        if (!animation->open(err)) return kExitFailed;
+    }
+    const bool writeStills = !animation || options.output;
     const ScreensRun result = runScreens(
         options, environment,
-        [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
-            writer.write(screen, scenePath);
+        [&](const bgi::Graphics& screen, std::string_view scenePath) {
+            if (animation) animation->stillTaken(screen, scenePath);
+            if (writeStills) writer.write(screen, scenePath);
         },
-        err);
+        err,
+        [&animation](HeadlessHost& host) {
+            if (animation) animation->attach(host);
+        });
     reportUnshown(result.viewer, options, err);
+    bool animationFailed = false;
+    if (animation) {
+        if (animation->finish(err))
+            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
+        else
+            animationFailed = true;
+    }
     if (!result.soundLogWritten) {
         err << kProgram << ": " << options.input.soundLog->string()
             << ": cannot write the sound log\n";
         return kExitFailed;
     }
     if (result.viewer.exitStatus != 0) return result.viewer.exitStatus;
-    return writer.failed() ? kExitFailed : kExitOk;
+    return writer.failed() || animationFailed ? kExitFailed : kExitOk;
 }
 
 }  // namespace vellox::render

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "animate.h"
 #include "input_options.h"
+#include "platform/headless/headless_host.h"
 #include "shell/viewer.h"
 
 namespace vellox::bgi {
@@ -20,7 +22,7 @@ class Graphics;
 namespace vellox::render {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG not written
+constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG or animation not written
 constexpr int kExitUsage = 2;
 
 struct Options {
@@ -30,6 +32,8 @@ struct Options {
     bool statusLine = false;
     // --click, --key and --sound-log.
     InputOptions input;
+    // --animate and the options that go with it.
+    AnimateOptions animate;
     std::vector<std::string> files;
 };
 
@@ -61,11 +65,16 @@ struct ScreensRun {
     bool soundLogWritten = true;
 };
 
+// Called with the headless host before the files run, to attach what
+// watches it (an animation's timeline).
+using HostHook = std::function<void(HeadlessHost&)>;
+
 // Runs the files through the viewer's start-up and file loop on the
 // headless host, handing each screen to `screen`; the viewer's own console
 // text goes to `console`. Nothing is read from standard input.
 ScreensRun runScreens(const Options& options, const Environment& environment,
-                      const ScreenHook& screen, std::ostream& console);
+                      const ScreenHook& screen, std::ostream& console,
+                      const HostHook& prepare = {});
 
 // Renders the files; each PNG written is named on `out`, problems on `err`
 // (with the viewer's own console text). Returns the exit status.

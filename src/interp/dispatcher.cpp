@@ -239,6 +239,9 @@ void runScene(Session& s) {
     s.pickListState = PickListStates::kNone;
     if (d.nestingDepth == 0) d.nestedScenesRead = 0;
     if (!openScene(s)) return;
+    // Only the file the loop shows comes over the line; a nested scene is
+    // read from disk at once.
+    if (d.nestingDepth == 0) startByteClock(s);
 
     OpenSceneGuard guard(s);
     const bool reachedEnd = SceneRun(s).interpret();

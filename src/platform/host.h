@@ -51,6 +51,17 @@ class Host {
     static constexpr std::uint32_t kDefaultPumpIntervalBytes = 256;
     virtual std::uint32_t pumpIntervalBytes() const { return kDefaultPumpIntervalBytes; }
 
+    // ---- the modem line ---------------------------------------------------
+    // The scene's next byte takes `travelMicros` to arrive over the line
+    // after the byte before it (the first from the start of the file). The
+    // desktop host waits for it, showing the screen meanwhile; the time the
+    // scene's own sounds and waits take adds to the line's. Called only when
+    // the viewer plays at a baud rate.
+    virtual void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
+        (void)screen;
+        (void)travelMicros;
+    }
+
     // ---- moments of the file loop -----------------------------------------
     // The scene has been interpreted; the status line is not drawn yet.
     virtual void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {

@@ -34,13 +34,26 @@ bool readNextChunk(OpenScene& scene) {
     return true;
 }
 
+// A byte of a file on the line is waited for the first time it is read; the
+// byte that a nested scene's return makes the outer file read again has
+// arrived already.
+void awaitArrival(Session& s, std::size_t offset) {
+    ByteClock& clock = s.source.clock;
+    if (offset < clock.bytesArrived) return;
+    const std::int64_t before = lineMicrosFor(clock.bytesArrived, clock.baud);
+    clock.bytesArrived = offset + 1;
+    s.host.awaitSceneByte(s.gfx, lineMicrosFor(clock.bytesArrived, clock.baud) - before);
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
 // leaves the lookahead as it is.
-bool readIntoLookahead(ByteSource& src) {
+bool readIntoLookahead(Session& s) {
+    ByteSource& src = s.source;
     OpenScene& scene = src.scene;
     if (!scene.open) return false;
     if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
         return false;
+    if (scene.overTheLine) awaitArrival(s, scene.position);
     src.lookahead = scene.bytes[scene.position - scene.bufferStart];
     ++scene.position;
     return true;
@@ -64,6 +77,13 @@ bool openScene(Session& s) {
     return true;
 }
 
+void startByteClock(Session& s) {
+    ByteSource& src = s.source;
+    if (src.clock.baud == 0 || !src.scene.open) return;
+    src.scene.overTheLine = true;
+    src.clock.bytesArrived = src.scene.position;
+}
+
 void closeScene(Session& s) {
     s.source.scene = OpenScene{};
 }
@@ -78,18 +98,18 @@ void emptyLookahead(Session& s) {
 std::int16_t nextSceneByte(Session& s) {
     ByteSource& src = s.source;
     ++s.bytesSincePump;  // the dispatcher pumps the host between bytes
-    if (src.lookahead == kEmpty || src.lookahead == kEnd) readIntoLookahead(src);
+    if (src.lookahead == kEmpty || src.lookahead == kEnd) readIntoLookahead(s);
 
     std::uint8_t current = src.lookahead;
-    bool transferred = readIntoLookahead(src);
+    bool transferred = readIntoLookahead(s);
 
     if (current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
         current = src.lookahead;
-        transferred = readIntoLookahead(src);
+        transferred = readIntoLookahead(s);
     }
 
-    if (isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(src);
+    if (isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
 
     if (!transferred) {
         src.lookahead = kEnd;

@@ -19,9 +19,25 @@ constexpr std::int16_t END_OF_INPUT = -1;
 struct Session;
 
 bool openScene(Session& s);
+// Puts the open scene on the line: from its next byte on, each byte arrives
+// at the clock's rate, counted from the start of the file. Without a rate,
+// nothing changes.
+void startByteClock(Session& s);
 void closeScene(Session& s);
 void emptyLookahead(Session& s);
 std::int16_t nextSceneByte(Session& s);
+constexpr int kBaudMin = 300;
+constexpr int kBaudMax = 115200;
+constexpr int kBitsPerByte = 10;  // 8N1: start bit, eight data bits, stop bit
+
+// When the first `bytes` bytes of a file have all arrived at `baud`, in
+// microseconds from the start of the file. Exact for every count, so the
+// time a single byte takes never adds up rounding errors.
+constexpr std::int64_t lineMicrosFor(std::uint64_t bytes, int baud) {
+    return static_cast<std::int64_t>(bytes * kBitsPerByte * 1'000'000u /
+                                     static_cast<std::uint64_t>(baud));
+}
+
 // '|' -> 2, CR or LF -> 1, 0xFF -> -1, any other byte -> 0.
 int terminatorClass(std::uint8_t byte);
 

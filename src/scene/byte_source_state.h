@@ -1,6 +1,6 @@
-// The state of the byte source: the scene file being read, in chunks, and
-// the one byte of lookahead. The functions that read through it are in
-// scene/byte_source.h.
+// The state of the byte source: the scene file being read, in chunks, the
+// one byte of lookahead, and the clock of the line the bytes arrive over.
+// The functions that read through it are in scene/byte_source.h.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +22,24 @@ struct OpenScene {
     // The rest of the file, or none when `bytes` holds all of it.
     std::unique_ptr<std::istream> file;
     bool open = false;
+    // Its bytes come over the modem line, paced by the byte clock; a nested
+    // scene is read from disk at once.
+    bool overTheLine = false;
+};
+
+// The modem line the shown file's bytes arrive over: `baud` bits a second,
+// ten bits to a byte (a start bit, eight data bits and a stop bit). A baud of
+// 0 delivers every byte at once.
+struct ByteClock {
+    int baud = 0;
+    std::uint64_t bytesArrived = 0;  // of the file on the line now
 };
 
 struct ByteSource {
     std::string scenePath;          // at most dos::kPathMax characters
     OpenScene scene;                // the scene file being read ("sceneHandle")
     std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
+    ByteClock clock;
 };
 
 }  // namespace vellox

@@ -1,9 +1,12 @@
 #include "shell/startup.h"
 
 #include <array>
+#include <charconv>
+#include <optional>
 
 #include "interact/mouse_events.h"
 #include "platform/dos/dos_constants.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 
@@ -79,7 +82,54 @@ const std::string_view kUsageText =
     "If you do not have a DURAVOV directory, store your fonts\n"
     "and icons in the same directory as VELLOX.\n";
 
+const std::string_view kOptionsText =
+    "\n"
+    "Options:\n"
+    "  --baud RATE   draw each file as its bytes arrive over a modem line of RATE\n"
+    "                baud (300 to 115200); Space or Enter shows the rest at once\n";
+
 const std::string_view kNoGraphicsText = "Vellox requires EGA or better graphics!\n";
+
+namespace {
+
+std::optional<int> baudRate(std::string_view text) {
+    int rate = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (rate < kBaudMin || rate > kBaudMax) return std::nullopt;
+    return rate;
+}
+
+}  // namespace
+
+bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options, std::string& error) {
+    constexpr std::string_view kBaud = "--baud";
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string> value;
+        if (arg == kBaud) {
+            if (i + 1 >= args.size()) {
+                error = "--baud needs a rate";
+                return false;
+            }
+            value = args[++i];
+        } else if (arg.rfind("--baud=", 0) == 0) {
+            value = arg.substr(kBaud.size() + 1);
+        } else {
+            rest.push_back(arg);
+            continue;
+        }
+        const std::optional<int> rate = baudRate(*value);
+        if (!rate) {
+            error = "--baud needs a rate from 300 to 115200, not \"" + *value + "\"";
+            return false;
+        }
+        options.baud = *rate;
+    }
+    args = std::move(rest);
+    return true;
+}
 
 bool isUsageRequest(const std::vector<std::string>& args) {
     if (args.empty()) return true;

@@ -24,6 +24,17 @@ std::string bannerText();
 extern const std::string_view kUsageText;
 extern const std::string_view kNoGraphicsText;
 
+// Our own additions to the command line: long options beginning with "--".
+struct ViewerOptions {
+    int baud = 0;  // 0: every byte at once
+};
+extern const std::string_view kOptionsText;
+
+// Takes our own long options (--baud RATE, --baud=RATE) out of `args`.
+// False, with `error` saying why, when one of them is wrong; anything else
+// stays for isUsageRequest to judge.
+bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options, std::string& error);
+
 // No argument, or an option: an argument that starts with '-', is empty, or
 // is the DOS help request "/?". ('/' alone starts a host path.)
 bool isUsageRequest(const std::vector<std::string>& args);

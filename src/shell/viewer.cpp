@@ -56,15 +56,34 @@ ViewerRun refused(Host& host, std::string_view message) {
     return ViewerRun{kExitRefused, {}, {}};
 }
 
+ViewerRun refusedWithUsage(Host& host) {
+    host.consoleWrite(kUsageText);
+    return refused(host, kOptionsText);
+}
+
 }  // namespace
 
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
                              const std::vector<std::string>& args) {
+    std::vector<std::string> rest = args;
+    ViewerOptions options;
+    std::string error;
+    if (!takeViewerOptions(rest, options, error)) {
+        host.consoleWrite(bannerText());
+        host.consoleWrite("\n" + error + "\n");
+        return refusedWithUsage(host);
+    }
+    return runViewerReporting(host, files, rest, options);
+}
+
+ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
+                             const std::vector<std::string>& args, const ViewerOptions& options) {
     host.consoleWrite(bannerText());
-    if (isUsageRequest(args)) return refused(host, kUsageText);
+    if (isUsageRequest(args)) return refusedWithUsage(host);
 
     auto session = std::make_unique<Session>(host, files);
     Session& s = *session;
+    s.source.clock.baud = options.baud;
     // The start values of the text background, the cursor block, the pick
     // list and the clipboard are the Session's member defaults.
     chooseSearchPaths(s, args.front());

@@ -7,6 +7,7 @@
 
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
+#include "shell/startup.h"
 
 namespace vellox {
 
@@ -37,5 +38,9 @@ struct ViewerRun {
 // runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
                              const std::vector<std::string>& args);
+// The same with our own options already taken out of `args` (a program that
+// builds the viewer's command line itself).
+ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
+                             const std::vector<std::string>& args, const ViewerOptions& options);
 
 }  // namespace vellox

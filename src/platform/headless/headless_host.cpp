@@ -17,6 +17,16 @@ void HeadlessHost::pumpEvents(const bgi::Graphics&) {
     ++pumpCount_;
 }
 
+// Nothing waits: the line's time only moves the scene's clock on.
+void HeadlessHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
+    sceneMicros_ += travelMicros;
+    reportTime(screen, TimelineEvent::Kind::ByteArrives);
+}
+
+void HeadlessHost::reportTime(const bgi::Graphics& screen, TimelineEvent::Kind kind) {
+    if (timelineHook_) timelineHook_(screen, TimelineEvent{kind, sceneMicros_});
+}
+
 void HeadlessHost::sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) {
     if (sceneFinishedHook_) sceneFinishedHook_(screen, scenePath);
 }
@@ -32,7 +42,8 @@ bool HeadlessHost::keyWaiting() {
     return true;
 }
 
-int HeadlessHost::readKey(const bgi::Graphics&) {
+int HeadlessHost::readKey(const bgi::Graphics& screen) {
+    reportTime(screen, TimelineEvent::Kind::WaitStarts);
     ++keysRead_;
     // A pause takes the clicks queued before its key, as a wait does.
     deliverQueuedClicks([] { return false; });
@@ -45,6 +56,7 @@ int HeadlessHost::readKey(const bgi::Graphics&) {
 // A wait takes the clicks at the front of the queue; the key after them is
 // left for readKey.
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    reportTime(screen, TimelineEvent::Kind::WaitStarts);
     deliverQueuedClicks(stop);
     if (waitEndingHook_) waitEndingHook_(screen, waitingScenePath_);
 }
@@ -91,12 +103,14 @@ void HeadlessHost::speakerOff() {
 }
 
 // Nothing waits: the delay is recorded with the tone that sounds during it.
-void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics&) {
+void HeadlessHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     const SpeakerEvent event{currentTone_, milliseconds};
     if (speakerHook_)
         speakerHook_(event);
     else
         speakerLog_.push_back(event);
+    sceneMicros_ += std::int64_t{std::max(0, milliseconds)} * 1000;
+    reportTime(screen, TimelineEvent::Kind::DelayEnds);
 }
 
 }  // namespace vellox

@@ -3,6 +3,7 @@
 // moments so a renderer can write the screen out.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -34,6 +35,15 @@ struct SpeakerEvent {
     int milliseconds;
 };
 
+// A moment of the scene's own clock, which nothing waits for: bytes over the
+// line and the delays of sounds move it on; a wait for the user (a pause, the
+// file loop) takes no time of it.
+struct TimelineEvent {
+    enum class Kind { ByteArrives, DelayEnds, WaitStarts };
+    Kind kind;
+    std::int64_t sceneMicros;  // since the run started
+};
+
 class HeadlessHost : public Host {
   public:
     using ScreenHook = std::function<void(const bgi::Graphics&, std::string_view scenePath)>;
@@ -58,6 +68,10 @@ class HeadlessHost : public Host {
     void onSpeakerEvent(SpeakerHook hook) { speakerHook_ = std::move(hook); }
     void onSceneFinished(ScreenHook hook) { sceneFinishedHook_ = std::move(hook); }
     void onStatusLineShown(ScreenHook hook) { statusLineHook_ = std::move(hook); }
+    // Each moment of the scene's clock, with the screen as it is then: a
+    // byte's arrival is reported before the byte is read.
+    using TimelineHook = std::function<void(const bgi::Graphics&, const TimelineEvent&)>;
+    void onTimeline(TimelineHook hook) { timelineHook_ = std::move(hook); }
 
     // ---- what happened -------------------------------------------------------
     const std::string& consoleOutput() const { return consoleOutput_; }
@@ -65,6 +79,7 @@ class HeadlessHost : public Host {
     int keysRead() const { return keysRead_; }
     bool pointerVisible() const { return pointerVisible_; }
     int pumpCount() const { return pumpCount_; }
+    std::int64_t sceneMicros() const { return sceneMicros_; }
 
     // ---- Host ------------------------------------------------------------------
     void consoleWrite(std::string_view text) override { consoleOutput_.append(text); }
@@ -72,6 +87,7 @@ class HeadlessHost : public Host {
     bool openDisplay() override { return displayAvailable_; }
     void closeDisplay() override {}
     void pumpEvents(const bgi::Graphics& screen) override;
+    void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
     bool keyWaiting() override;
@@ -89,6 +105,7 @@ class HeadlessHost : public Host {
   private:
     void deliverClick(const ScriptedClick& click);
     void deliverQueuedClicks(const std::function<bool()>& stop);
+    void reportTime(const bgi::Graphics& screen, TimelineEvent::Kind kind);
 
     std::deque<std::string> consoleInput_;
     std::string consoleOutput_;
@@ -108,6 +125,8 @@ class HeadlessHost : public Host {
     ScreenHook statusLineHook_;
     int keysRead_ = 0;
     int pumpCount_ = 0;
+    std::int64_t sceneMicros_ = 0;
+    TimelineHook timelineHook_;
 };
 
 }  // namespace vellox

@@ -28,6 +28,10 @@ constexpr std::int64_t kIdleWaitUs = 250'000;
 // While a tone stays on outside a hold, the sound queue is topped up this often.
 constexpr std::int64_t kSoundingWaitUs = 10'000;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+constexpr std::uint8_t kSpace = 32;
+// The line may run this far ahead of the clock, so fast lines are waited
+// for in stretches rather than byte by byte.
+constexpr std::int64_t kLineSlackUs = 2'000;
 
 long long ceilDiv(long long numerator, long long denominator) {
     return (numerator + denominator - 1) / denominator;
@@ -239,6 +243,46 @@ void SdlHost::pumpEvents(const bgi::Graphics& screen) {
     speaker_.keepUp();
     frameOwed_ = true;  // the caller has been drawing
     presentIfDue(screen);
+}
+
+void SdlHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
+    if (quitRequested_ || lineSkipped_) return;
+    const std::int64_t now = monotonicMicros();
+    if (lineDueUs_ == 0) lineDueUs_ = now;
+    lineDueUs_ += travelMicros;
+    if (takeSkipKey()) return;
+    if (lineDueUs_ - now <= kLineSlackUs) return;
+    frameOwed_ = true;  // the scene has drawn what came before this byte
+    runUntil(screen, lineDueUs_, [this] { return quitRequested_ || takeSkipKey(); });
+}
+
+// The next file starts on a fresh line, at its own pace again.
+void SdlHost::sceneFinished(const bgi::Graphics&, std::string_view) {
+    lineDueUs_ = 0;
+    lineSkipped_ = false;
+}
+
+// The first Space or Enter typed while the file arrives is used up by the
+// skip; the keys around it stay for the scene's next wait. An extended key's
+// scan code is not a key of its own.
+bool SdlHost::takeSkipKey() {
+    if (lineSkipped_) return true;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == 0) {
+            ++i;
+            continue;
+        }
+        if (keys_[i] == dos::kCarriageReturn || keys_[i] == kSpace) {
+            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+            lineSkipped_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlHost::holdLine(std::int64_t sinceUs) {
+    if (lineDueUs_ != 0) lineDueUs_ += monotonicMicros() - sinceUs;
 }
 
 // The status line is shown at once, and only then does the title name the
@@ -503,9 +547,11 @@ int SdlHost::readKey(const bgi::Graphics& screen) {
 // The flow may stop here for long: what it drew since the last frame, such
 // as a pause's prompt, is shown at once.
 void SdlHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    const std::int64_t start = monotonicMicros();
     if (renderer_ && !sameAsShown(screen)) present(screen);
     runUntil(screen, kForever,
              [this, &stop] { return quitRequested_ || !keys_.empty() || (stop && stop()); });
+    holdLine(start);
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -614,9 +660,11 @@ void SdlHost::speakerOff() {
 // screen and taking input.
 void SdlHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     if (quitRequested_) return;
+    const std::int64_t start = monotonicMicros();
     const std::int64_t end = speaker_.hold(milliseconds);
     frameOwed_ = true;  // the scene may have drawn before its sound
     runUntil(screen, end, [this] { return quitRequested_; });
+    holdLine(start);
 }
 
 }  // namespace vellox

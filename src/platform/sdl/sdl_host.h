@@ -68,6 +68,10 @@ class SdlHost : public Host {
     bool openDisplay() override;
     void closeDisplay() override;
     void pumpEvents(const bgi::Graphics& screen) override;
+    // Holds the scene until its next byte has come over the line; Space or
+    // Enter typed meanwhile lets the rest of the file come at once.
+    void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
+    void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     // Shows the status line at once; then the window's title names the file.
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
 
@@ -105,6 +109,10 @@ class SdlHost : public Host {
     void handleMouseButton(const SDL_Event& event, bool pressed);
     void pushKeyByte(std::uint8_t byte);
     void requestQuit();
+    bool takeSkipKey();
+    // Time the scene spent waiting for the user or its sounds: the line
+    // goes on after it where it stopped.
+    void holdLine(std::int64_t sinceUs);
     void drainEvents();
     // Runs the window until `deadlineUs` has come or `done` says so:
     // events, sound and frames all go on meanwhile.
@@ -144,6 +152,11 @@ class SdlHost : public Host {
     std::deque<std::uint8_t> keys_;
     bool dropNextText_ = false;  // an Alt chord's character is not typed
     bool quitRequested_ = false;
+
+    // When the byte the line carries now has arrived (of monotonicMicros);
+    // 0 before the first byte of a file.
+    std::int64_t lineDueUs_ = 0;
+    bool lineSkipped_ = false;  // Space or Enter: the rest of the file at once
 
     MouseHandler handler_;
     int handlerMask_ = 0;

@@ -1,0 +1,89 @@
+// vellox-render's animations: --animate OUT (.gif, or .png for an animated
+// PNG) with --baud, --fps, --hold and --max-seconds. The scenes run as
+// usual on the headless host; the animation samples the screen from the
+// scene's own clock, which nothing waits for: bytes arriving over the line,
+// the scene's sounds, and a hold at every wait for the user.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/image/animation.h"
+
+namespace vellox::render {
+
+struct AnimateOptions {
+    std::optional<std::filesystem::path> output;  // --animate
+    int baud = 0;                                 // 0: the bytes arrive at once
+    int framesPerSecond = 10;
+    std::int64_t holdMicros = 3'000'000;
+    std::int64_t maxMicros = 600'000'000;
+    // Which of the options above were given, for the check that they
+    // come with --animate.
+    std::vector<std::string> given;
+};
+
+enum class AnimateOption { NotOurs, Taken, Wrong };
+
+// Takes args[i] when it is one of the animation options, with its value
+// (the next argument, or after '='); i then stands on the last argument
+// taken. For Wrong, `error` says what was wrong.
+AnimateOption parseAnimateOption(const std::vector<std::string>& args, std::size_t& i,
+                                 AnimateOptions& options, std::string& error);
+// What is wrong with the options as a whole; empty when nothing is.
+std::string checkAnimateOptions(const AnimateOptions& options);
+std::string animateOptionsUsage();
+
+// One animation of a run: every file the run shows, one after the other.
+class Animation {
+  public:
+    Animation(const AnimateOptions& options, std::filesystem::path target);
+
+    // False, with a message on `err`, when the file cannot be created.
+    bool open(std::ostream& err);
+    // From now on the host's clock and waits make the frames.
+    void attach(HeadlessHost& host);
+    // The moment a still picture of `scenePath` is taken: the animation
+    // shows that screen, held like a wait.
+    void stillTaken(const bgi::Graphics& screen, std::string_view scenePath);
+    // Writes the last frame and closes the file; false, with a message, when
+    // it could not be written.
+    bool finish(std::ostream& err);
+
+    const std::filesystem::path& target() const { return target_; }
+
+  private:
+    void timeReached(const bgi::Graphics& screen, const TimelineEvent& event);
+    void waitReached(const bgi::Graphics& screen);
+    void showUntil(const bgi::Graphics& screen, std::int64_t micros);
+    void holdAt(const bgi::Graphics& screen);
+    void addPicture(const bgi::Graphics& screen, std::int64_t micros);
+    std::int64_t sampleMicros(std::int64_t index) const;
+    std::int64_t firstSampleFrom(std::int64_t micros) const;
+    std::int64_t now() const { return hostMicros_ + heldMicros_; }
+    void end(const bgi::Graphics& screen);
+    void reportEnd(std::string_view scenePath);
+
+    AnimateOptions options_;
+    std::filesystem::path target_;
+    std::unique_ptr<AnimationWriter> writer_;
+    std::int64_t hostMicros_ = 0;  // the scene's clock
+    std::int64_t heldMicros_ = 0;  // the holds at waits, added to it
+    std::int64_t nextSample_ = 0;  // the index of the next frame time
+    bool stillSinceLastTime_ = false;
+    bool ended_ = false;
+    std::int64_t endMicros_ = 0;
+    std::uint64_t bytesOfFile_ = 0;  // bytes arrived of the file shown now
+    std::optional<std::uint64_t> endedAtByte_;
+    std::ostream* err_ = nullptr;
+};
+
+}  // namespace vellox::render
