@@ -93,7 +93,7 @@ TEST_F(RenderAnimate, FramesAreTheScreenAtEachFrameTimeWithWaitsHeld) {
     auto box = [&screen](int x, int y) {
         for (int dy = 0; dy < 10; ++dy)
             for (int dx = 0; dx < 10; ++dx)
-                screen.setPixelAt(x + dx, y + dy, 4);
+                screen.putpixel(x + dx, y + dy, 4);
     };
     host.awaitSceneByte(screen, 50'000);  // 0.05 s: the frame at 0 is blank
     box(10, 10);
@@ -131,10 +131,10 @@ TEST_F(RenderAnimate, AnAnimationLongerThanTheLimitEndsThereAndIsStillWritten) {
     animation.attach(host);
     bgi::Graphics screen;
     host.awaitSceneByte(screen, 500'000);
-    screen.setPixelAt(5, 5, 2);
+    screen.putpixel(5, 5, 2);
     for (int i = 0; i < 100'000; ++i)
         host.delayMs(1000, screen);  // a day of sounds
-    screen.setPixelAt(6, 6, 3);
+    screen.putpixel(6, 6, 3);
     host.awaitSceneByte(screen, 500'000);
     animation.stillTaken(screen, "LONG.RIP");
     ASSERT_TRUE(animation.finish(err));
