@@ -4,11 +4,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "scene/byte_source.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/image/png_image.h"
+#include "scene/byte_source.h"
 #include "shell/viewer.h"
 
 namespace vellox::render {
@@ -43,6 +43,11 @@ bool namesDirectory(const fs::path& path) {
     const std::string text = path.string();
     std::error_code error;
     return (!text.empty() && text.back() == '/') || fs::is_directory(path, error);
+}
+
+// A pattern or several files: each line of text names its file.
+bool namesSeveralFiles(const Options& options) {
+    return options.files.size() > 1 || hasWildcard(options.files.front());
 }
 
 // Several scenes need a directory for their pictures; one scene gets the
@@ -138,11 +143,11 @@ std::string usageText() {
            "  -h, --help     show this text\n"
            "  --             every later argument is a file\n"
            "\n" +
-           inputOptionsUsage() +
+           inputOptionsUsage() + "\n" + traceOptionsUsage() +
            "\n"
            "Each PNG written is named on standard output. Exit status: 0 when every file was\n"
-           "rendered, 1 when a file was missing or a PNG or the sound log could not be written,\n"
-           "2 for a wrong command line.\n";
+           "rendered, 1 when a file was missing or a PNG or the sound log could not be written\n"
+           "(or, with --strict, when a file had a warning), 2 for a wrong command line.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -165,6 +170,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "--status-line") {
             line.options.statusLine = true;
+        } else if (const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
+                   check != TraceOption::NotOurs) {
+            if (check == TraceOption::Wrong) return fail(line.error);
         } else if (const InputOption input =
                        parseInputOption(args, i, line.options.input, line.error);
                    input != InputOption::NotOurs) {
@@ -207,11 +215,17 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     }
 
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
-    PictureWriter writer(files, environment, directory, singleFile, out, err);
+    // While scenes are checked, standard output carries the trace or the texts.
+    const bool checking = options.check.checking();
+    std::ostream noNames(nullptr);
+    PictureWriter writer(files, environment, directory, singleFile, checking ? noNames : out, err);
     RenderHost host(err);
-    auto hook = [&writer](const bgi::Graphics& screen, std::string_view scenePath) {
-        writer.write(screen, scenePath);
+    auto hook = [&writer, &options, checking](const bgi::Graphics& screen,
+                                              std::string_view scenePath) {
+        if (!checking || options.output) writer.write(screen, scenePath);
     };
+    std::optional<SceneChecker> checker;
+    if (checking) checker.emplace(options.check, files, namesSeveralFiles(options), out);
     // Clicks change the screen at the waits: the picture is taken after them.
     if (options.input.hasClicks())
         host.onWaitEnding(hook);
@@ -232,7 +246,8 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     std::vector<std::string> viewerArgs;
     for (const std::string& file : options.files)
         viewerArgs.push_back(asViewerArgument(file));
-    const ViewerRun result = runViewerReporting(host, files, viewerArgs);
+    const ViewerRun result =
+        runViewerReporting(host, files, viewerArgs, checker ? &*checker : nullptr);
     reportUnshown(result, options, err);
     soundLog.flush();
     if (options.input.soundLog && !soundLog) {
@@ -241,7 +256,8 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         return kExitFailed;
     }
     if (result.exitStatus != 0) return result.exitStatus;
-    return writer.failed() ? kExitFailed : kExitOk;
+    if (writer.failed()) return kExitFailed;
+    return checker && options.check.strict && checker->warningCount() > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace vellox::render

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "input_options.h"
+#include "trace.h"
 
 namespace vellox::render {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG not written
+constexpr int kExitFailed = 1;  // a file missing or refused, a PNG not written, or --strict
 constexpr int kExitUsage = 2;
 
 struct Options {
@@ -23,6 +24,8 @@ struct Options {
     bool statusLine = false;
     // --click, --key and --sound-log.
     InputOptions input;
+    // --trace, --text and --strict.
+    TraceOptions check;
     std::vector<std::string> files;
 };
 

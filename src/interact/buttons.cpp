@@ -20,11 +20,13 @@
 
 #include "draw/images.h"
 #include "interact/frame.h"
+#include "interact/mouse_commands.h"
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -362,11 +364,15 @@ void addButtonFields(Session& s, const ButtonStyle& style, const ButtonRect& r, 
     const int b = style.bevelSize;
     const auto fieldFlags = static_cast<std::uint8_t>(style.styleFlags & 0xFF);
     if (hasStyle(style, ButtonStyleFlags::kMouseButton))
-        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b, hotKey,
-                      fieldFlags, hostText);
+        traceMouseField(s,
+                        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b,
+                                      r.bottom + b, hotKey, fieldFlags, hostText),
+                        hostText);
     if (buttonFlags & ButtonFlags::kDefaultButton)
-        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b,
-                      kCarriageReturn, fieldFlags, hostText);
+        traceMouseField(s,
+                        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b,
+                                      r.bottom + b, kCarriageReturn, fieldFlags, hostText),
+                        hostText);
     if (buttonFlags & ButtonFlags::kSelected)
         invertRectangle(s, r.left - b, r.top - b, r.right + b, r.bottom + b);
 }
@@ -411,6 +417,7 @@ std::int16_t drawButton(Session& s) {
     g.setfillstyle(bgi::SOLID_FILL, style.surfaceColor);
     drawFace(s, style, text, r);
     if (text.hasLabelPart) drawLabel(s, style, r, text.label, hotKey);
+    if (s.trace && !text.label.empty()) s.trace->textShown(TraceText::ButtonLabel, text.label);
     saved.restore(g);
 
     if (hasStyle(style, ButtonStyleFlags::kResetScreen))

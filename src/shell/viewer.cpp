@@ -59,12 +59,13 @@ ViewerRun refused(Host& host, std::string_view message) {
 }  // namespace
 
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args) {
+                             const std::vector<std::string>& args, TraceSink* trace) {
     host.consoleWrite(bannerText());
     if (isUsageRequest(args)) return refused(host, kUsageText);
 
     auto session = std::make_unique<Session>(host, files);
     Session& s = *session;
+    s.trace = trace;
     // The start values of the text background, the cursor block, the pick
     // list and the clipboard are the Session's member defaults.
     chooseSearchPaths(s, args.front());

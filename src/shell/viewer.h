@@ -10,6 +10,8 @@
 
 namespace vellox {
 
+class TraceSink;
+
 constexpr int kExitRefused = 255;
 
 // Runs the viewer on the file arguments (argv without the program name).
@@ -34,8 +36,9 @@ struct ViewerRun {
     std::vector<std::string> tooLong;
 };
 
-// runViewer, reporting the files it could not show.
+// runViewer, reporting the files it could not show. With a trace sink, every
+// command of every scene is reported to it as it runs.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args);
+                             const std::vector<std::string>& args, TraceSink* trace = nullptr);
 
 }  // namespace vellox
