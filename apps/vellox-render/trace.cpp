@@ -23,7 +23,7 @@ std::array<std::string, 128> makeHighHalf() {
     std::array<std::string, 128> table;
     table.fill("\xEF\xBF\xBD");
     iconv_t converter = iconv_open("UTF-8", "CP437");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return table;
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) return table;
     for (std::size_t i = 0; i < table.size(); ++i) {
         char in = static_cast<char>(0x80 + i);
         std::array<char, 8> out{};

@@ -165,8 +165,7 @@ class SceneRun {
     }
 
     void dispatch(std::uint8_t letter) {
-        // The letter was the last byte read: the lookahead holds the next.
-        if (s_.trace) commandOffset_ = s_.source.scene.position - 2 - 1;
+        if (s_.trace) commandOffset_ = separatorOffset();
         const CommandEntry* entry = tables_.levelZero.find(letter);
         const bool levelOne = entry && entry->then == Then::LevelOne;
         if (levelOne) {
@@ -237,6 +236,14 @@ class SceneRun {
     }
 
     // ---- reports to the trace, made only while somebody traces ------------
+
+    // The letter was the last byte read and the lookahead holds the byte
+    // after it, so the file position stands two bytes past the letter and
+    // three past the '|' in front of it.
+    std::size_t separatorOffset() const {
+        const std::size_t position = s_.source.scene.position;
+        return position >= 3 ? position - 3 : 0;
+    }
 
     static std::string commandName(std::uint8_t letter, bool levelOne) {
         std::string name = levelOne ? "|1" : "|";
