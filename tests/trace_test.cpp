@@ -340,12 +340,15 @@ TEST_F(Trace, NestedSceneCommandsNameTheirOwnFile) {
 TEST_F(Trace, StrictFailsOnlyWhenAFileHadAWarning) {
     writeFile("GOOD.RIP", "!|L00001010\r\n");
     writeFile("BAD.RIP", "!|k\r\n");
+    EXPECT_EQ(render({"--trace", "BAD.RIP"}), render::kExitOk);
+    EXPECT_EQ(render({"--strict", "--trace=json", "BAD.RIP"}), render::kExitFailed);
+    // A trace writes no pictures unless -o asks for them.
+    EXPECT_FALSE(fs::exists(dir_ / "BAD.png"));
     EXPECT_EQ(render({"--strict", "GOOD.RIP"}), render::kExitOk);
     EXPECT_EQ(render({"--strict", "GOOD.RIP", "BAD.RIP"}), render::kExitFailed);
-    EXPECT_EQ(render({"--strict", "--trace=json", "BAD.RIP"}), render::kExitFailed);
-    EXPECT_EQ(render({"--trace", "BAD.RIP"}), render::kExitOk);
-    // Checking writes no pictures unless -o asks for them.
-    EXPECT_FALSE(fs::exists(dir_ / "GOOD.png"));
+    // --strict alone renders as ever.
+    EXPECT_TRUE(fs::exists(dir_ / "GOOD.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "BAD.png"));
 }
 
 TEST_F(Trace, OptionsAreCheckedOnTheCommandLine) {

@@ -225,7 +225,8 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         if (!checking || options.output) writer.write(screen, scenePath);
     };
     std::optional<SceneChecker> checker;
-    if (checking) checker.emplace(options.check, files, namesSeveralFiles(options), out);
+    if (options.check.listening())
+        checker.emplace(options.check, files, namesSeveralFiles(options), out);
     // Clicks change the screen at the waits: the picture is taken after them.
     if (options.input.hasClicks())
         host.onWaitEnding(hook);

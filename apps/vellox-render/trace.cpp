@@ -98,8 +98,8 @@ std::string jsonString(std::string_view text) {
     return out;
 }
 
-// A command's name for a text line: control letters (|1 followed by ESC)
-// in the \xNN form.
+// A command's name or a warning's detail for a text line: control bytes
+// (|1 followed by ESC) in the \xNN form, quotes and backslashes escaped.
 std::string displayName(std::string_view name) {
     const std::string inQuotes = cQuoted(name);
     return inQuotes.substr(1, inQuotes.size() - 2);
@@ -154,8 +154,8 @@ TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std:
 }
 
 std::string traceOptionsUsage() {
-    return "Checking scenes (standard output then carries the trace or the texts, and\n"
-           "pictures are written only where -o asks for them):\n"
+    return "Checking scenes (with --trace or --text, standard output carries the trace or\n"
+           "the texts, and pictures are written only where -o asks for them):\n"
            "  --trace[=text|json]  one line per command run: where it starts (offset, line\n"
            "                 and column), the command, its operands decoded; a line per\n"
            "                 problem noticed (warning kind and detail); a summary per file\n"
@@ -391,7 +391,7 @@ void SceneChecker::writeWarning(std::size_t offset, TraceWarning kind, std::stri
         out_ << ",\"warning\":" << jsonString(traceWarningName(kind))
              << ",\"detail\":" << jsonString(detail) << "}\n";
     else
-        out_ << "warning: " << traceWarningName(kind) << ": " << cp437ToUtf8(detail) << '\n';
+        out_ << "warning: " << traceWarningName(kind) << ": " << displayName(detail) << '\n';
 }
 
 void SceneChecker::writeSummary(const std::string& path) {
@@ -448,7 +448,12 @@ void SceneChecker::writeTextLine(std::string_view line) {
         if (!openFiles_.empty()) out_ << openFiles_.front().path;
         out_ << ": ";
     }
-    out_ << cp437ToUtf8(text) << '\n';
+    std::string readable = cp437ToUtf8(text);
+    // Control bytes a graphics text may hold are blanks to a reader.
+    std::replace_if(
+        readable.begin(), readable.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    out_ << readable << '\n';
 }
 
 void SceneChecker::endTextWindowLine() {

@@ -25,10 +25,11 @@ struct TraceOptions {
     bool text = false;                 // --text
     bool strict = false;               // --strict
 
-    // True when the scenes are checked rather than only pictured: then
-    // standard output carries the trace or the texts, and pictures are
-    // written only where -o asks for them.
-    bool checking() const { return trace || text || strict; }
+    // True when standard output carries the trace or the texts: pictures
+    // are then written only where -o asks for them.
+    bool checking() const { return trace || text; }
+    // True when the interpreter has to report to a sink.
+    bool listening() const { return checking() || strict; }
 };
 
 enum class TraceOption { NotOurs, Taken, Wrong };
