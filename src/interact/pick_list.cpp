@@ -213,6 +213,8 @@ class ChoiceWriter {
                         returnText_);
     }
 
+    const std::string& shownText() const { return shown_; }
+
   private:
     void drawSegment() {
         if (s_.trace) shown_ += segment_;
@@ -242,9 +244,6 @@ class ChoiceWriter {
     std::string returnText_;
     std::string segment_;
     std::string shown_;  // the choice as drawn, kept only while tracing
-
-  public:
-    const std::string& shownText() const { return shown_; }
 };
 
 // Returns the number of fields added; a full table refuses some.
