@@ -1,4 +1,5 @@
-// vellox-render [-o OUT] [--status-line] [--click X,Y] [--key K] [--sound-log FILE] FILE...
+// vellox-render [-o OUT] [--status-line] [--click X,Y] [--key K] [--sound-log FILE]
+//               [--trace[=json] | --text] [--strict] FILE...
 #include <filesystem>
 #include <iostream>
 #include <string>

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "scene/byte_source.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/image/png_image.h"
+#include "scene/byte_source.h"
 #include "shell/viewer.h"
 
 namespace vellox::render {
@@ -44,6 +44,11 @@ bool namesDirectory(const fs::path& path) {
     const std::string text = path.string();
     std::error_code error;
     return (!text.empty() && text.back() == '/') || fs::is_directory(path, error);
+}
+
+// A pattern or several files: each line of text names its file.
+bool namesSeveralFiles(const Options& options) {
+    return options.files.size() > 1 || hasWildcard(options.files.front());
 }
 
 // Several scenes need a directory for their pictures; one scene gets the
@@ -141,11 +146,12 @@ std::string usageText() {
            "  -h, --help         show this text\n"
            "  --                 every later argument is a file\n"
            "\n" +
-           inputOptionsUsage() + "\n" + animateOptionsUsage() +
+           inputOptionsUsage() + "\n" + animateOptionsUsage() + "\n" + traceOptionsUsage() +
            "\n"
            "Each PNG and animation written is named on standard output. Exit status: 0 when\n"
            "every file was rendered, 1 when a file was missing or a PNG, the animation or the\n"
-           "sound log could not be written, 2 for a wrong command line.\n";
+           "sound log could not be written (or, with --strict, when a file had a warning),\n"
+           "2 for a wrong command line.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -168,6 +174,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "--status-line") {
             line.options.statusLine = true;
+        } else if (const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
+                   check != TraceOption::NotOurs) {
+            if (check == TraceOption::Wrong) return fail(line.error);
         } else if (const InputOption input =
                        parseInputOption(args, i, line.options.input, line.error);
                    input != InputOption::NotOurs) {
@@ -196,7 +205,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 ScreensRun runScreens(const Options& options, const Environment& environment,
-                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare) {
+                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare,
+                      TraceSink* trace) {
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
     RenderHost host(console);
     if (prepare) prepare(host);
@@ -222,7 +232,7 @@ ScreensRun runScreens(const Options& options, const Environment& environment,
         viewerArgs.push_back(asViewerArgument(file));
     ScreensRun result;
     result.viewer =
-        runViewerReporting(host, files, viewerArgs, ViewerOptions{options.animate.baud});
+        runViewerReporting(host, files, viewerArgs, ViewerOptions{options.animate.baud, trace});
     soundLog.flush();
     result.soundLogWritten = !options.input.soundLog || static_cast<bool>(soundLog);
     return result;
@@ -249,7 +259,13 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     }
 
     const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
-    PictureWriter writer(files, environment, directory, singleFile, out, err);
+    // While scenes are checked, standard output carries the trace or the texts.
+    const bool checking = options.check.checking();
+    std::ostream noNames(nullptr);
+    PictureWriter writer(files, environment, directory, singleFile, checking ? noNames : out, err);
+    std::optional<SceneChecker> checker;
+    if (options.check.listening())
+        checker.emplace(options.check, files, namesSeveralFiles(options), out);
     // With an animation, the stills are written only when asked for.
     std::unique_ptr<Animation> animation;
     if (options.animate.output) {
@@ -257,7 +273,7 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
             options.animate, environment.currentDirectory / *options.animate.output);
         if (!animation->open(err)) return kExitFailed;
     }
-    const bool writeStills = !animation || options.output;
+    const bool writeStills = options.output || (!animation && !checking);
     const ScreensRun result = runScreens(
         options, environment,
         [&](const bgi::Graphics& screen, std::string_view scenePath) {
@@ -267,12 +283,14 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         err,
         [&animation](HeadlessHost& host) {
             if (animation) animation->attach(host);
-        });
+        },
+        checker ? &*checker : nullptr);
     reportUnshown(result.viewer, options, err);
     bool animationFailed = false;
     if (animation) {
         if (animation->finish(err))
-            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
+            (checking ? noNames : out)
+                << displayPath(animation->target(), environment.currentDirectory) << '\n';
         else
             animationFailed = true;
     }
@@ -282,7 +300,8 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         return kExitFailed;
     }
     if (result.viewer.exitStatus != 0) return result.viewer.exitStatus;
-    return writer.failed() || animationFailed ? kExitFailed : kExitOk;
+    if (writer.failed() || animationFailed) return kExitFailed;
+    return checker && options.check.strict && checker->warningCount() > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace vellox::render

@@ -14,6 +14,7 @@
 #include "input_options.h"
 #include "platform/headless/headless_host.h"
 #include "shell/viewer.h"
+#include "trace.h"
 
 namespace vellox::bgi {
 class Graphics;
@@ -22,7 +23,8 @@ class Graphics;
 namespace vellox::render {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a file missing or refused, or a PNG or animation not written
+constexpr int kExitFailed = 1;  // a file missing or refused, a PNG or animation not written,
+                                // or --strict and a warning
 constexpr int kExitUsage = 2;
 
 struct Options {
@@ -34,6 +36,8 @@ struct Options {
     InputOptions input;
     // --animate and the options that go with it.
     AnimateOptions animate;
+    // --trace, --text and --strict.
+    TraceOptions check;
     std::vector<std::string> files;
 };
 
@@ -71,10 +75,11 @@ using HostHook = std::function<void(HeadlessHost&)>;
 
 // Runs the files through the viewer's start-up and file loop on the
 // headless host, handing each screen to `screen`; the viewer's own console
-// text goes to `console`. Nothing is read from standard input.
+// text goes to `console`, what the interpreter reports to `trace` when one
+// is given. Nothing is read from standard input.
 ScreensRun runScreens(const Options& options, const Environment& environment,
                       const ScreenHook& screen, std::ostream& console,
-                      const HostHook& prepare = {});
+                      const HostHook& prepare = {}, TraceSink* trace = nullptr);
 
 // Renders the files; each PNG written is named on `out`, problems on `err`
 // (with the viewer's own console text). Returns the exit status.

@@ -24,6 +24,7 @@
 #include "platform/bgi/settings_saver.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -137,12 +138,40 @@ void drawMissingIconPlaceholder(bgi::Graphics& g, std::string_view name, int x, 
     g.outtextxy(x + kPlaceholderMargin, y + kPlaceholderMargin, name);
 }
 
+// Tells the trace why a file a scene named was not used; nothing else.
+void traceUnusedFile(Session& s, TraceWarning kind, std::string_view name, std::string_view why) {
+    if (s.trace) s.trace->warning(kind, std::string(name) + ": " + std::string(why));
+}
+
+// Why a file that was looked for cannot be used: missing, or longer than
+// the operation reads.
+std::string_view whyUnusable(const std::optional<OpenedFile>& file) {
+    return file ? "too large" : "not found";
+}
+
 // The icon file's image, or nothing when no usable file is found.
 std::optional<std::vector<std::uint8_t>> readIconFile(Session& s, std::string_view fileName) {
-    if (fileName.size() > kIconNameMax) return std::nullopt;
+    constexpr TraceWarning kKind = TraceWarning::IconNotLoaded;
+    if (fileName.size() > kIconNameMax) {
+        traceUnusedFile(s, kKind, fileName, "name longer than 66 characters");
+        return std::nullopt;
+    }
     std::optional<OpenedFile> file = openHereThenInIconDirectory(s, fileName, kImageBlockBytes);
-    if (!file || file->tooLarge || !holdsWholeImage(file->bytes)) return std::nullopt;
+    if (!file || file->tooLarge) {
+        traceUnusedFile(s, kKind, fileName, whyUnusable(file));
+        return std::nullopt;
+    }
+    if (!holdsWholeImage(file->bytes)) {
+        traceUnusedFile(s, kKind, fileName, "does not hold a whole image");
+        return std::nullopt;
+    }
     return std::move(file->bytes);
+}
+
+// A write the scene asked for; the trace hears of one that failed.
+void writeSceneFile(Session& s, std::string_view path, std::span<const std::uint8_t> bytes) {
+    if (!s.files.writeFile(path, bytes))
+        traceUnusedFile(s, TraceWarning::FileNotWritten, path, "cannot be created");
 }
 
 // Viewport-relative coordinates of the screen's top-left pixel: the screen
@@ -261,8 +290,13 @@ std::int16_t writeIconFile(Session& s) {
 
     // The icon file is the clipboard's bare image, without its origin.
     const std::optional<std::string_view> path = iconDirectoryWritePath(s, name);
-    if (path && !clipboardEmpty(s.images.clipboard))
-        s.files.writeFile(*path, clipboardImage(s.images.clipboard));
+    if (!path)
+        traceUnusedFile(s, TraceWarning::FileNotWritten, name,
+                        isPlainFileName(name) ? "path too long" : "unsafe name");
+    else if (clipboardEmpty(s.images.clipboard))
+        traceUnusedFile(s, TraceWarning::FileNotWritten, name, "the clipboard is empty");
+    else
+        writeSceneFile(s, *path, clipboardImage(s.images.clipboard));
     return terminator;
 }
 
@@ -309,13 +343,17 @@ void saveClipboardFile(Session& s) {
     appendWord(bytes, clipboard.originY);
     const std::span<const std::uint8_t> image = clipboardImage(clipboard);
     bytes.insert(bytes.end(), image.begin(), image.end());
-    s.files.writeFile(*path, bytes);
+    writeSceneFile(s, *path, bytes);
 }
 
 void restoreClipboardFile(Session& s) {
     std::optional<OpenedFile> file = openInIconDirectory(s, kClipboardFileName, kClipboardFileMax);
     if (!file) file = openFile(s.files, kClipboardFileName, kClipboardFileMax);
-    if (!file || file->tooLarge || file->bytes.size() < kOriginBytes) return;
+    if (!file || file->tooLarge || file->bytes.size() < kOriginBytes) {
+        traceUnusedFile(s, TraceWarning::ClipboardFileUnusable, kClipboardFileName,
+                        file && !file->tooLarge ? "too short" : whyUnusable(file));
+        return;
+    }
 
     const std::span<const std::uint8_t> bytes = file->bytes;
     Clipboard& clipboard = s.images.clipboard;
@@ -348,13 +386,19 @@ void saveScreenFile(Session& s, std::string_view name) {
     bytes.reserve(kTopStripBytes + kBottomStripBytes);
     appendStrip(s.gfx, origin, 0, kTopStripBottom, bytes);
     appendStrip(s.gfx, origin, kBottomStripTop, bgi::kMaxY, bytes);
-    s.files.writeFile(*path, bytes);
+    writeSceneFile(s, *path, bytes);
 }
 
 void restoreScreenFile(Session& s, std::string_view name) {
     const std::optional<OpenedFile> file =
         openHereThenInIconDirectory(s, upToNul(name), kSavedScreenFileMax);
-    if (!file || file->tooLarge) return;
+    if (!file || file->tooLarge) {
+        traceUnusedFile(s, TraceWarning::ScreenFileUnusable, upToNul(name), whyUnusable(file));
+        return;
+    }
+    if (file->bytes.size() < kTopStripBytes)
+        traceUnusedFile(s, TraceWarning::ScreenFileUnusable, upToNul(name),
+                        "too short for the top half of the screen");
     releaseImageWorkBuffer(s.images);
 
     const std::span<const std::uint8_t> bytes = file->bytes;

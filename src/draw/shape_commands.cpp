@@ -5,6 +5,7 @@
 
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -53,6 +54,7 @@ ArcFields readArcFields(Session& s) {
 // The values of a polygon, stored into `values` as far as they fit.
 struct PolygonValues {
     std::size_t stored = 0;
+    std::size_t dropped = 0;    // values read that found no room
     std::int16_t stopByte = 0;  // the byte handed back to the dispatcher
 };
 
@@ -75,7 +77,11 @@ PolygonValues readPolygonValues(Session& s, int count, std::span<std::int16_t> v
                                             '\0'};
         const std::int16_t value = base36Value(digits.data());
         ++valuesRead;
-        if (result.stored < capacity) values[result.stored++] = value;
+        if (s.trace) s.trace->numberRead(value);
+        if (result.stored < capacity)
+            values[result.stored++] = value;
+        else
+            ++result.dropped;
     } while (static_cast<long>((valuesRead + 1) / 2) <= count);
     return result;
 }
@@ -114,7 +120,9 @@ std::int16_t drawCircle(Session& s) {
     const FieldPoint centre = readPoint(s);
     std::array<char, 3> radiusField{};
     readField(s, radiusField, false);
-    s.gfx.circle(centre.x, centre.y, base36Value(radiusField.data()));
+    const std::int16_t radius = base36Value(radiusField.data());
+    if (s.trace) s.trace->numberRead(radius);
+    s.gfx.circle(centre.x, centre.y, radius);
     if (isAsciiAlphanumeric(radiusField[1])) return nextSceneByte(s);
     return static_cast<std::uint8_t>(radiusField[1]);
 }
@@ -185,6 +193,10 @@ std::int16_t drawPolygon(Session& s, PolygonKind kind) {
     const std::int16_t count = readNumber(s, 2);
     std::span<std::int16_t> values = s.draw.polygonPoints;
     const PolygonValues read = readPolygonValues(s, count, values);
+    if (read.dropped > 0 && s.trace)
+        s.trace->warning(TraceWarning::PolygonPointsDropped,
+                         std::to_string(read.dropped) + " values past the first " +
+                             std::to_string(kPolygonPointsAsRead) + " points were dropped");
     const std::size_t valueCount = closePolygon(values, read.stored);
     if (valueCount == 0) return read.stopByte;
     const int points = static_cast<int>(valueCount / 2);

@@ -4,6 +4,7 @@
 
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -21,7 +22,9 @@ struct LenientValue {
 LenientValue readLenientValue(Session& s) {
     std::array<char, 3> field{};
     readField(s, field, false);
-    return {base36Value(field.data()), field[1]};
+    const LenientValue read{base36Value(field.data()), field[1]};
+    if (s.trace) s.trace->numberRead(read.value);
+    return read;
 }
 
 // The byte the dispatcher processes next: the '|' that ended a one-digit
@@ -35,6 +38,10 @@ std::int16_t byteAfterLenientValue(Session& s, const LenientValue& read) {
 
 std::int16_t selectColor(Session& s) {
     const LenientValue read = readLenientValue(s);
+    if (s.trace && (read.value < 0 || read.value >= bgi::kColourCount))
+        s.trace->warning(TraceWarning::ParameterOutOfRange, "colour " + std::to_string(read.value) +
+                                                                " is not 0 to 15; it draws as " +
+                                                                std::to_string(read.value & 0xF));
     s.gfx.setcolor(read.value);
     return byteAfterLenientValue(s, read);
 }

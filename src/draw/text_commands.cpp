@@ -7,6 +7,7 @@
 
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -43,6 +44,7 @@ std::int16_t drawTextAt(Session& s) {
     std::string text;
     const std::int16_t terminator = readEscapedText(s, text, s.draw.textBuffer.size() - 1);
     keepPositionedText(s, text);
+    if (s.trace) s.trace->textShown(TraceText::Graphics, upToNul(text));
     // The device sees the text up to its first NUL.
     s.gfx.outtextxy(x, y, upToNul(text));
     return terminator;
@@ -53,6 +55,7 @@ std::int16_t drawTextAt(Session& s) {
 std::int16_t drawTextHere(Session& s) {
     std::string text;
     const std::int16_t terminator = readText(s, text, kCurrentPositionTextMax);
+    if (s.trace) s.trace->textShown(TraceText::Graphics, upToNul(text));
     s.gfx.outtext(upToNul(text));
     return terminator;
 }

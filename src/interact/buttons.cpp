@@ -20,6 +20,7 @@
 
 #include "draw/images.h"
 #include "interact/frame.h"
+#include "interact/mouse_commands.h"
 #include "interact/mouse_events.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
@@ -27,6 +28,7 @@
 #include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -342,11 +344,15 @@ void addButtonFields(Session& s, const ButtonStyle& style, const ButtonRect& r, 
     const int b = style.bevelSize;
     const auto fieldFlags = static_cast<std::uint8_t>(style.styleFlags & 0xFF);
     if (hasStyle(style, ButtonStyleFlags::kMouseButton))
-        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b, hotKey,
-                      fieldFlags, hostText);
+        traceMouseField(s,
+                        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b,
+                                      r.bottom + b, hotKey, fieldFlags, hostText),
+                        hostText);
     if (buttonFlags & ButtonFlags::kDefaultButton)
-        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b, r.bottom + b,
-                      dos::kCarriageReturn, fieldFlags, hostText);
+        traceMouseField(s,
+                        addMouseField(s.mouseFields, r.left - b, r.top - b, r.right + b,
+                                      r.bottom + b, dos::kCarriageReturn, fieldFlags, hostText),
+                        hostText);
     if (buttonFlags & ButtonFlags::kSelected)
         invertRectangle(s.gfx, r.left - b, r.top - b, r.right + b, r.bottom + b);
 }
@@ -393,6 +399,7 @@ std::int16_t drawButton(Session& s) {
         drawFace(s, style, text, r);
         if (text.hasLabelPart) drawLabel(s.gfx, style, r, text.label, hotKey);
     }
+    if (s.trace && !text.label.empty()) s.trace->textShown(TraceText::ButtonLabel, text.label);
 
     if (hasStyle(style, ButtonStyleFlags::kResetScreen))
         s.pickListState = PickListStates::kResetButton;

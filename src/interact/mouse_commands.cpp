@@ -8,11 +8,20 @@
 #include "draw/images.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
 
 namespace {
+
+void traceHostText(Session& s, std::string_view text, bool cut) {
+    s.trace->textRead(text);
+    if (cut)
+        s.trace->warning(TraceWarning::TextTruncated,
+                         "the host text ends after " + std::to_string(kHostTextMax) +
+                             " bytes; the rest of it is read as scene text");
+}
 
 // The host text: every byte up to the first '|', line end or end of input,
 // at most kHostTextMax of them. Returns the byte that ended it, which is the
@@ -20,7 +29,11 @@ namespace {
 std::int16_t readHostText(Session& s, std::string& text) {
     for (;;) {
         const std::int16_t b = nextSceneByte(s);
-        if (endsText(b) || text.size() == kHostTextMax) return b;
+        const bool cut = !endsText(b) && text.size() == kHostTextMax;
+        if (endsText(b) || cut) {
+            if (s.trace) traceHostText(s, text, cut);
+            return b;
+        }
         text.push_back(static_cast<char>(lowByte(b)));
     }
 }
@@ -98,8 +111,28 @@ std::int16_t defineMouseField(Session& s) {
     std::uint8_t flags = 0;
     if (invert) flags |= MouseFieldFlags::kInvertOnPress;
     if (reset) flags |= MouseFieldFlags::kResetOnActivate;
-    addMouseField(s.mouseFields, left, top, right, bottom, 0, flags, text);
+    const bool added = addMouseField(s.mouseFields, left, top, right, bottom, 0, flags, text);
+    if (s.trace) traceMouseField(s, added, text);
     return terminator;
+}
+
+void traceMouseField(Session& s, bool added, std::string_view hostText) {
+    if (!s.trace) return;
+    if (!hostText.empty()) s.trace->textShown(TraceText::HostText, hostText);
+    const MouseFieldTable& table = s.mouseFields;
+    if (!added) {
+        s.trace->warning(TraceWarning::MouseFieldRefused,
+                         std::size_t{table.fieldCount} + 1 >= kMaxMouseFields
+                             ? "the table of mouse fields is full"
+                             : "no room is left in the pool of host texts");
+        return;
+    }
+    const std::size_t wanted = pooledLength(hostText);
+    const std::size_t kept = hostTextOf(table, table.fieldCount - 1U).size();
+    if (kept < wanted)
+        s.trace->warning(TraceWarning::HostTextShortened, "the pool of host texts kept " +
+                                                              std::to_string(kept) + " of its " +
+                                                              std::to_string(wanted) + " bytes");
 }
 
 void killMouseFields(Session& s) {

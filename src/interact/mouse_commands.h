@@ -33,6 +33,11 @@ constexpr std::size_t kMouseFieldFileMaxBytes =
 // text. Returns the byte that ended the text, or the 101st character when
 // the text was cut.
 std::int16_t defineMouseField(Session& s);
+
+// Tells the trace (when there is one) about a field a command asked for: its
+// host text, and whether the table refused it or the pool shortened its text.
+// `added` is what addMouseField returned.
+void traceMouseField(Session& s, bool added, std::string_view hostText);
 // |1K: removes every field. The pool needs no clearing: the next field's
 // text starts at its beginning again.
 void killMouseFields(Session& s);

@@ -72,6 +72,16 @@ bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bot
     return true;
 }
 
+std::size_t pooledLength(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++length) {
+        char converted;
+        i += convertOne(text, i, converted);
+        if (converted == '\0') break;
+    }
+    return length;
+}
+
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index) {
     if (index >= table.fieldCount) return {};
     return pooledTextAt(table, table.fields[index].hostText);

@@ -10,7 +10,6 @@
 
 namespace vellox {
 
-
 // Where the next field's text starts in the pool.
 std::size_t textPoolEnd(const MouseFieldTable& table);
 
@@ -24,6 +23,10 @@ bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bot
 
 // The host text of field i, up to its NUL.
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index);
+
+// How many pool bytes `text` takes once its "^" letters are converted, up
+// to a NUL and without the NUL itself.
+std::size_t pooledLength(std::string_view text);
 
 // The text that starts at byte `position` of the pool, up to its NUL or the
 // end of the pool; empty when the position lies outside the pool.

@@ -5,8 +5,10 @@
 
 #include "draw/images.h"
 #include "interact/frame.h"
+#include "interact/mouse_commands.h"
 #include "interact/mouse_fields.h"
 #include "platform/bgi/settings_saver.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -144,6 +146,7 @@ void drawTitle(bgi::Graphics& g, const Layout& l) {
     g.outtextxy(320, 157 - l.halfHeight, l.title);
     g.setcolor(kTitleColour);
     g.outtextxy(319, 156 - l.halfHeight, l.title);
+    if (s.trace && !l.title.empty()) s.trace->textShown(TraceText::PickList, l.title);
 }
 
 // Appends to a bounded text; what does not fit is dropped.
@@ -179,12 +182,17 @@ class ChoiceWriter {
 
     void addField(int halfWidth) {
         const int bottom = y_ + s_.gfx.textheight(segment_);
-        addMouseField(s_.mouseFields, 311 - halfWidth, y_, 329 + halfWidth, bottom, hotKey_, 0,
-                      returnText_);
+        traceMouseField(s_,
+                        addMouseField(s_.mouseFields, 311 - halfWidth, y_, 329 + halfWidth, bottom,
+                                      hotKey_, 0, returnText_),
+                        returnText_);
     }
+
+    const std::string& shownText() const { return shown_; }
 
   private:
     void drawSegment() {
+        if (s_.trace) shown_ += segment_;
         s_.gfx.setcolor(colour_);
         s_.gfx.outtextxy(x_, y_, segment_);
     }
@@ -210,6 +218,7 @@ class ChoiceWriter {
     int hotKey_ = 0;
     std::string returnText_;
     std::string segment_;
+    std::string shown_;  // the choice as drawn, kept only while tracing
 };
 
 // Returns the number of fields added; a full table refuses some.
@@ -221,6 +230,7 @@ int drawChoicesAndAddFields(Session& s, const Layout& l) {
         const int before = s.mouseFields.fieldCount;
         ChoiceWriter writer(s, 320 - l.halfWidth, 172 - l.halfHeight + kRowHeight * k);
         writer.write(l.choices, pos);
+        if (s.trace) s.trace->textShown(TraceText::PickList, writer.shownText());
         writer.addField(l.halfWidth);
         added += s.mouseFields.fieldCount - before;
     }

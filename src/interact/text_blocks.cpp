@@ -6,6 +6,7 @@
 #include "platform/bgi/settings_saver.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -68,6 +69,7 @@ std::int16_t drawRegionText(Session& s) {
     readNumber(s, 1);
     std::int16_t terminator = END_OF_INPUT;
     const std::string text = readLineText(s, terminator);
+    if (s.trace) s.trace->textShown(TraceText::Graphics, text);
     const TextBlock& block = s.textBlock;
     // A line is drawn while its top lies above the bottom edge; the region
     // clips whatever reaches below it.

@@ -1,9 +1,10 @@
 #include "interp/dispatcher.h"
 
-#include "scene/byte_source.h"
 #include "interp/command_table.h"
+#include "scene/byte_source.h"
 #include "scene/params.h"
 #include "platform/dos/dos_constants.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/teletype.h"
 #include "textwin/text_window.h"
@@ -24,8 +25,12 @@ std::int16_t asCurrentByte(std::uint8_t b) {
 // scenes running inside one another.
 class OpenSceneGuard {
   public:
-    explicit OpenSceneGuard(Session& s) : s_(s) { ++s_.dispatcher.nestingDepth; }
+    explicit OpenSceneGuard(Session& s) : s_(s) {
+        ++s_.dispatcher.nestingDepth;
+        if (s_.trace) s_.trace->sceneStarted(s_.source.scenePath);
+    }
     ~OpenSceneGuard() {
+        if (s_.trace) s_.trace->sceneEnded();
         --s_.dispatcher.nestingDepth;
         closeScene(s_);
     }
@@ -56,6 +61,7 @@ class SceneRun {
                 loop();
                 return true;
             } catch (const CommandAborted& aborted) {
+                if (s_.trace) traceAbort(aborted.offendingByte);
                 if (lowByte(aborted.offendingByte) == 0xFF) return false;
                 // The offending byte is dropped; the flags stay as they were
                 // when the command was dispatched, so the next byte in the
@@ -88,6 +94,7 @@ class SceneRun {
     }
 
     void show(std::uint8_t b) {
+        if (s_.trace) s_.trace->shownByte(b);
         if (d_.textOutput)
             d_.textOutput(s_, b);
         else
@@ -156,19 +163,24 @@ class SceneRun {
     }
 
     void dispatch(std::uint8_t letter) {
+        if (s_.trace) commandOffset_ = separatorOffset();
         const CommandEntry* entry = tables_.levelZero.find(letter);
-        if (entry && entry->then == Then::LevelOne) {
+        const bool levelOne = entry && entry->then == Then::LevelOne;
+        if (levelOne) {
             current_ = nextSceneByte(s_);
             letter = lowByte(current_);
             entry = tables_.levelOne.find(letter);
             if (!entry) show('1');
         }
         if (!entry) {
+            if (s_.trace) traceUnknownLetter(letter, levelOne);
             d_.expectCommand = false;
             ordinaryByte(letter);
             return;
         }
+        if (s_.trace) traceCommandStart(letter, levelOne);
         runCommand(*entry);
+        if (s_.trace) traceCommandEnd();
         continueAfterCommand();
     }
 
@@ -222,11 +234,88 @@ class SceneRun {
             showLineEnd();
     }
 
+    // ---- reports to the trace, made only while somebody traces ------------
+
+    // The letter was the last byte read and the lookahead holds the byte
+    // after it, so the file position stands two bytes past the letter and
+    // three past the '|' in front of it.
+    std::size_t separatorOffset() const {
+        const std::size_t position = s_.source.scene.position;
+        return position >= 3 ? position - 3 : 0;
+    }
+
+    static std::string commandName(std::uint8_t letter, bool levelOne) {
+        std::string name = levelOne ? "|1" : "|";
+        name.push_back(static_cast<char>(letter));
+        return name;
+    }
+
+    void traceCommandStart(std::uint8_t letter, bool levelOne) {
+        // Results of earlier device calls say nothing about this command.
+        s_.gfx.graphresult();
+        s_.source.fieldSkippedLineEnd = false;
+        s_.trace->commandStarted(commandOffset_, commandName(letter, levelOne));
+    }
+
+    // A setting the graphics device refused, or a font it could not use,
+    // is recorded in its result code; nothing else reads it.
+    void traceCommandEnd() {
+        const int result = s_.gfx.graphresult();
+        if (result == bgi::grError)
+            s_.trace->warning(TraceWarning::ParameterOutOfRange,
+                              "a value the graphics device does not accept; the setting it "
+                              "names stays as it was");
+        else if (result == bgi::grFontNotFound || result == bgi::grInvalidFont ||
+                 result == bgi::grInvalidFontNum || result == bgi::grNoFontMem)
+            s_.trace->warning(TraceWarning::FontFallback,
+                              "the font file is missing or unusable; the bitmap font 0 at size 1 "
+                              "stands in");
+        s_.trace->commandEnded();
+    }
+
+    void traceUnknownLetter(std::uint8_t letter, bool levelOne) {
+        s_.trace->warningAt(commandOffset_, TraceWarning::UnknownCommand,
+                            describeByte(letter) + " is no level-" + (levelOne ? "1" : "0") +
+                                " command; it is shown as text");
+    }
+
+    void traceAbort(std::int16_t offendingByte) {
+        const std::uint8_t b = lowByte(offendingByte);
+        if (b == 0xFF)
+            s_.trace->warning(TraceWarning::CommandCutShort,
+                              "the end of the file came before the operands were complete");
+        else if (s_.source.fieldSkippedLineEnd)
+            s_.trace->warning(TraceWarning::CommandCutShort,
+                              "a line end came before the operands were complete; the command "
+                              "was abandoned at " +
+                                  describeByte(b) + " on a later line");
+        else
+            s_.trace->warning(TraceWarning::BadOperand,
+                              describeByte(b) +
+                                  " where a base-36 digit was expected; the "
+                                  "command was abandoned");
+        s_.trace->commandEnded();
+    }
+
+    static std::string describeByte(std::uint8_t b) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string text = "byte 0x";
+        text.push_back(kHex[b >> 4]);
+        text.push_back(kHex[b & 0xF]);
+        if (b >= 0x20 && b < 0x7F) {
+            text += " '";
+            text.push_back(static_cast<char>(b));
+            text += "'";
+        }
+        return text;
+    }
+
     Session& s_;
     DispatcherState& d_;
     const CommandTables& tables_;
     std::int16_t current_ = 0;
     std::uint8_t introducer_ = kNoIntroducer;
+    std::size_t commandOffset_ = 0;  // of the running command's '|', kept only while tracing
 };
 
 }  // namespace

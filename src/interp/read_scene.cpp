@@ -6,9 +6,10 @@
 #include <utility>
 
 #include "draw/images.h"
-#include "scene/byte_source.h"
 #include "interp/dispatcher.h"
+#include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -65,6 +66,13 @@ class OuterSceneKeeper {
     OpenScene outerScene_;
 };
 
+// Tells the trace why the nested scene did not run.
+void traceNotRead(Session& s, TraceWarning kind, std::string_view name, std::string_view why) {
+    if (!s.trace) return;
+    s.trace->warning(kind,
+                     name.empty() ? std::string(why) : std::string(name) + ": " + std::string(why));
+}
+
 void runNestedScene(Session& s, std::string path) {
     OuterSceneKeeper keeper(s, std::move(path));
     runScene(s);
@@ -79,10 +87,26 @@ AfterNestedScene readSceneCommand(Session& s) {
     std::int16_t terminator = END_OF_INPUT;
     const std::optional<std::string> name = readSceneName(s, terminator);
     DispatcherState& d = s.dispatcher;
-    if (!name || d.nestingDepth >= kSceneNestingMax) return {terminator};
-    if (d.nestedScenesRead >= kNestedScenesPerFileMax) return {terminator};
+    if (!name) {
+        traceNotRead(s, TraceWarning::SceneNotRead, "", "a name longer than 66 characters");
+        return {terminator};
+    }
+    if (d.nestingDepth >= kSceneNestingMax) {
+        traceNotRead(s, TraceWarning::NestingLimit, *name,
+                     "scenes nest " + std::to_string(kSceneNestingMax) + " deep at most");
+        return {terminator};
+    }
+    if (d.nestedScenesRead >= kNestedScenesPerFileMax) {
+        traceNotRead(
+            s, TraceWarning::NestingLimit, *name,
+            "a file reads " + std::to_string(kNestedScenesPerFileMax) + " nested scenes at most");
+        return {terminator};
+    }
     std::optional<std::string> path = findNestedScene(s, *name);
-    if (!path) return {terminator};
+    if (!path) {
+        traceNotRead(s, TraceWarning::SceneNotRead, *name, "not found");
+        return {terminator};
+    }
     ++d.nestedScenesRead;
     runNestedScene(s, std::move(*path));
     return {terminator};

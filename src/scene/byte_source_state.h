@@ -40,6 +40,9 @@ struct ByteSource {
     OpenScene scene;                // the scene file being read ("sceneHandle")
     std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
     ByteClock clock;
+    // Set when a parameter field skips a line end; the trace clears it as a
+    // command starts, to tell a command cut short by a line end.
+    bool fieldSkippedLineEnd = false;
 };
 
 }  // namespace vellox

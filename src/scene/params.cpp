@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "scene/byte_source.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -37,7 +38,23 @@ std::uint8_t nextFieldByte(Session& s) {
     for (;;) {
         const std::uint8_t b = lowByte(nextSceneByte(s));
         if (!isLineEnd(b)) return b;
+        s.source.fieldSkippedLineEnd = true;
     }
+}
+
+// A free text as read, and what did not fit in its buffer.
+void traceText(Session& s, std::string_view text, std::size_t dropped) {
+    s.trace->textRead(text);
+    if (dropped == 0) return;
+    s.trace->warning(TraceWarning::TextTruncated, std::to_string(dropped) + " bytes past the " +
+                                                      std::to_string(text.size()) +
+                                                      " that the buffer holds were dropped");
+}
+
+// The end of a free text: the byte that ended it, reported with the text.
+std::int16_t textEndedBy(Session& s, std::int16_t end, std::string_view text, std::size_t dropped) {
+    if (s.trace) traceText(s, text, dropped);
+    return end;
 }
 
 }  // namespace
@@ -66,7 +83,9 @@ std::int16_t readNumber(Session& s, int digits) {
     std::array<char, kNumberBufferSize> buffer{};
     const auto width = static_cast<std::size_t>(std::clamp(digits, 0, kNumberBufferSize - 1));
     readCheckedField(s, std::span<char>(buffer.data(), width + 1));
-    return base36Value(buffer.data());
+    const std::int16_t value = base36Value(buffer.data());
+    if (s.trace) s.trace->numberRead(value);
+    return value;
 }
 
 std::int16_t base36Value(const char* text) {
@@ -89,22 +108,30 @@ bool isAsciiAlphanumeric(std::uint8_t b) {
 }
 
 std::int16_t readText(Session& s, std::string& text, std::size_t keep) {
+    std::size_t dropped = 0;
     for (;;) {
         const std::int16_t b = nextSceneByte(s);
-        if (endsText(b)) return b;
-        if (text.size() < keep) text.push_back(static_cast<char>(lowByte(b)));
+        if (endsText(b)) return textEndedBy(s, b, text, dropped);
+        if (text.size() < keep)
+            text.push_back(static_cast<char>(lowByte(b)));
+        else
+            ++dropped;
     }
 }
 
 std::int16_t readEscapedText(Session& s, std::int16_t first, std::string& text, std::size_t keep,
                              TextStop stops) {
+    std::size_t dropped = 0;
     for (std::int16_t b = first;; b = nextSceneByte(s)) {
-        if (stops(b)) return b;
+        if (stops(b)) return textEndedBy(s, b, text, dropped);
         if (b == '\\') {
             b = nextSceneByte(s);
-            if (b == END_OF_INPUT) return b;
+            if (b == END_OF_INPUT) return textEndedBy(s, b, text, dropped);
         }
-        if (text.size() < keep) text.push_back(static_cast<char>(lowByte(b)));
+        if (text.size() < keep)
+            text.push_back(static_cast<char>(lowByte(b)));
+        else
+            ++dropped;
     }
 }
 

@@ -26,6 +26,8 @@
 
 namespace vellox {
 
+class TraceSink;
+
 struct Session {
     Session(Host& host, dos::FileSystem files)
         : host(host), files(std::move(files)), bytesPerPump(host.pumpIntervalBytes()) {}
@@ -56,6 +58,10 @@ struct Session {
     // Counts bytes between calls of host.pumpEvents while a scene runs.
     std::uint32_t bytesSincePump = 0;
     const std::uint32_t bytesPerPump;
+
+    // Where the interpreter reports each command and what it noticed;
+    // nullptr when nobody traces (scene/trace_sink.h).
+    TraceSink* trace = nullptr;
 };
 
 // Gives the host a chance to show the screen and deliver input.

@@ -14,6 +14,7 @@
 namespace vellox {
 
 struct Session;
+class TraceSink;
 
 // The font directory of the program's data home.
 inline constexpr std::string_view kDataHomeFonts = "\\duravov\\fonts";
@@ -27,6 +28,9 @@ extern const std::string_view kNoGraphicsText;
 // Our own additions to the command line: long options beginning with "--".
 struct ViewerOptions {
     int baud = 0;  // 0: every byte at once
+    // Where the interpreter reports each command and what it noticed
+    // (vellox-render --trace); nullptr for none.
+    TraceSink* trace = nullptr;
 };
 extern const std::string_view kOptionsText;
 

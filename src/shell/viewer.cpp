@@ -84,6 +84,7 @@ ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
     auto session = std::make_unique<Session>(host, files);
     Session& s = *session;
     s.source.clock.baud = options.baud;
+    s.trace = options.trace;
     // The start values of the text background, the cursor block, the pick
     // list and the clipboard are the Session's member defaults.
     chooseSearchPaths(s, args.front());

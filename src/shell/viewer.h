@@ -11,6 +11,8 @@
 
 namespace vellox {
 
+class TraceSink;
+
 constexpr int kExitRefused = 255;
 
 // Runs the viewer on the file arguments (argv without the program name).
@@ -35,7 +37,8 @@ struct ViewerRun {
     std::vector<std::string> tooLong;
 };
 
-// runViewer, reporting the files it could not show.
+// runViewer, reporting the files it could not show. With a trace sink, every
+// command of every scene is reported to it as it runs.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
                              const std::vector<std::string>& args);
 // The same with our own options already taken out of `args` (a program that

@@ -1,0 +1,466 @@
+#include "trace.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <istream>
+#include <memory>
+
+namespace vellox::render {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kHeart = 0x03;  // starts a two-byte colour code
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+constexpr std::size_t kEscapeParametersMax = 16;
+
+// The UTF-8 text of each byte from 0x80 up, from the C library's converter;
+// a byte it cannot convert becomes U+FFFD.
+std::array<std::string, 128> makeHighHalf() {
+    std::array<std::string, 128> table;
+    table.fill("\xEF\xBF\xBD");
+    iconv_t converter = iconv_open("UTF-8", "CP437");
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) return table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        char in = static_cast<char>(0x80 + i);
+        std::array<char, 8> out{};
+        char* inPointer = &in;
+        char* outPointer = out.data();
+        std::size_t inLeft = 1;
+        std::size_t outLeft = out.size();
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1))
+            table[i] = std::string(out.data(), out.size() - outLeft);
+    }
+    iconv_close(converter);
+    return table;
+}
+
+const std::array<std::string, 128>& highHalf() {
+    static const std::array<std::string, 128> table = makeHighHalf();
+    return table;
+}
+
+void appendHex(std::string& out, unsigned value, int digits) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out.push_back(kHex[(value >> shift) & 0xF]);
+}
+
+// A text in double quotes with C escapes: \" \\ \n \r \t and \xNN for the
+// other control bytes.
+std::string cQuoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            appendHex(out, b, 2);
+        } else if (b >= 0x80) {
+            out += highHalf()[b - 0x80];
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+// A JSON string: control bytes as \u00NN, the rest as UTF-8.
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\u";
+            appendHex(out, b, 4);
+        } else if (b >= 0x80) {
+            out += highHalf()[b - 0x80];
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+// A command's name or a warning's detail for a text line: control bytes
+// (|1 followed by ESC) in the \xNN form, quotes and backslashes escaped.
+std::string displayName(std::string_view name) {
+    const std::string inQuotes = cQuoted(name);
+    return inQuotes.substr(1, inQuotes.size() - 2);
+}
+
+// A host text as a reader sees it: the "^" letters that stand for control
+// keys are left out.
+std::string readableHostText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const bool letter = (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z');
+        if (text[i] == '^' && letter)
+            ++i;
+        else
+            out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+// ---- options ----------------------------------------------------------------
+
+TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std::string& error) {
+    if (arg == "--trace" || arg == "--trace=text") {
+        options.trace = TraceFormat::Text;
+    } else if (arg == "--trace=json") {
+        options.trace = TraceFormat::Json;
+    } else if (arg.rfind("--trace=", 0) == 0) {
+        error = "unknown trace format " + arg.substr(8) + " (text or json)";
+        return TraceOption::Wrong;
+    } else if (arg == "--text") {
+        options.text = true;
+    } else if (arg == "--strict") {
+        options.strict = true;
+    } else {
+        return TraceOption::NotOurs;
+    }
+    if (options.trace && options.text) {
+        error = "--trace and --text cannot be combined";
+        return TraceOption::Wrong;
+    }
+    return TraceOption::Taken;
+}
+
+std::string traceOptionsUsage() {
+    return "Checking scenes (with --trace or --text, standard output carries the trace or\n"
+           "the texts, and pictures are written only where -o asks for them):\n"
+           "  --trace[=text|json]  one line per command run: where it starts (offset, line\n"
+           "                 and column), the command, its operands decoded; a line per\n"
+           "                 problem noticed (warning kind and detail); a summary per file\n"
+           "                 (commands per letter, warnings per kind); json writes JSON Lines\n"
+           "  --text         the readable texts of each file as plain lines (text window,\n"
+           "                 graphics texts, button labels, pick lists, host texts), named\n"
+           "                 after their file when there are several\n"
+           "  --strict       exit status 1 when any file had a warning\n";
+}
+
+// ---- line index -------------------------------------------------------------
+
+LineIndex::LineIndex(std::string_view bytes) {
+    add(bytes);
+}
+
+void LineIndex::add(std::string_view bytes) {
+    for (const char c : bytes) {
+        // A CR followed by anything but LF ended its line.
+        if (afterCr_ && c != '\n') lineStarts_.push_back(size_);
+        afterCr_ = c == '\r';
+        ++size_;
+        if (c == '\n') lineStarts_.push_back(size_);
+    }
+}
+
+LineIndex::Place LineIndex::placeOf(std::size_t offset) const {
+    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const auto line = static_cast<std::size_t>(after - lineStarts_.begin());
+    return {line, offset - lineStarts_[line - 1] + 1};
+}
+
+std::string cp437ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            out += highHalf()[b - 0x80];
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+// ---- the checker ------------------------------------------------------------
+
+SceneChecker::SceneChecker(const TraceOptions& options, const dos::FileSystem& files,
+                           bool nameFiles, std::ostream& out)
+    : options_(options), files_(files), nameFiles_(nameFiles), out_(out) {}
+
+const SceneChecker::OpenFile* SceneChecker::currentFile() const {
+    return openFiles_.empty() ? nullptr : &openFiles_.back();
+}
+
+void SceneChecker::sceneStarted(std::string_view scenePath) {
+    writeCommand();  // the |1R that reads this scene
+    OpenFile file{std::string(scenePath), LineIndex()};
+    // The file is read a second time, only to count its lines.
+    if (options_.trace) {
+        if (const std::unique_ptr<std::istream> in = files_.openForReading(scenePath)) {
+            std::string chunk(kReadChunkBytes, '\0');
+            while (in->read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+                   in->gcount() > 0)
+                file.lines.add(
+                    std::string_view(chunk.data(), static_cast<std::size_t>(in->gcount())));
+        }
+    }
+    openFiles_.push_back(std::move(file));
+}
+
+void SceneChecker::sceneEnded() {
+    writeCommand();
+    if (openFiles_.empty()) return;
+    if (openFiles_.size() > 1) {
+        openFiles_.pop_back();
+        return;
+    }
+    endTextWindowLine();
+    writeSummary(openFiles_.back().path);
+    summary_ = Summary{};
+    escape_ = Escape::None;
+    cursorRow_ = 0;
+    lastTextLine_.clear();
+    openFiles_.pop_back();
+}
+
+void SceneChecker::commandStarted(std::size_t offset, std::string_view command) {
+    writeCommand();
+    lastOffset_ = offset;
+    ++summary_.commands[std::string(command)];
+    if (options_.trace) pending_ = Command{offset, std::string(command), {}};
+}
+
+void SceneChecker::commandEnded() {
+    writeCommand();
+}
+
+void SceneChecker::numberRead(std::int32_t value) {
+    if (pending_) pending_->operands.push_back(Operand{false, value, {}});
+}
+
+void SceneChecker::textRead(std::string_view text) {
+    if (pending_) pending_->operands.push_back(Operand{true, 0, std::string(text)});
+}
+
+void SceneChecker::warning(TraceWarning kind, std::string_view detail) {
+    writeCommand();
+    writeWarning(lastOffset_, kind, detail);
+}
+
+void SceneChecker::warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) {
+    writeCommand();
+    writeWarning(offset, kind, detail);
+}
+
+// Escape sequences and colour codes change how the text looks, not what it
+// says; other control bytes are dropped, a tab is a blank.
+void SceneChecker::shownByte(std::uint8_t byte) {
+    if (!options_.text) return;
+    switch (escape_) {
+        case Escape::Started:
+            escape_ = byte == '[' ? Escape::Sequence : Escape::None;
+            escapeParameters_.clear();
+            return;
+        case Escape::Sequence:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                escape_ = Escape::None;
+                cursorMoved(byte);
+            } else if (escapeParameters_.size() < kEscapeParametersMax) {
+                escapeParameters_.push_back(static_cast<char>(byte));
+            }
+            return;
+        case Escape::Colour:
+            escape_ = Escape::None;
+            return;
+        case Escape::None:
+            break;
+    }
+    if (byte == kEscape) {
+        escape_ = Escape::Started;
+    } else if (byte == kHeart) {
+        escape_ = Escape::Colour;
+    } else if (byte == '\r' || byte == '\n' || byte == '\f') {
+        endTextWindowLine();
+    } else if (byte == '\t') {
+        textWindowLine_.push_back(' ');
+    } else if (byte >= 0x20 && byte != 0x7F) {
+        textWindowLine_.push_back(static_cast<char>(byte));
+    }
+}
+
+// Text placed by cursor moves: a move to another row starts a new line, a
+// move along the row stands for a blank.
+void SceneChecker::cursorMoved(std::uint8_t command) {
+    switch (command) {
+        case 'H':
+        case 'f': {
+            const int row = std::atoi(escapeParameters_.c_str());
+            if (row != cursorRow_) endTextWindowLine();
+            cursorRow_ = row;
+            textWindowLine_.push_back(' ');
+            return;
+        }
+        case 'C':
+            textWindowLine_.push_back(' ');
+            return;
+        case 'A':
+        case 'B':
+        case 'D':
+        case 'J':
+        case 'u':
+            endTextWindowLine();
+            return;
+        default:
+            return;
+    }
+}
+
+void SceneChecker::textShown(TraceText kind, std::string_view text) {
+    if (!options_.text) return;
+    if (kind == TraceText::HostText)
+        writeTextLine(readableHostText(text));
+    else
+        writeTextLine(text);
+}
+
+// ---- writing ----------------------------------------------------------------
+
+void SceneChecker::writePlace(const OpenFile& file, std::size_t offset) {
+    const LineIndex::Place place = file.lines.placeOf(offset);
+    if (options_.trace == TraceFormat::Json) {
+        out_ << "{\"file\":" << jsonString(file.path) << ",\"offset\":" << offset
+             << ",\"line\":" << place.line << ",\"column\":" << place.column;
+    } else {
+        out_ << file.path << ':' << place.line << ':' << place.column << ": offset " << offset
+             << ": ";
+    }
+}
+
+void SceneChecker::writeCommand() {
+    if (!pending_) return;
+    const Command command = std::move(*pending_);
+    pending_.reset();
+    const OpenFile* file = currentFile();
+    if (!file) return;
+    writePlace(*file, command.offset);
+    const bool json = options_.trace == TraceFormat::Json;
+    if (json)
+        out_ << ",\"command\":" << jsonString(command.name) << ",\"args\":[";
+    else
+        out_ << displayName(command.name);
+    bool first = true;
+    for (const Operand& operand : command.operands) {
+        if (json && !first) out_ << ',';
+        if (!json) out_ << ' ';
+        first = false;
+        if (!operand.isText)
+            out_ << operand.number;
+        else
+            out_ << (json ? jsonString(operand.text) : cQuoted(operand.text));
+    }
+    out_ << (json ? "]}\n" : "\n");
+}
+
+void SceneChecker::writeWarning(std::size_t offset, TraceWarning kind, std::string_view detail) {
+    ++totalWarnings_;
+    ++summary_.warnings[kind];
+    const OpenFile* file = currentFile();
+    if (!options_.trace || !file) return;
+    writePlace(*file, offset);
+    if (options_.trace == TraceFormat::Json)
+        out_ << ",\"warning\":" << jsonString(traceWarningName(kind))
+             << ",\"detail\":" << jsonString(detail) << "}\n";
+    else
+        out_ << "warning: " << traceWarningName(kind) << ": " << displayName(detail) << '\n';
+}
+
+void SceneChecker::writeSummary(const std::string& path) {
+    if (!options_.trace) return;
+    std::size_t commands = 0;
+    for (const auto& [name, count] : summary_.commands)
+        commands += count;
+    std::size_t warnings = 0;
+    for (const auto& [kind, count] : summary_.warnings)
+        warnings += count;
+
+    if (options_.trace == TraceFormat::Json) {
+        out_ << "{\"file\":" << jsonString(path) << ",\"summary\":{\"commands\":" << commands
+             << ",\"warnings\":" << warnings << ",\"byCommand\":{";
+        bool first = true;
+        for (const auto& [name, count] : summary_.commands) {
+            out_ << (first ? "" : ",") << jsonString(name) << ':' << count;
+            first = false;
+        }
+        out_ << "},\"byWarning\":{";
+        first = true;
+        for (const auto& [kind, count] : summary_.warnings) {
+            out_ << (first ? "" : ",") << jsonString(traceWarningName(kind)) << ':' << count;
+            first = false;
+        }
+        out_ << "}}}\n";
+        return;
+    }
+    out_ << path << ": summary: " << commands << (commands == 1 ? " command" : " commands");
+    std::string_view separator = " (";
+    for (const auto& [name, count] : summary_.commands) {
+        out_ << separator << displayName(name) << ' ' << count;
+        separator = ", ";
+    }
+    if (commands > 0) out_ << ')';
+    out_ << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    separator = " (";
+    for (const auto& [kind, count] : summary_.warnings) {
+        out_ << separator << traceWarningName(kind) << ' ' << count;
+        separator = ", ";
+    }
+    if (warnings > 0) out_ << ')';
+    out_ << '\n';
+}
+
+void SceneChecker::writeTextLine(std::string_view line) {
+    const std::string_view text = trimmed(line);
+    // A button that is also the default one hands its text to two fields.
+    if (text.empty() || text == lastTextLine_) return;
+    lastTextLine_ = std::string(text);
+    if (nameFiles_) {
+        // The outermost file: a nested scene's texts belong to the file a
+        // user asked for.
+        if (!openFiles_.empty()) out_ << openFiles_.front().path;
+        out_ << ": ";
+    }
+    std::string readable = cp437ToUtf8(text);
+    // Control bytes a graphics text may hold are blanks to a reader.
+    std::replace_if(
+        readable.begin(), readable.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    out_ << readable << '\n';
+}
+
+void SceneChecker::endTextWindowLine() {
+    if (textWindowLine_.empty()) return;
+    const std::string line = std::move(textWindowLine_);
+    textWindowLine_.clear();
+    writeTextLine(line);
+}
+
+}  // namespace vellox::render

@@ -1,0 +1,61 @@
+#include "scene/trace_sink.h"
+
+#include <array>
+
+namespace vellox {
+
+namespace {
+
+struct WarningName {
+    TraceWarning kind;
+    std::string_view name;
+};
+
+constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
+    {TraceWarning::CommandCutShort, "command-cut-short"},
+    {TraceWarning::BadOperand, "bad-operand"},
+    {TraceWarning::UnknownCommand, "unknown-command"},
+    {TraceWarning::TextTruncated, "text-truncated"},
+    {TraceWarning::MouseFieldRefused, "mouse-field-refused"},
+    {TraceWarning::HostTextShortened, "host-text-shortened"},
+    {TraceWarning::IconNotLoaded, "icon-not-loaded"},
+    {TraceWarning::SceneNotRead, "scene-not-read"},
+    {TraceWarning::ClipboardFileUnusable, "clipboard-file-unusable"},
+    {TraceWarning::ScreenFileUnusable, "screen-file-unusable"},
+    {TraceWarning::FileNotWritten, "file-not-written"},
+    {TraceWarning::NestingLimit, "nesting-limit"},
+    {TraceWarning::PolygonPointsDropped, "polygon-points-dropped"},
+    {TraceWarning::FontFallback, "font-fallback"},
+    {TraceWarning::ParameterOutOfRange, "parameter-out-of-range"},
+}};
+
+constexpr std::array<TraceWarning, kTraceWarningKinds> allKinds() {
+    std::array<TraceWarning, kTraceWarningKinds> kinds{};
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        kinds[i] = kWarningNames[i].kind;
+    return kinds;
+}
+
+constexpr std::array<TraceWarning, kTraceWarningKinds> kAllKinds = allKinds();
+
+// The table lists the kinds in the order of the enumeration, so a kind's
+// value is its index.
+constexpr bool tableInOrder() {
+    for (std::size_t i = 0; i < kWarningNames.size(); ++i)
+        if (static_cast<std::size_t>(kWarningNames[i].kind) != i) return false;
+    return true;
+}
+static_assert(tableInOrder());
+
+}  // namespace
+
+std::string_view traceWarningName(TraceWarning kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    return index < kWarningNames.size() ? kWarningNames[index].name : "unknown";
+}
+
+std::span<const TraceWarning> allTraceWarnings() {
+    return kAllKinds;
+}
+
+}  // namespace vellox

@@ -1,0 +1,82 @@
+// The trace sink: what the interpreter reports, command by command, to a
+// program that checks scenes. The Session holds a pointer to one, null when
+// nobody listens, so every report costs the normal run one branch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vellox {
+
+// What the interpreter noticed while running a command. The names that
+// traceWarningName gives are part of the trace format: they never change.
+enum class TraceWarning : std::uint8_t {
+    CommandCutShort,        // a line end or the end of the file came before the operands
+    BadOperand,             // a byte that is no base-36 digit in a numeric field
+    UnknownCommand,         // a level-0 or level-1 letter that is no command
+    TextTruncated,          // a text longer than its buffer
+    MouseFieldRefused,      // the mouse field table or its text pool was full
+    HostTextShortened,      // a field's host text cut for lack of room in the pool
+    IconNotLoaded,          // an icon file missing or refused
+    SceneNotRead,           // a nested scene missing or refused
+    ClipboardFileUnusable,  // the clipboard file missing or refused
+    ScreenFileUnusable,     // a saved-screen file missing or refused
+    FileNotWritten,         // a file the scene asked for was not written
+    NestingLimit,           // the nested-scene depth or count bound
+    PolygonPointsDropped,   // a polygon point list over its bound
+    FontFallback,           // a font that could not be used: the bitmap font stands in
+    ParameterOutOfRange,    // a value outside what it controls accepts
+};
+
+inline constexpr std::size_t kTraceWarningKinds = 15;
+
+// The stable kebab-case name of a kind, as the trace writes it.
+std::string_view traceWarningName(TraceWarning kind);
+// Every kind, in the order of the enumeration.
+std::span<const TraceWarning> allTraceWarnings();
+
+// The kinds of human-readable text a scene shows or hands to the host.
+enum class TraceText : std::uint8_t {
+    Graphics,     // |@, |T and text-block lines
+    ButtonLabel,  // a button's label
+    PickList,     // a pick list's title and choices
+    HostText,     // what a mouse field or button sends to the host
+};
+
+class TraceSink {
+  public:
+    TraceSink() = default;
+    TraceSink(const TraceSink&) = delete;
+    TraceSink& operator=(const TraceSink&) = delete;
+    virtual ~TraceSink() = default;
+
+    // A scene file starts or ends running; nested scenes run between the
+    // start and the end of their outer scene.
+    virtual void sceneStarted(std::string_view scenePath) = 0;
+    virtual void sceneEnded() = 0;
+
+    // A command starts running: the offset in its file of the '|' that
+    // introduced it, and its name ("|L", "|1B").
+    virtual void commandStarted(std::size_t offset, std::string_view command) = 0;
+    virtual void commandEnded() = 0;
+
+    // The running command's operands, in the order it reads them: numbers
+    // as decoded, texts as read (escapes resolved, what the buffer kept).
+    virtual void numberRead(std::int32_t value) = 0;
+    virtual void textRead(std::string_view text) = 0;
+
+    // A problem, at the running command (or, outside one, at the last
+    // command's place).
+    virtual void warning(TraceWarning kind, std::string_view detail) = 0;
+    // A problem at `offset` of the file, outside any command.
+    virtual void warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) = 0;
+
+    // A byte the scene sends to the text window (escape codes included).
+    virtual void shownByte(std::uint8_t byte) = 0;
+    // A text the scene draws or hands to the host.
+    virtual void textShown(TraceText kind, std::string_view text) = 0;
+};
+
+}  // namespace vellox
