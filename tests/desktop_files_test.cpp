@@ -226,7 +226,8 @@ TEST(DesktopFilesTest, TheCompletionOffersWhatTheHelpLists) {
         helpOptions(shell(shellQuoted((kBin / "vellox-render").string()) + " --help").out);
     inHelp.erase("--");
     EXPECT_EQ(completions({"vellox-render", "-"}), inHelp);
-    EXPECT_EQ(completions({"vellox-render", "--st"}), std::set<std::string>{"--status-line"});
+    EXPECT_EQ(completions({"vellox-render", "--st"}),
+              (std::set<std::string>{"--status-line", "--strict"}));
     EXPECT_EQ(completions({"vellox-render", "--key", "E"}),
               (std::set<std::string>{"Enter", "Esc"}));
     EXPECT_EQ(completions({"vellox-render", "--click", ""}), std::set<std::string>{});

@@ -156,14 +156,16 @@ TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std:
 std::string traceOptionsUsage() {
     return "Checking scenes (with --trace or --text, standard output carries the trace or\n"
            "the texts, and pictures are written only where -o asks for them):\n"
-           "  --trace[=text|json]  one line per command run: where it starts (offset, line\n"
-           "                 and column), the command, its operands decoded; a line per\n"
-           "                 problem noticed (warning kind and detail); a summary per file\n"
-           "                 (commands per letter, warnings per kind); json writes JSON Lines\n"
-           "  --text         the readable texts of each file as plain lines (text window,\n"
-           "                 graphics texts, button labels, pick lists, host texts), named\n"
-           "                 after their file when there are several\n"
-           "  --strict       exit status 1 when any file had a warning\n";
+           "  --trace, --trace=json\n"
+           "                     one line per command run: where it starts (offset, line\n"
+           "                     and column), the command, its operands decoded; a line\n"
+           "                     per problem noticed (warning kind and detail); a summary\n"
+           "                     per file (commands per letter, warnings per kind); json\n"
+           "                     writes JSON Lines (--trace=text is the plain form)\n"
+           "  --text             the readable texts of each file as plain lines (text\n"
+           "                     window, graphics texts, button labels, pick lists, host\n"
+           "                     texts), named after their file when there are several\n"
+           "  --strict           exit status 1 when any file had a warning\n";
 }
 
 // ---- line index -------------------------------------------------------------

@@ -146,7 +146,6 @@ void drawTitle(bgi::Graphics& g, const Layout& l) {
     g.outtextxy(320, 157 - l.halfHeight, l.title);
     g.setcolor(kTitleColour);
     g.outtextxy(319, 156 - l.halfHeight, l.title);
-    if (s.trace && !l.title.empty()) s.trace->textShown(TraceText::PickList, l.title);
 }
 
 // Appends to a bounded text; what does not fit is dropped.
@@ -252,6 +251,8 @@ void openPickList(Session& s, std::string_view text) {
                              330 + layout.halfWidth, 169 + layout.halfHeight);
         drawChoiceRows(s.gfx, layout);
         drawTitle(s.gfx, layout);
+        if (s.trace && !layout.title.empty())
+            s.trace->textShown(TraceText::PickList, layout.title);
         added = drawChoicesAndAddFields(s, layout);
     }
     PickList& list = s.pickList;
