@@ -1,4 +1,6 @@
-// vellox-render [-o OUT] [--status-line] [--click X,Y] [--key K] [--sound-log FILE] FILE...
+// vellox-render [options] FILE|DIR|PACK|- ...
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv) {
     using namespace vellox;
+    std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const render::CommandLine line = render::parseCommandLine(args);
     switch (line.request) {
@@ -22,6 +25,9 @@ int main(int argc, char** argv) {
             break;
     }
     const render::Environment environment{app::dataHomeOfExecutable(),
-                                          std::filesystem::current_path()};
-    return render::run(line.options, environment, std::cout, std::cerr);
+                                          std::filesystem::current_path(), &std::cin,
+                                          ::isatty(STDERR_FILENO) == 1};
+    const int status = render::run(line.options, environment, std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout ? status : render::kExitFailed;
 }

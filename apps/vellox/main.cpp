@@ -1,4 +1,4 @@
-// vellox FILESPEC: the desktop viewer.
+// vellox [--icons DIR] [--fonts DIR] FILESPEC: the desktop viewer.
 #include <string>
 #include <vector>
 
@@ -9,8 +9,9 @@
 
 int main(int argc, char** argv) {
     using namespace vellox;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ViewerSettings settings = takeViewerOptions(args);
     const dos::FileSystem files(app::dataHomeOfExecutable());
     SdlHost host;
-    return runViewer(host, files, args);
+    return runViewerReporting(host, files, args, settings).exitStatus;
 }

@@ -121,6 +121,14 @@ std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
     return answer;
 }
 
+std::string givenIconDirectory(std::string_view directory) {
+    std::string prefix(directory);
+    if (prefix.empty()) return prefix;
+    const char last = prefix.back();
+    if (last != '/' && last != '\\' && last != ':') prefix.push_back('/');
+    return prefix;
+}
+
 std::string fontFilePath(std::string_view fontDirectory, std::string_view fileName) {
     std::string path(fontDirectory);
     const bool needsSeparator =

@@ -43,6 +43,10 @@ std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
 std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
                                 std::string_view iconDirectory);
 
+// An icon directory the user named (a host or DOS path) as the prefix icon
+// names are joined to: '/' is added unless it ends in '/', '\\' or ':'.
+std::string givenIconDirectory(std::string_view directory);
+
 // The path of a font file in a font directory ("" is the current one).
 std::string fontFilePath(std::string_view fontDirectory, std::string_view fileName);
 

@@ -1,5 +1,6 @@
 #include "shell/status_line.h"
 
+#include "scene/byte_source_state.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -32,8 +33,22 @@ void restoreSettings(bgi::Graphics& g, const SavedTextSettings& saved) {
 
 }  // namespace
 
+std::string shortenedFromTheFront(std::string_view path, std::size_t maxLength) {
+    if (path.size() <= maxLength) return std::string(path);
+    constexpr std::string_view kMark = "...";
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::size_t nameLength = cut == std::string_view::npos ? path.size() : path.size() - cut;
+    // A name that does not fit on its own is kept whole; the status line cuts it.
+    if (nameLength + kMark.size() >= maxLength)
+        return std::string(path.substr(path.size() - nameLength));
+    return std::string(kMark) + std::string(path.substr(path.size() - (maxLength - kMark.size())));
+}
+
 std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
-    std::string text(scenePath);
+    // Paths longer than a scene path can be (named on a renderer's command
+    // line) keep their end, so the name shows; shorter ones are cut at the
+    // end of the whole line as they always were.
+    std::string text = shortenedFromTheFront(scenePath, kScenePathMax);
     text.append(moreFiles ? kMoreFilesPrompt : kLastFilePrompt);
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;

@@ -17,8 +17,12 @@ constexpr int kStatusLineTop = 342;
 inline constexpr std::string_view kMoreFilesPrompt = " - [Esc] = Quit, any other key = next...";
 inline constexpr std::string_view kLastFilePrompt = " - any key to exit...";
 
-// The path followed by the prompt for a further or the last file, cut to
-// kStatusTextMax characters.
+// `path` when it fits `maxLength`, else "..." and as much of its end as
+// fits, the file name at least (kept whole even when it alone is longer).
+std::string shortenedFromTheFront(std::string_view path, std::size_t maxLength);
+
+// The path (shortened from the front past kScenePathMax) followed by the prompt for a further or
+// the last file, cut to kStatusTextMax characters.
 std::string statusTextFor(std::string_view scenePath, bool moreFiles);
 
 // Draws the text at (0, 342) in colour 15 over a shadow in colour 0 at

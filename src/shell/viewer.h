@@ -2,11 +2,13 @@
 // graphics and mouse), the file loop with its status line, and shutdown.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
+#include "shell/file_loop.h"
 
 namespace vellox {
 
@@ -34,8 +36,30 @@ struct ViewerRun {
     std::vector<std::string> tooLong;
 };
 
+// What a caller decides instead of the start-up's own choices.
+struct ViewerSettings {
+    // Given by the user: used as they stand, with no probe and no prompt. The
+    // icon directory is made a prefix (a '/' is added unless it ends in '/',
+    // '\' or ':').
+    std::optional<std::string> iconDirectory;
+    std::optional<std::string> fontDirectory;
+    bool banner = true;
+};
+
 // runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args);
+                             const std::vector<std::string>& args,
+                             const ViewerSettings& settings = {});
+
+// The viewer on files already listed, in one file loop; the first file's
+// path is the argument the icon directory search looks beside. No banner or
+// usage check for an empty list: the no-match message is shown.
+ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
+                           const std::vector<SceneFile>& list, const ViewerSettings& settings);
+
+// The viewer's own long options (--icons DIR, --fonts DIR, also with '='),
+// taken out of `args`; the rest stays for the usage check and the file loop.
+// An option without its value is left in `args`, so the usage is shown.
+ViewerSettings takeViewerOptions(std::vector<std::string>& args);
 
 }  // namespace vellox
