@@ -46,10 +46,13 @@ std::string shortenedFromTheFront(std::string_view path, std::size_t maxLength) 
 
 std::string statusTextFor(std::string_view scenePath, bool moreFiles) {
     // Paths longer than a scene path can be (named on a renderer's command
-    // line) keep their end, so the name shows; shorter ones are cut at the
-    // end of the whole line as they always were.
-    std::string text = shortenedFromTheFront(scenePath, kScenePathMax);
-    text.append(moreFiles ? kMoreFilesPrompt : kLastFilePrompt);
+    // line) keep their end and the prompt, so the name shows; shorter ones
+    // are cut at the end of the whole line as they always were.
+    const std::string_view prompt = moreFiles ? kMoreFilesPrompt : kLastFilePrompt;
+    std::string text(scenePath);
+    if (scenePath.size() > kScenePathMax)
+        text = shortenedFromTheFront(scenePath, kStatusTextMax - prompt.size());
+    text.append(prompt);
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;
 }
