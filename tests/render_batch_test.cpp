@@ -227,6 +227,36 @@ TEST_F(RenderBatch, ScaleAndAspectKeepTheIndexes) {
     EXPECT_EQ(render({"--scale", "0", "A.RIP"}).status, 2);
 }
 
+TEST_F(RenderBatch, TallPicturesHoldEveryTextLine) {
+    std::string lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += "Line " + std::to_string(i) + "\r\n";
+    writeFile("LONG.TXT", lines);
+    writeFile("SHORT.TXT", "Line 1\r\n");
+    ASSERT_EQ(render({"--tall", "-o", "tall", "LONG.TXT", "SHORT.TXT"}).status, 0);
+    ASSERT_EQ(render({"-o", "plain", "LONG.TXT", "SHORT.TXT"}).status, 0);
+    const IndexedImage tall = picture("tall/LONG.png");
+    const IndexedImage plain = picture("plain/LONG.png");
+    // 101 rows of text (the cursor ends on the row after the last line) in
+    // a window of 44: 57 rows scrolled out above the screen.
+    ASSERT_EQ(tall.width, 640);
+    ASSERT_EQ(tall.height, 350 + 57 * 8);
+    EXPECT_TRUE(
+        std::equal(plain.pixels.begin(), plain.pixels.end(), tall.pixels.begin() + 57 * 8 * 640));
+    // "Line 1" is in the first row, and each row above the screen has text.
+    for (int row = 0; row < 57; ++row) {
+        int lit = 0;
+        for (int y = row * 8; y < row * 8 + 8; ++y)
+            for (int x = 0; x < 48; ++x)
+                lit += tall.at(x, y) != 0;
+        EXPECT_GT(lit, 0) << "row " << row;
+    }
+    EXPECT_EQ(bytesOf("tall/SHORT.png"), bytesOf("plain/SHORT.png"));
+    // With --aspect the tall picture keeps its stretch.
+    ASSERT_EQ(render({"--tall", "--aspect", "-o", "both.png", "LONG.TXT"}).status, 0);
+    EXPECT_EQ(picture("both.png").height, (806 * 480 + 175) / 350);
+}
+
 std::string sauceRecord(const std::string& title, const std::string& author,
                         const std::string& group, const std::string& date) {
     std::string record = "SAUCE00";

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -346,6 +347,35 @@ std::string findCollision(const std::vector<Item>& items) {
 
 // ---- one file -------------------------------------------------------------
 
+// The screen rows of the text that scrolled out of the text window, for
+// --tall: the picture is they, top to bottom, over the final screen.
+class TextHistory {
+  public:
+    std::function<void(const bgi::Graphics&, int, int)> watcher() {
+        return [this](const bgi::Graphics& screen, int firstRow, int lastRow) {
+            const std::span<const std::uint8_t> pixels = screen.pixels();
+            for (int y = std::max(firstRow, 0); y <= lastRow && y < bgi::kScreenHeight; ++y) {
+                const auto start =
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * bgi::kScreenWidth;
+                rows_.insert(rows_.end(), start, start + bgi::kScreenWidth);
+            }
+        };
+    }
+    // The picture of the screen with the rows kept above it; the rows are
+    // then forgotten, for the next file of a loop.
+    IndexedPicture pictureWith(const bgi::Graphics& screen) {
+        IndexedPicture picture = pictureOf(screen);
+        if (rows_.empty()) return picture;
+        picture.pixels.insert(picture.pixels.begin(), rows_.begin(), rows_.end());
+        picture.height += static_cast<int>(rows_.size() / bgi::kScreenWidth);
+        rows_.clear();
+        return picture;
+    }
+
+  private:
+    std::vector<std::uint8_t> rows_;
+};
+
 class Renderer {
   public:
     Renderer(const Options& options, const Environment& environment)
@@ -366,15 +396,18 @@ class Renderer {
         try {
             RenderHost host;
             std::optional<IndexedPicture> picture;
-            attachCapture(host, [&picture](const bgi::Graphics& screen, std::string_view) {
-                if (!picture) picture = pictureOf(screen);
+            TextHistory history;
+            attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
+                if (!picture) picture = history.pictureWith(screen);
             });
+            ViewerSettings settings = settings_;
+            if (options_.tall) settings.textScrollWatcher = history.watcher();
             std::ostringstream tones;
             host.onSpeakerEvent([&](const SpeakerEvent& event) {
                 if (options_.input.soundLog) writeSoundLogLine(tones, event);
             });
             scriptInput(host, options_.input);
-            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false}}, settings_);
+            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false}}, settings);
             outcome.console = std::move(host.console());
             outcome.soundLog = tones.str();
             if (!picture) {
@@ -662,15 +695,19 @@ int runOneLoop(const std::vector<Item>& items, const Options& options, const Ren
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].error.empty()) order.push_back(i);
     std::vector<bool> taken(items.size(), false);
+    TextHistory history;
     renderer.attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
         if (shown >= order.size()) return;
         const std::size_t index = order[shown++];
         const Item& item = items[index];
         Outcome& outcome = outcomes[index];
+        IndexedPicture picture = history.pictureWith(screen);
         if (renderer.readSource(item, outcome))
-            renderer.finishPicture(item, pictureOf(screen), outcome);
+            renderer.finishPicture(item, std::move(picture), outcome);
         taken[index] = true;
     });
+    ViewerSettings settings = renderer.settings();
+    if (options.tall) settings.textScrollWatcher = history.watcher();
     std::ostringstream tones;
     host.onSpeakerEvent([&](const SpeakerEvent& event) {
         if (options.input.soundLog) writeSoundLogLine(tones, event);

@@ -86,6 +86,7 @@ ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view fir
     Session& s = *session;
     // The start values of the text background, the cursor block, the pick
     // list and the clipboard are the Session's member defaults.
+    s.textWindowStorage.scrollWatcher = settings.textScrollWatcher;
     chooseSearchPaths(s, firstArgument, settings);
     if (!host.openDisplay()) return refused(host, kNoGraphicsText);
 

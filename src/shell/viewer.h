@@ -2,10 +2,12 @@
 // graphics and mouse), the file loop with its status line, and shutdown.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
 #include "shell/file_loop.h"
@@ -44,6 +46,9 @@ struct ViewerSettings {
     std::optional<std::string> iconDirectory;
     std::optional<std::string> fontDirectory;
     bool banner = true;
+    // Told the screen rows of each text row that scrolls out of the text
+    // window, before it goes.
+    std::function<void(const bgi::Graphics&, int firstRow, int lastRow)> textScrollWatcher;
 };
 
 // runViewer, reporting the files it could not show.

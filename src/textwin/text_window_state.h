@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/bgi/graphics.h"
 
@@ -53,6 +54,10 @@ struct ScreenDrawingSlot {
 // Working storage of the text window that is no part of the window's record.
 struct TextWindowStorage {
     ScreenDrawingSlot screenDrawing;
+    // Told, just before the window scrolls, the screen rows (first, last) of
+    // the text row about to leave it; a renderer keeps them to make a picture
+    // of all the text a file wrote.
+    std::function<void(const bgi::Graphics&, int firstRow, int lastRow)> scrollWatcher;
 };
 
 }  // namespace vellox
