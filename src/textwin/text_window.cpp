@@ -210,7 +210,8 @@ void scrollTextWindow(Session& s) {
     const TextWindow& w = s.textWindow;
     const CellSize cell = cellGeometry(w.fontSize);
     if (s.textWindowStorage.scrollWatcher)
-        s.textWindowStorage.scrollWatcher(s.gfx, w.top * cell.height, (w.top + 1) * cell.height - 1);
+        s.textWindowStorage.scrollWatcher(s.gfx, w.top * cell.height,
+                                          (w.top + 1) * cell.height - 1);
     scrollScreenRect(s, -cell.height, w.left * cell.width, (w.top + 1) * cell.height,
                      (w.right + 1) * cell.width - 1, (w.bottom + 1) * cell.height - 1);
 }
