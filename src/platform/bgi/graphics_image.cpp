@@ -172,9 +172,18 @@ void Graphics::invertScreenRect(int left, int top, int right, int bottom) {
     top = std::max(top, 0);
     right = std::min(right, kMaxX);
     bottom = std::min(bottom, kMaxY);
+    constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0FULL;
     for (int y = top; y <= bottom; ++y) {
         std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth;
-        for (int x = left; x <= right; ++x)
+        int x = left;
+        // Eight pixels at a time: a text cell's row is one word.
+        for (; x + 7 <= right; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            word ^= kLowNibbles;
+            std::memcpy(row + x, &word, sizeof word);
+        }
+        for (; x <= right; ++x)
             row[x] ^= 0x0F;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,61 @@ namespace vellox::dos {
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+// libarchive (with the compression and character set libraries it pulls
+// in) is loaded when the first pack is read, not at every start: most runs
+// read no pack, and loading it would be most of their start-up time.
+struct ArchiveLibrary {
+    decltype(&archive_read_new) readNew = nullptr;
+    decltype(&archive_read_free) readFree = nullptr;
+    decltype(&archive_read_support_filter_all) supportFilterAll = nullptr;
+    decltype(&archive_read_support_format_all) supportFormatAll = nullptr;
+    decltype(&archive_read_open_filename) openFilename = nullptr;
+    decltype(&archive_read_next_header) nextHeader = nullptr;
+    decltype(&archive_read_data) readData = nullptr;
+    decltype(&archive_error_string) errorString = nullptr;
+    decltype(&archive_entry_filetype) entryFiletype = nullptr;
+    decltype(&archive_entry_pathname) entryPathname = nullptr;
+    decltype(&archive_entry_size_is_set) entrySizeIsSet = nullptr;
+    decltype(&archive_entry_size) entrySize = nullptr;
+    bool loaded = false;
 };
+
+template <typename Function>
+bool bind(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    return function != nullptr;
+}
+
+const ArchiveLibrary& archiveLibrary() {
+    static const ArchiveLibrary library = [] {
+        ArchiveLibrary l;
+        void* handle = ::dlopen("libarchive.so.13", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return l;
+        l.loaded = bind(handle, "archive_read_new", l.readNew) &&
+                   bind(handle, "archive_read_free", l.readFree) &&
+                   bind(handle, "archive_read_support_filter_all", l.supportFilterAll) &&
+                   bind(handle, "archive_read_support_format_all", l.supportFormatAll) &&
+                   bind(handle, "archive_read_open_filename", l.openFilename) &&
+                   bind(handle, "archive_read_next_header", l.nextHeader) &&
+                   bind(handle, "archive_read_data", l.readData) &&
+                   bind(handle, "archive_error_string", l.errorString) &&
+                   bind(handle, "archive_entry_filetype", l.entryFiletype) &&
+                   bind(handle, "archive_entry_pathname", l.entryPathname) &&
+                   bind(handle, "archive_entry_size_is_set", l.entrySizeIsSet) &&
+                   bind(handle, "archive_entry_size", l.entrySize);
+        return l;
+    }();
+    return library;
+}
+
+struct ArchiveCloser {
+    void operator()(archive* a) const { archiveLibrary().readFree(a); }
+};
+
+std::string errorOf(archive* a, const char* otherwise) {
+    const char* text = archiveLibrary().errorString(a);
+    return text ? text : otherwise;
+}
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -55,10 +108,10 @@ bool readMember(archive* a, std::size_t size, const PackBounds& bounds, std::siz
     std::array<std::uint8_t, 65536> buffer;
     if (size > 0 && size <= bounds.memberBytesMax) bytes.reserve(size);
     for (;;) {
-        const la_ssize_t got = archive_read_data(a, buffer.data(), buffer.size());
+        const la_ssize_t got = archiveLibrary().readData(a, buffer.data(), buffer.size());
         if (got == 0) return true;
         if (got < 0) {
-            error = archive_error_string(a) ? archive_error_string(a) : "cannot read a member";
+            error = errorOf(a, "cannot read a member");
             return false;
         }
         const auto count = static_cast<std::size_t>(got);
@@ -105,16 +158,20 @@ std::string packExtensionOf(std::string_view fileName) {
 
 PackReading readPack(const std::filesystem::path& path, const PackBounds& bounds) {
     PackReading reading;
-    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+    const ArchiveLibrary& lib = archiveLibrary();
+    if (!lib.loaded) {
+        reading.error = "libarchive (libarchive13) is not installed";
+        return reading;
+    }
+    std::unique_ptr<archive, ArchiveCloser> a(lib.readNew());
     if (!a) {
         reading.error = "out of memory";
         return reading;
     }
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_all(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 65536) != ARCHIVE_OK) {
-        reading.error = archive_error_string(a.get()) ? archive_error_string(a.get())
-                                                      : "not a pack this program reads";
+    lib.supportFilterAll(a.get());
+    lib.supportFormatAll(a.get());
+    if (lib.openFilename(a.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+        reading.error = errorOf(a.get(), "not a pack this program reads");
         return reading;
     }
     MemoryTree tree;
@@ -122,15 +179,14 @@ PackReading readPack(const std::filesystem::path& path, const PackBounds& bounds
     try {
         for (;;) {
             archive_entry* entry = nullptr;
-            const int status = archive_read_next_header(a.get(), &entry);
+            const int status = lib.nextHeader(a.get(), &entry);
             if (status == ARCHIVE_EOF) break;
             if (status < ARCHIVE_WARN) {
-                reading.error =
-                    archive_error_string(a.get()) ? archive_error_string(a.get()) : "damaged pack";
+                reading.error = errorOf(a.get(), "damaged pack");
                 return reading;
             }
-            if (archive_entry_filetype(entry) != AE_IFREG) continue;
-            const char* rawName = archive_entry_pathname(entry);
+            if (lib.entryFiletype(entry) != AE_IFREG) continue;
+            const char* rawName = lib.entryPathname(entry);
             const std::string name = rawName ? rawName : "";
             if (climbsOut(name)) {
                 reading.refused.push_back(name);
@@ -141,8 +197,7 @@ PackReading readPack(const std::filesystem::path& path, const PackBounds& bounds
                     "the pack has more than " + std::to_string(bounds.membersMax) + " members";
                 return reading;
             }
-            const la_int64_t declared =
-                archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+            const la_int64_t declared = lib.entrySizeIsSet(entry) ? lib.entrySize(entry) : 0;
             MemoryFile file{normalised(name), {}};
             if (!readMember(a.get(), declared > 0 ? static_cast<std::size_t>(declared) : 0, bounds,
                             total, file.bytes, reading.error)) {
