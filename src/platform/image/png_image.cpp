@@ -21,8 +21,21 @@ namespace {
 // hold no object with a destructor, so the jump never skips one.
 
 constexpr int kMaxReadDimension = 65536;
-constexpr int kRowFilter = PNG_FILTER_NONE;
-constexpr int kCompressionLevel = 6;
+int filterFlags(PngEncoding::RowFilter filter) {
+    switch (filter) {
+        case PngEncoding::RowFilter::None:
+            return PNG_FILTER_NONE;
+        case PngEncoding::RowFilter::Sub:
+            return PNG_FILTER_SUB;
+        case PngEncoding::RowFilter::Up:
+            return PNG_FILTER_UP;
+        case PngEncoding::RowFilter::Paeth:
+            return PNG_FILTER_PAETH;
+        case PngEncoding::RowFilter::Adaptive:
+            return PNG_ALL_FILTERS;
+    }
+    return PNG_FILTER_NONE;
+}
 
 // Quiet handlers: a failed write or read is reported through the result.
 void ignoreWarning(png_structp, png_const_charp) {}
@@ -61,6 +74,7 @@ struct EncodeInput {
     int textCount;
     bool fourBits;
     std::uint8_t* rowBuffer;
+    PngEncoding encoding;
 };
 
 bool encode(png_structp png, png_infop info, std::vector<std::uint8_t>* out,
@@ -74,11 +88,8 @@ bool encode(png_structp png, png_infop info, std::vector<std::uint8_t>* out,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, in.palette, static_cast<int>(picture.palette.size()));
     if (in.textCount > 0) png_set_text(png, info, in.text, in.textCount);
-    // Chosen by measurement on the examples and on generated ANSI art: with
-    // four bits a pixel, unfiltered rows compress smallest, and level 6
-    // costs a fraction of level 9 for a file a few bytes larger.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilter);
-    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filterFlags(in.encoding.filter));
+    png_set_compression_level(png, in.encoding.level);
     png_write_info(png, info);
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row =
@@ -146,7 +157,8 @@ bool decodeRows(png_structp png, png_infop info, png_bytepp rows) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
-                                                          const PngTextChunks& text) {
+                                                          const PngTextChunks& text,
+                                                          const PngEncoding& encoding) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
         return std::nullopt;
@@ -176,7 +188,8 @@ std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& 
                          chunks.data(),
                          static_cast<int>(chunks.size()),
                          fitsFourBits(picture),
-                         rowBuffer.data()};
+                         rowBuffer.data(),
+                         encoding};
     std::vector<std::uint8_t> out;
     out.reserve(8192);
     png_structp png =

@@ -29,9 +29,21 @@ bool writeIndexedPng(const std::filesystem::path& path, const bgi::Graphics& scr
 // the value is ASCII, else as international text).
 using PngTextChunks = std::vector<std::pair<std::string, std::string>>;
 
+// How rows are filtered and compressed. The default is what measurement on
+// the examples and on generated ANSI art chose (bench/png_bench.cpp):
+// unfiltered rows are the smallest at every level for four-bit pictures,
+// and level 1 costs a third of level 6 for files about a third larger,
+// still well below what other converters write for the same art.
+struct PngEncoding {
+    enum class RowFilter { None, Sub, Up, Paeth, Adaptive };
+    RowFilter filter = RowFilter::None;
+    int level = 1;  // zlib level, 0..9
+};
+
 // The whole PNG file for a picture, or nothing when libpng fails.
 std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
-                                                          const PngTextChunks& text = {});
+                                                          const PngTextChunks& text = {},
+                                                          const PngEncoding& encoding = {});
 // Writes the bytes to `path` under a temporary name in the same directory and
 // renames it, so no half-written file ever has the final name.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
