@@ -157,6 +157,17 @@ void Graphics::moveScreenRows(int dy, int x0, int y0, int x1, int y1) {
     // Only rows whose source is on the screen can move.
     const long long first = std::max(y0, 0);
     const long long last = std::min(y1, kMaxY);
+    if (left == 0 && right == kMaxX) {
+        // Whole rows lie end to end: the band moves in one copy, as the rows
+        // would one by one in the order that never reads a row already moved.
+        const long long from = std::max<long long>(first, -static_cast<long long>(dy));
+        const long long to = std::min<long long>(last, kMaxY - static_cast<long long>(dy));
+        if (from <= to)
+            std::memmove(pixels_.data() + (from + dy) * kScreenWidth,
+                         pixels_.data() + from * kScreenWidth,
+                         static_cast<std::size_t>(to - from + 1) * kScreenWidth);
+        return;
+    }
     if (dy < 0) {
         for (long long row = first; row <= last; ++row)
             copyRow(row);
