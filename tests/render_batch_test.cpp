@@ -313,6 +313,22 @@ TEST_F(RenderBatch, APackIsWalkedInMemoryWithItsOwnIcons) {
     EXPECT_EQ(beside.out, "art pack/SCENE.png\nart pack/sub/text.png\n");
 }
 
+TEST_F(RenderBatch, IconsComeFromTheDirectoryGivenWithoutAPrompt) {
+    writeFile("elsewhere/DOT.ICN", kDotIcon);
+    writeFile("scenes/SCENE.RIP", kIconScene);
+    const Result found = render({"--icons", "elsewhere", "-o", "found.png", "scenes/SCENE.RIP"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(picture("found.png").at(40, 40), 13);
+    // Without it nothing holds icons: the viewer would ask, the renderer
+    // takes no answer, and says nothing of it unless asked to.
+    const Result none = render({"-o", "none.png", "scenes/SCENE.RIP"}, "elsewhere\n");
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.err, "");
+    EXPECT_NE(picture("none.png").at(40, 40), 13);
+    const Result verbose = render({"--verbose", "-o", "none.png", "scenes/SCENE.RIP"});
+    EXPECT_NE(verbose.err.find("Path to RIP icons: "), std::string::npos) << verbose.err;
+}
+
 TEST_F(RenderBatch, PackMembersThatClimbOutOrInflateTooFarAreRefused) {
     writeZip("climb.zip", {{"../evil.ans", std::string(kLetterScene)},
                            {"/etc/abs.ans", std::string(kLetterScene)},
