@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.shell.fontDirectory = "\\duravov\\fonts";
     startGraphics(s);
     startMouse(s);
-    s.dispatcher.ripCommandsOff = false;
+    s.ansi.ripCommandsOff = false;
 
     s.gfx.setcolor(0);
     resetWindows(s, true);
