@@ -313,6 +313,18 @@ TEST_F(RenderBatch, APackIsWalkedInMemoryWithItsOwnIcons) {
     EXPECT_EQ(beside.out, "art pack/SCENE.png\nart pack/sub/text.png\n");
 }
 
+TEST_F(RenderBatch, ADeepSceneFindsTheIconsBesideIt) {
+    fs::path deep = "art";
+    for (int i = 0; i < 4; ++i)
+        deep /= "a-directory-with-a-long-name-" + std::to_string(i);
+    writeFile(deep / "DOT.ICN", kDotIcon);
+    writeFile(deep / "SCENE.RIP", kIconScene);
+    const Result run = render({"-r", "-o", "out", "art"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(picture(fs::path("out") / deep.lexically_relative("art") / "SCENE.png").at(40, 40),
+              13);
+}
+
 TEST_F(RenderBatch, IconsComeFromTheDirectoryGivenWithoutAPrompt) {
     writeFile("elsewhere/DOT.ICN", kDotIcon);
     writeFile("scenes/SCENE.RIP", kIconScene);

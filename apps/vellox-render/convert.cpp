@@ -24,6 +24,8 @@
 #include "scene/sauce.h"
 #include "shell/batch.h"
 #include "shell/file_loop.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
 #include "shell/viewer.h"
 
 namespace vellox::render {
@@ -54,6 +56,7 @@ class RenderHost : public HeadlessHost {
 struct Item {
     std::string display;     // as the user knows it: messages and the manifest
     std::string viewerPath;  // what the viewer opens, in `files`
+    std::string shownPath;   // what the status line names, when not viewerPath
     fs::path hostPath;       // empty for a pack member or standard input
     std::shared_ptr<const dos::FileSystem> files;
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // a member's or stdin's
@@ -183,6 +186,16 @@ class InputCollector {
         item.hostPath = host;
         item.files = hostFiles_;
         item.output = output;
+        // A directory too long for the prefix icon names are joined to
+        // would hide the scene's own icons: such a file is opened from its
+        // directory, which is then the current one, and the status line
+        // still names its whole path. (One loop has one current directory.)
+        if (!options_.oneLoop && directoryPartOf(viewerPath).size() > kDirectoryMax) {
+            item.files =
+                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
+            item.viewerPath = host.filename().string();
+            item.shownPath = viewerPath;
+        }
         items_.push_back(std::move(item));
     }
     void addMissing(const std::string& arg) {
@@ -407,7 +420,8 @@ class Renderer {
                 if (options_.input.soundLog) writeSoundLogLine(tones, event);
             });
             scriptInput(host, options_.input);
-            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false}}, settings);
+            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false, item.shownPath}},
+                             settings);
             outcome.console = std::move(host.console());
             outcome.soundLog = tones.str();
             if (!picture) {
@@ -687,7 +701,7 @@ int runOneLoop(const std::vector<Item>& items, const Options& options, const Ren
         return kExitUsage;
     }
     for (const Item& item : items)
-        if (item.error.empty()) list.push_back(SceneFile{item.viewerPath, false});
+        if (item.error.empty()) list.push_back(SceneFile{item.viewerPath, false, item.shownPath});
     RenderHost host;
     std::vector<Outcome> outcomes(items.size());
     std::size_t shown = 0;

@@ -92,7 +92,8 @@ AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
     addMouseField(s.mouseFields, 0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
                   FieldOwner::Viewer);
     s.host.sceneFinished(s.gfx, file.path);
-    drawStatusLine(s, statusTextFor(file.path, moreFiles));
+    drawStatusLine(s,
+                   statusTextFor(file.shownPath.empty() ? file.path : file.shownPath, moreFiles));
     s.host.statusLineShown(s.gfx, file.path);
     return waitForUser(s);
 }
