@@ -46,6 +46,7 @@ void encodeAll(benchmark::State& state, bool examples) {
     static const std::vector<IndexedPicture> artScreens = renderedPictures(false);
     const std::vector<IndexedPicture>& pictures = examples ? exampleScreens : artScreens;
     PngEncoding encoding;
+    encoding.compressor = PngEncoding::Compressor::Zlib;
     encoding.filter = static_cast<PngEncoding::RowFilter>(state.range(0));
     encoding.level = static_cast<int>(state.range(1));
     std::size_t bytes = 0;
@@ -70,6 +71,38 @@ BENCHMARK(EncodeExamples)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeGeneratedArt)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 3, 6, 9}})
+    ->Unit(benchmark::kMicrosecond);
+
+void deflateAll(benchmark::State& state, bool examples) {
+    static const std::vector<IndexedPicture> exampleScreens = renderedPictures(true);
+    static const std::vector<IndexedPicture> artScreens = renderedPictures(false);
+    const std::vector<IndexedPicture>& pictures = examples ? exampleScreens : artScreens;
+    PngEncoding encoding;
+    encoding.compressor = PngEncoding::Compressor::Libdeflate;
+    encoding.level = static_cast<int>(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const IndexedPicture& picture : pictures)
+            bytes += encodeIndexedPng(picture, {}, encoding)->size();
+    }
+    state.counters["bytes_per_picture"] = static_cast<double>(bytes) / pictures.size();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pictures.size()));
+}
+void DeflateExamples(benchmark::State& state) {
+    deflateAll(state, true);
+}
+void DeflateGeneratedArt(benchmark::State& state) {
+    deflateAll(state, false);
+}
+// libdeflate, unfiltered rows, levels 1, 3, 6, 9, 12.
+BENCHMARK(DeflateExamples)->Arg(1)->Arg(3)->Arg(6)->Arg(9)->Arg(12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeflateGeneratedArt)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(9)
+    ->Arg(12)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

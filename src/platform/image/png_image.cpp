@@ -1,5 +1,6 @@
 #include "platform/image/png_image.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -154,6 +157,96 @@ bool decodeRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// ---- the chunk writer over libdeflate --------------------------------------
+
+void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value >> 24));
+    out.push_back(static_cast<std::uint8_t>(value >> 16));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void appendChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data,
+                 std::size_t size) {
+    appendBigEndian32(out, static_cast<std::uint32_t>(size));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size > 0) out.insert(out.end(), data, data + size);
+    appendBigEndian32(
+        out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
+}
+
+struct CompressorCloser {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Rows with their filter byte (0: none), packed four bits a pixel when the
+// indexes allow.
+std::vector<std::uint8_t> unfilteredRows(const IndexedPicture& picture, bool fourBits) {
+    const std::size_t rowBytes = fourBits ? (static_cast<std::size_t>(picture.width) + 1) / 2
+                                          : static_cast<std::size_t>(picture.width);
+    std::vector<std::uint8_t> rows((rowBytes + 1) * static_cast<std::size_t>(picture.height));
+    std::uint8_t* at = rows.data();
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row =
+            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        *at++ = 0;
+        if (fourBits)
+            packFourBits(row, picture.width, at);
+        else
+            std::memcpy(at, row, rowBytes);
+        at += rowBytes;
+    }
+    return rows;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPicture& picture,
+                                                              const PngTextChunks& text,
+                                                              int level) {
+    std::unique_ptr<libdeflate_compressor, CompressorCloser> compressor(
+        libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
+    if (!compressor) return std::nullopt;
+    const bool fourBits = fitsFourBits(picture);
+    const std::vector<std::uint8_t> rows = unfilteredRows(picture, fourBits);
+    std::vector<std::uint8_t> compressed(
+        libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    const std::size_t compressedSize = libdeflate_zlib_compress(
+        compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+    if (compressedSize == 0) return std::nullopt;
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.reserve(compressedSize + 256);
+    std::vector<std::uint8_t> header;
+    appendBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+    appendBigEndian32(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {static_cast<std::uint8_t>(fourBits ? 4 : 8), 3, 0, 0, 0});
+    appendChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> palette;
+    for (std::uint32_t rgb : picture.palette)
+        palette.insert(palette.end(),
+                       {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb)});
+    appendChunk(out, "PLTE", palette.data(), palette.size());
+    for (const auto& [key, value] : text) {
+        // tEXt: keyword, NUL, Latin-1 text; iTXt: keyword, NUL, no
+        // compression, empty language and translated keyword, UTF-8 text.
+        std::vector<std::uint8_t> data(key.begin(), key.end());
+        data.push_back(0);
+        if (isAscii(value)) {
+            data.insert(data.end(), value.begin(), value.end());
+            appendChunk(out, "tEXt", data.data(), data.size());
+        } else {
+            data.insert(data.end(), {0, 0, 0, 0});
+            data.insert(data.end(), value.begin(), value.end());
+            appendChunk(out, "iTXt", data.data(), data.size());
+        }
+    }
+    appendChunk(out, "IDAT", compressed.data(), compressedSize);
+    appendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
@@ -162,6 +255,8 @@ std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& 
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
         return std::nullopt;
+    if (encoding.compressor == PngEncoding::Compressor::Libdeflate)
+        return encodeWithLibdeflate(picture, text, encoding.level);
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const std::uint32_t rgb = picture.palette[i];

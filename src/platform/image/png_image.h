@@ -31,13 +31,17 @@ using PngTextChunks = std::vector<std::pair<std::string, std::string>>;
 
 // How rows are filtered and compressed. The default is what measurement on
 // the examples and on generated ANSI art chose (bench/png_bench.cpp):
-// unfiltered rows are the smallest at every level for four-bit pictures,
-// and level 1 costs a third of level 6 for files about a third larger,
-// still well below what other converters write for the same art.
+// unfiltered rows are the smallest at every level for four-bit pictures;
+// libdeflate at level 3 takes about the time of zlib at level 1 (and half
+// that of libpng with zlib at level 3) for files 10-20% smaller.
 struct PngEncoding {
     enum class RowFilter { None, Sub, Up, Paeth, Adaptive };
+    // libpng with zlib, or our own chunk writer with libdeflate (unfiltered
+    // rows only; it ignores `filter`).
+    enum class Compressor { Zlib, Libdeflate };
     RowFilter filter = RowFilter::None;
-    int level = 1;  // zlib level, 0..9
+    Compressor compressor = Compressor::Libdeflate;
+    int level = 3;  // 0..9 for zlib, 0..12 for libdeflate
 };
 
 // The whole PNG file for a picture, or nothing when libpng fails.
