@@ -252,6 +252,9 @@ TEST_F(RenderBatch, TallPicturesHoldEveryTextLine) {
         EXPECT_GT(lit, 0) << "row " << row;
     }
     EXPECT_EQ(bytesOf("tall/SHORT.png"), bytesOf("plain/SHORT.png"));
+    // In one loop each file's picture holds its own rows only.
+    ASSERT_EQ(render({"--one-loop", "--tall", "-o", "loop", "LONG.TXT", "SHORT.TXT"}).status, 0);
+    EXPECT_EQ(picture("loop/LONG.png").height, 350 + 57 * 8);
     // With --aspect the tall picture keeps its stretch.
     ASSERT_EQ(render({"--tall", "--aspect", "-o", "both.png", "LONG.TXT"}).status, 0);
     EXPECT_EQ(picture("both.png").height, (806 * 480 + 175) / 350);

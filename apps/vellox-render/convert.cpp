@@ -691,34 +691,32 @@ unsigned jobCount(const Options& options) {
 // --one-loop: the files in one file loop, as the viewer walks them; the
 // pictures are taken and written as each file is shown.
 int runOneLoop(const std::vector<Item>& items, const Options& options, const Renderer& renderer,
-               Reporter& reporter, std::ostream& err, const Environment& environment) {
-    std::vector<SceneFile> list;
-    std::vector<const Item*> runnable;
+               Reporter& reporter, std::ostream& err) {
     for (const Item& item : items) {
         if (!item.error.empty() || !item.hostPath.empty()) continue;
         err << kProgram << ": " << item.display << ": --one-loop takes files and directories, "
             << "not packs or standard input\n";
         return kExitUsage;
     }
-    for (const Item& item : items)
-        if (item.error.empty()) list.push_back(SceneFile{item.viewerPath, false, item.shownPath});
+    std::vector<SceneFile> list;
+    std::vector<std::size_t> order;  // the items the loop shows, in turn
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].error.empty()) continue;
+        list.push_back(SceneFile{items[i].viewerPath, false, items[i].shownPath});
+        order.push_back(i);
+    }
     RenderHost host;
     std::vector<Outcome> outcomes(items.size());
-    std::size_t shown = 0;
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].error.empty()) order.push_back(i);
-    std::vector<bool> taken(items.size(), false);
+    std::vector<bool> shown(items.size(), false);
+    std::size_t next = 0;
     TextHistory history;
     renderer.attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
-        if (shown >= order.size()) return;
-        const std::size_t index = order[shown++];
-        const Item& item = items[index];
-        Outcome& outcome = outcomes[index];
+        if (next >= order.size()) return;
+        const std::size_t index = order[next++];
         IndexedPicture picture = history.pictureWith(screen);
-        if (renderer.readSource(item, outcome))
-            renderer.finishPicture(item, std::move(picture), outcome);
-        taken[index] = true;
+        if (renderer.readSource(items[index], outcomes[index]))
+            renderer.finishPicture(items[index], std::move(picture), outcomes[index]);
+        shown[index] = true;
     });
     ViewerSettings settings = renderer.settings();
     if (options.tall) settings.textScrollWatcher = history.watcher();
@@ -727,19 +725,22 @@ int runOneLoop(const std::vector<Item>& items, const Options& options, const Ren
         if (options.input.soundLog) writeSoundLogLine(tones, event);
     });
     scriptInput(host, options.input);
-    if (!list.empty())
-        runViewerOnFiles(host, *items[order.front()].files, list, renderer.settings());
+    if (!list.empty()) runViewerOnFiles(host, *items[order.front()].files, list, settings);
+    bool consoleGiven = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        Outcome& outcome = outcomes[i];
-        if (!items[i].error.empty()) outcome.reason = items[i].error;
-        if (i == 0) outcome.console = host.console();
-        if (i == 0) outcome.soundLog = tones.str();
         // A file after an Esc was never shown: it has no picture, and that
         // is what was asked for.
-        if (items[i].error.empty() && !taken[i]) continue;
+        if (items[i].error.empty() && !shown[i]) continue;
+        Outcome& outcome = outcomes[i];
+        if (!items[i].error.empty()) outcome.reason = items[i].error;
+        // The loop's console text and tones go out once, with the first file reported.
+        if (!consoleGiven) {
+            outcome.console = host.console();
+            outcome.soundLog = tones.str();
+            consoleGiven = true;
+        }
         reporter.take(items[i], outcome);
     }
-    (void)environment;
     return kExitOk;
 }
 
@@ -771,7 +772,7 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     reporter.openSoundLog();
     const Renderer renderer(options, environment);
     if (options.oneLoop) {
-        const int status = runOneLoop(items, options, renderer, reporter, err, environment);
+        const int status = runOneLoop(items, options, renderer, reporter, err);
         if (status != kExitOk) return status;
     } else {
         batch::runOrdered<Outcome>(
