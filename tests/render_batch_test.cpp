@@ -67,7 +67,8 @@ class RenderBatch : public ::testing::Test {
         archive_write_close(a);
         archive_write_free(a);
     }
-    Result render(const std::vector<std::string>& args, const std::string& input = "") {
+    Result render(const std::vector<std::string>& args, const std::string& input = "",
+                  bool errorIsTerminal = false) {
         Result run;
         const render::CommandLine line = render::parseCommandLine(args);
         if (line.request != render::Request::Render) {
@@ -77,7 +78,8 @@ class RenderBatch : public ::testing::Test {
         }
         std::istringstream in(input);
         std::ostringstream out, err;
-        run.status = render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_, &in, false}, out, err);
+        run.status =
+            render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_, &in, errorIsTerminal}, out, err);
         run.out = out.str();
         run.err = err.str();
         return run;
@@ -410,6 +412,17 @@ TEST_F(RenderBatch, QuietByDefaultAndTheStartUpShownWhenVerbose) {
     const Result verbose = render({"--verbose", "-o", "a.png", "A.RIP"});
     EXPECT_NE(verbose.err.find("Vellox "), std::string::npos) << verbose.err;
     EXPECT_NE(verbose.err.find("1 rendered, 0 failed"), std::string::npos) << verbose.err;
+
+    // On a terminal: one progress line, rewritten in place, then the summary.
+    writeFile("B.RIP", kLetterScene);
+    const Result terminal = render({"-o", "out", "A.RIP", "B.RIP", "GONE.RIP"}, "", true);
+    EXPECT_NE(terminal.err.find("\rvellox-render: 2 of 3 files, "), std::string::npos)
+        << terminal.err;
+    EXPECT_NE(terminal.err.find(" files/s, "), std::string::npos);
+    EXPECT_NE(terminal.err.find("2 rendered, 1 failed"), std::string::npos) << terminal.err;
+    EXPECT_EQ(terminal.out, "out/A.png\nout/B.png\n");
+    const Result silenced = render({"--quiet", "-o", "out", "A.RIP"}, "", true);
+    EXPECT_EQ(silenced.err, "");
 }
 
 }  // namespace
