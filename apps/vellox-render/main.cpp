@@ -1,4 +1,5 @@
 // vellox-render [options] FILE|DIR|PACK|- ...
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,12 @@
 int main(int argc, char** argv) {
     using namespace vellox;
     std::ios::sync_with_stdio(false);
+    // Each file's session allocates the same large blocks (the screen, the
+    // image buffers): kept in the allocator's arenas rather than mapped and
+    // unmapped each time, they are reused without page faults, and threads
+    // do not queue on the process's memory map.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const render::CommandLine line = render::parseCommandLine(args);
     switch (line.request) {
