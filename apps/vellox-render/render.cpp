@@ -92,10 +92,10 @@ const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {{"-o", "--output"},
          "OUT",
-         "the PNG file for a single scene (\"-\": standard output), or the\n"
-         "directory (created when missing) for several, for directories and\n"
-         "for packs; without it each PNG is written beside its scene file,\n"
-         "named after it with the extension .png",
+         "the PNG file for a single scene (\"-\": standard output),\n"
+         "or the directory (created when missing) for several, for\n"
+         "directories and for packs; without it each PNG is written\n"
+         "beside its scene file, with the extension .png",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("option -o needs a file or directory name");
              o.output = v;
@@ -131,8 +131,8 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {{"--one-loop"},
          "",
-         "run the files through one file loop, in order, as the viewer does:\n"
-         "state and the scripted input carry from file to file",
+         "run the files through one file loop, in order, as the viewer\n"
+         "does: state and the scripted input carry from file to file",
          [](Options& o, const std::string&) {
              o.oneLoop = true;
              return std::string();
@@ -146,8 +146,8 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {{"--tall"},
          "",
-         "for text that scrolled, a picture of every text line written,\n"
-         "top to bottom, 640 pixels wide",
+         "for text that scrolled, a picture of every text line\n"
+         "written, top to bottom, 640 pixels wide",
          [](Options& o, const std::string&) {
              o.tall = true;
              return std::string();
@@ -197,8 +197,8 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {{"--info"},
          "",
-         "print each file's size, its picture's size and its SAUCE title,\n"
-         "author, group and date instead of writing pictures",
+         "print each file's size, its picture's size and its SAUCE\n"
+         "title, author, group and date instead of writing pictures",
          [](Options& o, const std::string&) {
              o.info = true;
              return std::string();
@@ -224,21 +224,21 @@ const std::vector<OptionSpec>& optionTable() {
 std::string usageText() {
     std::string text =
         "Usage: vellox-render [-o OUT] [options] FILE|DIR|PACK|-...\n"
-        "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
-        "as the viewer shows them. Each file is rendered on its own, exactly as if it were\n"
-        "the only file named, several at once. A directory stands for the scene and text\n"
-        "files in it (the tree is mirrored under -o DIR); a pack (.zip .lzh .arj .rar .7z\n"
-        ".tar.*) for the files in it, its pictures going to OUT/PACKNAME/ (nothing is\n"
-        "extracted to disk; icons and fonts in the pack are its scenes' own); \"-\" reads\n"
-        "a scene from standard input. A single FILE may be a file pattern with the\n"
-        "wildcards * and ? (.RIP is added when it has no extension). Paths may be of\n"
-        "any length.\n"
+        "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG\n"
+        "pictures, as the viewer shows them. Each file is rendered on its own, exactly\n"
+        "as if it were the only file named, several at once. A directory stands for the\n"
+        "scene and text files in it (the tree is mirrored under -o DIR); a pack (.zip\n"
+        ".lzh .arj .rar .7z .tar.*) for the files in it, its pictures going to\n"
+        "OUT/PACKNAME/ (nothing is extracted to disk; icons and fonts in the pack are\n"
+        "its scenes' own); \"-\" reads a scene from standard input. A single FILE may be\n"
+        "a file pattern with the wildcards * and ? (.RIP is added when it has no\n"
+        "extension). Paths may be of any length.\n"
         "\n";
     for (const OptionSpec& spec : optionTable())
         text += optionHelpLine(spec);
     text +=
-        "  -h, --help          show this text\n"
-        "  --                  every later argument is a file\n"
+        "  -h, --help        show this text\n"
+        "  --                every later argument is a file\n"
         "\n" +
         inputOptionsUsage() +
         "\n"
