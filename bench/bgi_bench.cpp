@@ -194,3 +194,23 @@ void TextStroked(benchmark::State& state) {
 BENCHMARK(TextStroked);
 
 }  // namespace
+
+namespace vellox::bgi {
+namespace {
+
+// One 8x8 text cell with its background, walking the 80x43 cells in turn.
+void DrawTextCell(benchmark::State& state) {
+    Graphics g;
+    int cell = 0;
+    for (auto _ : state) {
+        g.drawTextCell((cell % 80) * 8, (cell / 80) * 8, 8, 8,
+                       static_cast<std::uint8_t>('A' + cell % 26), 7, 1);
+        cell = cell + 1 == 80 * 43 ? 0 : cell + 1;
+    }
+    benchmark::DoNotOptimize(g.pixels().data());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DrawTextCell);
+
+}  // namespace
+}  // namespace vellox::bgi

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ pkg-config
-    libsdl2-dev libpng-dev zlib1g-dev libgif-dev
+    libsdl2-dev libpng-dev zlib1g-dev libgif-dev libarchive-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     hershey-fonts-data console-setup-linux
     clang libclang-rt-14-dev clang-format clang-tidy shellcheck python3

@@ -243,12 +243,12 @@ TEST_F(AppsTest, TheStatusLineIsInThePictureOnlyWhenAskedFor) {
         std::equal(plain.pixels.begin(), plain.pixels.begin() + 640 * 342, status.pixels.begin()));
 }
 
-// The files run through one loop: a background colour chosen by the first
-// scene is still in effect in the second.
-TEST_F(AppsTest, StateCarriesFromFileToFile) {
+// With --one-loop the files run through one loop: a background colour chosen
+// by the first scene is still in effect in the second.
+TEST_F(AppsTest, StateCarriesFromFileToFileInOneLoop) {
     writeFile("1.RIP", "\x1b[44m\r\n");
     writeFile("2.RIP", kLetterScene);
-    ASSERT_EQ(render({"-o", "out", "1.RIP", "2.RIP"}).status, 0);
+    ASSERT_EQ(render({"--one-loop", "-o", "out", "1.RIP", "2.RIP"}).status, 0);
     EXPECT_GT(countColour(picture("out/2.png"), 1, 0, 0, 7, 7), 0);
     ASSERT_EQ(render({"-o", "alone.png", "2.RIP"}).status, 0);
     EXPECT_EQ(countColour(picture("alone.png"), 1, 0, 0, 7, 7), 0);
@@ -282,7 +282,7 @@ TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
     }
     const Outcome help = render({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: vellox-render [-o OUT] [--status-line] FILE...", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: vellox-render [-o OUT] [options] FILE|DIR|PACK|-...", 0), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "A.png"));
 }
 
@@ -901,7 +901,7 @@ TEST_F(ViewerOnX, TheWindowShowsWhatTheRendererDraws) {
 #endif
     copyExamples(dir_);
     const std::vector<std::string> files{"SHAPES.RIP", "TEXT.RIP", "BUTTONS.RIP", "COLORS.ANS"};
-    std::vector<std::string> renderArgs{"--status-line", "-o", "expected"};
+    std::vector<std::string> renderArgs{"--one-loop", "--status-line", "-o", "expected"};
     renderArgs.insert(renderArgs.end(), files.begin(), files.end());
     ASSERT_EQ(render(renderArgs).status, 0);
 
@@ -996,8 +996,8 @@ TEST_F(ViewerOnX, AnOpenPickListHoldsThePointerInItsRange) {
               "!|S0101|B0000HR9P\r\n"
               "!|1\x1b((Pick::\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb@One,Two))\r\n");
     writeFile("NEXT.RIP", kLetterScene);
-    ASSERT_EQ(render({"--status-line", "--click", "320,346", "--click", "320,164", "-o", "picked",
-                      "PICK.RIP", "NEXT.RIP"})
+    ASSERT_EQ(render({"--one-loop", "--status-line", "--click", "320,346", "--click", "320,164",
+                      "-o", "picked", "PICK.RIP", "NEXT.RIP"})
                   .status,
               0);
     const Started viewer = startViewer({"PICK.RIP", "NEXT.RIP"});

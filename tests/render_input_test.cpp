@@ -85,7 +85,8 @@ TEST_F(RenderInput, ClicksAreUsedInOrderFromWaitToWait) {
     // The first click asks A's wait for the next file; the second is B's.
     writeFile("A.RIP", fieldScene("^ANext"));
     writeFile("B.RIP", fieldScene("shown in B"));
-    ASSERT_EQ(render({"--click", "5,5", "--click", "5,5", "A.RIP", "B.RIP"}), render::kExitOk);
+    ASSERT_EQ(render({"--one-loop", "--click", "5,5", "--click", "5,5", "A.RIP", "B.RIP"}),
+              render::kExitOk);
     EXPECT_EQ(litInFirstTextRow("A.png"), 0);
     EXPECT_GT(litInFirstTextRow("B.png"), 0);
 }
@@ -120,7 +121,7 @@ TEST_F(RenderInput, KeysEndWaitsAndPausesInOrder) {
             args.push_back("--key");
             args.push_back(key);
         }
-        args.insert(args.end(), {"A.RIP", "B.RIP", "C.RIP"});
+        args.insert(args.end(), {"--one-loop", "A.RIP", "B.RIP", "C.RIP"});
         EXPECT_EQ(render(args), render::kExitOk) << c.name;
         const int pictures = rendered("A.png") + rendered("B.png") + rendered("C.png");
         EXPECT_EQ(pictures, c.pictures) << c.name;

@@ -177,6 +177,24 @@ TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
         EXPECT_EQ(fontFilePath(directory, "trip.chr"), path);
 }
 
+TEST(StartupTest, TheViewersOwnOptionsNameTheDirectories) {
+    std::vector<std::string> args{"--icons", "/art/icons", "--fonts=/art/fonts", "A.RIP"};
+    const ViewerSettings settings = takeViewerOptions(args);
+    EXPECT_EQ(settings.iconDirectory, "/art/icons");
+    EXPECT_EQ(settings.fontDirectory, "/art/fonts");
+    EXPECT_EQ(args, std::vector<std::string>{"A.RIP"});
+    EXPECT_EQ(givenIconDirectory("/art/icons"), "/art/icons/");
+    EXPECT_EQ(givenIconDirectory("C:\\ICONS\\"), "C:\\ICONS\\");
+    // Anything else starting with '-', or a directory option without its
+    // value, is left for the usage check.
+    std::vector<std::string> wrong{"A.RIP", "--icons"};
+    takeViewerOptions(wrong);
+    EXPECT_TRUE(isUsageRequest(wrong));
+    std::vector<std::string> other{"--iconsx", "A.RIP"};
+    takeViewerOptions(other);
+    EXPECT_TRUE(isUsageRequest(other));
+}
+
 TEST(StartupTest, UsageRequests) {
     using Args = std::vector<std::string>;
     EXPECT_TRUE(isUsageRequest(Args{}));

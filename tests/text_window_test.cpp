@@ -632,3 +632,39 @@ TEST(GotoTextPosition, TextBelowTheWindowIsDrawnThere) {
 
 }  // namespace
 }  // namespace vellox
+
+namespace vellox {
+namespace {
+
+// Text in the bitmap font at size 1 is drawn straight into the framebuffer
+// while the scene's own text style is that font; any other style takes the
+// general path (here: size 2). Both give the same pixels, cursor block, wraps and scrolls
+// included, and leave the current position in the same place.
+TEST(TextWindowDirectCells, DrawTheSamePixelsAsTheGeneralPath) {
+    std::string scene = "\x1b[1;33;44mcoloured \x1b[0;31mred\r\n";
+    for (int line = 0; line < 60; ++line)
+        scene += "line " + std::to_string(line) +
+                 std::string(static_cast<std::size_t>(line % 90), '#') +
+                 (line % 7 == 0 ? "\x1b[2;5H\xdb\xb1" : "") + "\r\n";
+    scene += "no line end at the last row";
+    for (int fontSize : {0, 1}) {
+        TestSession direct;
+        TestSession general;
+        direct.session().textWindow.fontSize = static_cast<std::int16_t>(fontSize);
+        general.session().textWindow.fontSize = static_cast<std::int16_t>(fontSize);
+        general.gfx().settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 2);
+        direct.gfx().moveto(100, 100);
+        general.gfx().moveto(100, 100);
+        direct.run(scene);
+        general.run(scene);
+        const auto a = direct.gfx().pixels();
+        const auto b = general.gfx().pixels();
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << "font size " << fontSize;
+        EXPECT_EQ(direct.gfx().getx(), general.gfx().getx());
+        EXPECT_EQ(direct.gfx().gety(), general.gfx().gety());
+        EXPECT_EQ(direct.session().textCursorState, general.session().textCursorState);
+    }
+}
+
+}  // namespace
+}  // namespace vellox

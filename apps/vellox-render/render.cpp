@@ -1,157 +1,256 @@
 #include "render.h"
 
-#include <fstream>
-#include <string_view>
-#include <system_error>
+#include <charconv>
 
-#include "platform/bgi/graphics.h"
-#include "platform/dos/dos_constants.h"
-#include "platform/dos/file_system.h"
-#include "platform/headless/headless_host.h"
-#include "platform/image/png_image.h"
-#include "scene/byte_source.h"
-#include "shell/viewer.h"
+#include "shell/batch.h"
 
 namespace vellox::render {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::string_view kProgram = "vellox-render";
-
-// The headless host with the viewer's console going to `err`: standard
-// output carries only the names of the PNG files, for scripts to read.
-class RenderHost : public HeadlessHost {
-  public:
-    explicit RenderHost(std::ostream& err) : err_(err) {}
-
-    void consoleWrite(std::string_view text) override {
-        HeadlessHost::consoleWrite(text);
-        err_ << text;
-        err_.flush();
-    }
-
-  private:
-    std::ostream& err_;
-};
-
-bool hasWildcard(std::string_view path) {
-    return path.find_first_of("*?") != std::string::npos;
+std::optional<unsigned> positiveNumber(const std::string& text, unsigned highest) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > highest)
+        return std::nullopt;
+    return value;
 }
 
-bool namesDirectory(const fs::path& path) {
-    const std::string text = path.string();
-    std::error_code error;
-    return (!text.empty() && text.back() == '/') || fs::is_directory(path, error);
+constexpr unsigned kJobsMax = 1024;
+constexpr unsigned kScaleMax = 16;
+
+bool isLong(std::string_view name) {
+    return name.size() > 2 && name.substr(0, 2) == "--";
 }
 
-// A pattern or several files: each line of text names its file.
-bool namesSeveralFiles(const Options& options) {
-    return options.files.size() > 1 || hasWildcard(options.files.front());
-}
-
-// Several scenes need a directory for their pictures; one scene gets the
-// named file unless the name is a directory already.
-bool outputIsDirectory(const Options& options, const fs::path& output) {
-    return options.files.size() > 1 || hasWildcard(options.files.front()) || namesDirectory(output);
-}
-
-// A path as the user would write it: relative to the current directory
-// when it lies inside it.
-std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
-    const fs::path relative = path.lexically_relative(currentDirectory);
-    if (relative.empty() || *relative.begin() == "..") return path.string();
-    return relative.string();
-}
-
-// A file name the viewer would refuse as an option is passed as a path.
-std::string asViewerArgument(const std::string& file) {
-    return !file.empty() && file.front() == '-' ? "./" + file : file;
-}
-
-class PictureWriter {
-  public:
-    PictureWriter(const dos::FileSystem& files, const Environment& environment,
-                  std::optional<fs::path> directory, std::optional<fs::path> singleFile,
-                  std::ostream& out, std::ostream& err)
-        : files_(files),
-          environment_(environment),
-          directory_(std::move(directory)),
-          singleFile_(std::move(singleFile)),
-          out_(out),
-          err_(err) {}
-
-    void write(const bgi::Graphics& screen, std::string_view scenePath) {
-        // A path the viewer refused was not shown; its blank screen is no picture.
-        if (scenePath.empty() || scenePath.size() > dos::kPathMax) return;
-        const fs::path target = targetFor(files_.toHostPath(scenePath));
-        if (writeIndexedPng(target, screen)) {
-            out_ << displayPath(target, environment_.currentDirectory) << '\n';
-        } else {
-            err_ << kProgram << ": " << target.string() << ": cannot write the PNG file\n";
-            failed_ = true;
+// The option spec args[i] names, with its value taken; i then stands on the
+// last argument used. Nothing when args[i] is no option of the table.
+const OptionSpec* matchOption(const std::vector<std::string>& args, std::size_t& i,
+                              std::optional<std::string>& value, std::string& error) {
+    const std::string& arg = args[i];
+    for (const OptionSpec& spec : optionTable()) {
+        for (std::string_view name : spec.names) {
+            const bool exact = arg == name;
+            const bool withEquals = isLong(name) && arg.size() > name.size() &&
+                                    arg.compare(0, name.size(), name) == 0 &&
+                                    arg[name.size()] == '=';
+            const bool glued = !isLong(name) && !spec.valueName.empty() &&
+                               arg.size() > name.size() && arg.compare(0, name.size(), name) == 0;
+            if (!exact && !withEquals && !glued) continue;
+            if (spec.valueName.empty()) {
+                if (!exact) continue;
+                return &spec;
+            }
+            if (withEquals) {
+                value = arg.substr(name.size() + 1);
+            } else if (glued) {
+                value = arg.substr(name.size());
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = "option " + arg + " needs an argument";
+                return &spec;
+            }
+            return &spec;
         }
     }
-
-    bool failed() const { return failed_; }
-
-  private:
-    fs::path targetFor(const fs::path& scene) const {
-        if (singleFile_) return *singleFile_;
-        fs::path name = scene.filename();
-        name.replace_extension(".png");
-        return directory_ ? *directory_ / name : scene.parent_path() / name;
-    }
-
-    const dos::FileSystem& files_;
-    const Environment& environment_;
-    std::optional<fs::path> directory_;
-    std::optional<fs::path> singleFile_;
-    std::ostream& out_;
-    std::ostream& err_;
-    bool failed_ = false;
-};
-
-// Names a file the way the user wrote it on the command line.
-std::string userName(const std::string& viewerName, const Options& options) {
-    for (const std::string& file : options.files)
-        if (asViewerArgument(file) == viewerName) return file;
-    return viewerName;
+    return nullptr;
 }
 
-void reportUnshown(const ViewerRun& result, const Options& options, std::ostream& err) {
-    for (const std::string& file : result.missing)
-        err << kProgram << ": " << userName(file, options) << ": no such file\n";
-    for (const std::string& file : result.tooLong)
-        err << kProgram << ": " << userName(file, options) << ": path too long (at most "
-            << dos::kPathMax << " characters; run from a directory nearer to it)\n";
+std::string optionHelpLine(const OptionSpec& spec) {
+    std::string left = "  ";
+    for (std::size_t n = 0; n < spec.names.size(); ++n) {
+        if (n > 0) left += ", ";
+        left += spec.names[n];
+    }
+    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    constexpr std::size_t kHelpColumn = 20;
+    std::string text;
+    // The help's own line breaks continue in the help column.
+    std::string_view help = spec.help;
+    bool first = true;
+    while (!help.empty() || first) {
+        const std::size_t cut = help.find('\n');
+        const std::string_view line = help.substr(0, cut);
+        std::string head = first ? left : std::string();
+        if (first && head.size() + 1 > kHelpColumn) {
+            text += head + "\n";
+            head.clear();
+        }
+        head.resize(kHelpColumn, ' ');
+        text += head + std::string(line) + "\n";
+        first = false;
+        if (cut == std::string_view::npos) break;
+        help.remove_prefix(cut + 1);
+    }
+    return text;
 }
 
 }  // namespace
 
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {{"-o", "--output"},
+         "OUT",
+         "the PNG file for a single scene (\"-\": standard output),\n"
+         "or the directory (created when missing) for several, for\n"
+         "directories and for packs; without it each PNG is written\n"
+         "beside its scene file, with the extension .png",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("option -o needs a file or directory name");
+             o.output = v;
+             return std::string();
+         }},
+        {{"-j", "--jobs"},
+         "N",
+         "render N files at once (default: one per core)",
+         [](Options& o, const std::string& v) {
+             const std::optional<unsigned> jobs = positiveNumber(v, kJobsMax);
+             if (!jobs)
+                 return "--jobs needs a number from 1 to " + std::to_string(kJobsMax) + ", not " +
+                        v;
+             o.jobs = *jobs;
+             return std::string();
+         }},
+        {{"-r", "--recursive"},
+         "",
+         "walk the directories given into their subdirectories",
+         [](Options& o, const std::string&) {
+             o.recursive = true;
+             return std::string();
+         }},
+        {{"--ext"},
+         "LIST",
+         "the extensions a walk takes, separated by commas (default:\n"
+         "rip,ans,asc,txt,nfo,diz,msg; any case)",
+         [](Options& o, const std::string& v) {
+             const auto list = batch::parseExtensionList(v);
+             if (!list) return "--ext needs extensions separated by commas, not " + v;
+             o.extensions = *list;
+             return std::string();
+         }},
+        {{"--one-loop"},
+         "",
+         "run the files through one file loop, in order, as the viewer\n"
+         "does: state and the scripted input carry from file to file",
+         [](Options& o, const std::string&) {
+             o.oneLoop = true;
+             return std::string();
+         }},
+        {{"--status-line"},
+         "",
+         "keep the status line in the picture",
+         [](Options& o, const std::string&) {
+             o.statusLine = true;
+             return std::string();
+         }},
+        {{"--tall"},
+         "",
+         "for text that scrolled, a picture of every text line\n"
+         "written, top to bottom, 640 pixels wide",
+         [](Options& o, const std::string&) {
+             o.tall = true;
+             return std::string();
+         }},
+        {{"--scale"},
+         "N",
+         "make each pixel N x N pixels (1 to 16)",
+         [](Options& o, const std::string& v) {
+             const std::optional<unsigned> scale = positiveNumber(v, kScaleMax);
+             if (!scale)
+                 return "--scale needs a whole number from 1 to " + std::to_string(kScaleMax) +
+                        ", not " + v;
+             o.scale = static_cast<int>(*scale);
+             return std::string();
+         }},
+        {{"--aspect"},
+         "",
+         "stretch to the 4:3 shape the desktop shows (640x480)",
+         [](Options& o, const std::string&) {
+             o.aspect = true;
+             return std::string();
+         }},
+        {{"--icons"},
+         "DIR",
+         "the icon directory (no search, no prompt)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("option --icons needs a directory");
+             o.iconDirectory = v;
+             return std::string();
+         }},
+        {{"--fonts"},
+         "DIR",
+         "the font directory (no search, no prompt)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("option --fonts needs a directory");
+             o.fontDirectory = v;
+             return std::string();
+         }},
+        {{"--manifest"},
+         "FILE",
+         "write one JSON line per input: path, output, status, reason,\n"
+         "width, height, SAUCE fields, milliseconds",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("option --manifest needs a file name");
+             o.manifest = v;
+             return std::string();
+         }},
+        {{"--info"},
+         "",
+         "print each file's size, its picture's size and its SAUCE\n"
+         "title, author, group and date instead of writing pictures",
+         [](Options& o, const std::string&) {
+             o.info = true;
+             return std::string();
+         }},
+        {{"-v", "--verbose"},
+         "",
+         "show the viewer's banner and prompts, and a summary",
+         [](Options& o, const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
+        {{"-q", "--quiet"},
+         "",
+         "no progress line on a terminal, no summary",
+         [](Options& o, const std::string&) {
+             o.quiet = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
 std::string usageText() {
-    return "Usage: vellox-render [-o OUT] [--status-line] FILE...\n"
-           "       vellox-render --animate OUT.gif|OUT.png [--baud RATE] [-o OUT] FILE...\n"
-           "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG pictures,\n"
-           "as the viewer shows them. Several files run through one file loop, in order,\n"
-           "and share state from file to file; one FILE may be a file pattern with the\n"
-           "wildcards * and ? (.RIP is added when it has no extension).\n"
-           "\n"
-           "  -o, --output OUT   the PNG file for a single scene, or the directory\n"
-           "                     (created when missing) for several; without it each\n"
-           "                     PNG is written beside its scene file, named after it\n"
-           "                     with the extension .png\n"
-           "  --status-line      keep the status line in the picture\n"
-           "  -h, --help         show this text\n"
-           "  --                 every later argument is a file\n"
-           "\n" +
-           inputOptionsUsage() + "\n" + animateOptionsUsage() + "\n" + traceOptionsUsage() +
-           "\n"
-           "Each PNG and animation written is named on standard output. Exit status: 0 when\n"
-           "every file was rendered, 1 when a file was missing or a PNG, the animation or the\n"
-           "sound log could not be written (or, with --strict, when a file had a warning),\n"
-           "2 for a wrong command line.\n";
+    std::string text =
+        "Usage: vellox-render [-o OUT] [options] FILE|DIR|PACK|-...\n"
+        "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG\n"
+        "pictures, as the viewer shows them. Each file is rendered on its own, exactly\n"
+        "as if it were the only file named, several at once. A directory stands for the\n"
+        "scene and text files in it (the tree is mirrored under -o DIR); a pack (.zip\n"
+        ".lzh .arj .rar .7z .tar.*) for the files in it, its pictures going to\n"
+        "OUT/PACKNAME/ (nothing is extracted to disk; icons and fonts in the pack are\n"
+        "its scenes' own); \"-\" reads a scene from standard input. A single FILE may be\n"
+        "a file pattern with the wildcards * and ? (.RIP is added when it has no\n"
+        "extension). Paths may be of any length.\n"
+        "\n";
+    for (const OptionSpec& spec : optionTable())
+        text += optionHelpLine(spec);
+    text +=
+        "  -h, --help        show this text\n"
+        "  --                every later argument is a file\n"
+        "\n" +
+        inputOptionsUsage() + "\n" + animateOptionsUsage() + "\n" + traceOptionsUsage() +
+        "\n"
+        "SAUCE records (title, author, group, date) go into the PNG as text chunks.\n"
+        "Each PNG and animation written is named on standard output, in the order of\n"
+        "the arguments. Files that cannot be read or rendered are named on standard\n"
+        "error with the reason, and the others are still rendered. Exit status: 0 when\n"
+        "every file was rendered, 1 when a file was missing, unreadable or not rendered,\n"
+        "or a PNG, the animation, the manifest or the sound log could not be written\n"
+        "(or, with --strict, when a file had a warning), 2 for a wrong command line or\n"
+        "two inputs that would write the same picture.\n";
+    return text;
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -165,143 +264,41 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg.front() != '-') {
+        if (optionsEnded || arg.empty() || arg.front() != '-' || arg == "-") {
             line.options.files.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
             line.request = Request::Help;
             return line;
-        } else if (arg == "--status-line") {
-            line.options.statusLine = true;
-        } else if (const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
-                   check != TraceOption::NotOurs) {
-            if (check == TraceOption::Wrong) return fail(line.error);
-        } else if (const InputOption input =
-                       parseInputOption(args, i, line.options.input, line.error);
-                   input != InputOption::NotOurs) {
-            if (input == InputOption::Wrong) return fail(line.error);
-        } else if (const AnimateOption animate =
-                       parseAnimateOption(args, i, line.options.animate, line.error);
-                   animate != AnimateOption::NotOurs) {
-            if (animate == AnimateOption::Wrong) return fail(line.error);
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
-            line.options.output = args[++i];
-        } else if (arg.rfind("--output=", 0) == 0) {
-            line.options.output = arg.substr(9);
-        } else if (arg.size() > 2 && arg.rfind("-o", 0) == 0) {
-            line.options.output = arg.substr(2);
-        } else {
-            return fail("unknown option " + arg);
         }
+        const InputOption input = parseInputOption(args, i, line.options.input, line.error);
+        if (input == InputOption::Wrong) return fail(line.error);
+        if (input == InputOption::Taken) continue;
+        const AnimateOption animate = parseAnimateOption(args, i, line.options.animate, line.error);
+        if (animate == AnimateOption::Wrong) return fail(line.error);
+        if (animate == AnimateOption::Taken) continue;
+        const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
+        if (check == TraceOption::Wrong) return fail(line.error);
+        if (check == TraceOption::Taken) continue;
+        std::optional<std::string> value;
+        std::string error;
+        const OptionSpec* spec = matchOption(args, i, value, error);
+        if (!spec) return fail("unknown option " + arg);
+        if (!error.empty()) return fail(error);
+        error = spec->apply(line.options, value.value_or(std::string()));
+        if (!error.empty()) return fail(error);
     }
-    if (line.options.output && line.options.output->empty())
-        return fail("option -o needs a file or directory name");
     if (line.options.files.empty()) return fail("no scene file given");
+    if (line.options.verbose && line.options.quiet)
+        return fail("--verbose and --quiet exclude each other");
     if (std::string problem = checkAnimateOptions(line.options.animate); !problem.empty())
         return fail(std::move(problem));
     return line;
-}
-
-ScreensRun runScreens(const Options& options, const Environment& environment,
-                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare,
-                      TraceSink* trace) {
-    const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
-    RenderHost host(console);
-    if (prepare) prepare(host);
-    // Clicks change the screen at the waits: the picture is taken after them.
-    if (options.input.hasClicks())
-        host.onWaitEnding(screen);
-    else if (options.statusLine)
-        host.onStatusLineShown(screen);
-    else
-        host.onSceneFinished(screen);
-    scriptInput(host, options.input);
-    // Tones go straight to the log as they sound; without a log they are
-    // dropped, so a scene full of sounds costs no memory.
-    std::ofstream soundLog;
-    if (options.input.soundLog)
-        soundLog.open(environment.currentDirectory / *options.input.soundLog, std::ios::trunc);
-    host.onSpeakerEvent([&](const SpeakerEvent& event) {
-        if (options.input.soundLog) writeSoundLogLine(soundLog, event);
-    });
-
-    std::vector<std::string> viewerArgs;
-    for (const std::string& file : options.files)
-        viewerArgs.push_back(asViewerArgument(file));
-    ScreensRun result;
-    result.viewer =
-        runViewerReporting(host, files, viewerArgs, ViewerOptions{options.animate.baud, trace});
-    soundLog.flush();
-    result.soundLogWritten = !options.input.soundLog || static_cast<bool>(soundLog);
-    return result;
-}
-
-int run(const Options& options, const Environment& environment, std::ostream& out,
-        std::ostream& err) {
-    std::optional<fs::path> directory;
-    std::optional<fs::path> singleFile;
-    if (options.output) {
-        const fs::path output = environment.currentDirectory / *options.output;
-        if (outputIsDirectory(options, output)) {
-            std::error_code error;
-            fs::create_directories(output, error);
-            if (!fs::is_directory(output, error)) {
-                err << kProgram << ": " << options.output->string()
-                    << ": cannot create the directory\n";
-                return kExitFailed;
-            }
-            directory = output;
-        } else {
-            singleFile = output;
-        }
-    }
-
-    const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
-    // While scenes are checked, standard output carries the trace or the texts.
-    const bool checking = options.check.checking();
-    std::ostream noNames(nullptr);
-    PictureWriter writer(files, environment, directory, singleFile, checking ? noNames : out, err);
-    std::optional<SceneChecker> checker;
-    if (options.check.listening())
-        checker.emplace(options.check, files, namesSeveralFiles(options), out);
-    // With an animation, the stills are written only when asked for.
-    std::unique_ptr<Animation> animation;
-    if (options.animate.output) {
-        animation = std::make_unique<Animation>(
-            options.animate, environment.currentDirectory / *options.animate.output);
-        if (!animation->open(err)) return kExitFailed;
-    }
-    const bool writeStills = options.output || (!animation && !checking);
-    const ScreensRun result = runScreens(
-        options, environment,
-        [&](const bgi::Graphics& screen, std::string_view scenePath) {
-            if (animation) animation->stillTaken(screen, scenePath);
-            if (writeStills) writer.write(screen, scenePath);
-        },
-        err,
-        [&animation](HeadlessHost& host) {
-            if (animation) animation->attach(host);
-        },
-        checker ? &*checker : nullptr);
-    reportUnshown(result.viewer, options, err);
-    bool animationFailed = false;
-    if (animation) {
-        if (animation->finish(err))
-            (checking ? noNames : out)
-                << displayPath(animation->target(), environment.currentDirectory) << '\n';
-        else
-            animationFailed = true;
-    }
-    if (!result.soundLogWritten) {
-        err << kProgram << ": " << options.input.soundLog->string()
-            << ": cannot write the sound log\n";
-        return kExitFailed;
-    }
-    if (result.viewer.exitStatus != 0) return result.viewer.exitStatus;
-    if (writer.failed() || animationFailed) return kExitFailed;
-    return checker && options.check.strict && checker->warningCount() > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace vellox::render

@@ -1,4 +1,4 @@
-// vellox FILESPEC: the desktop viewer.
+// vellox [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
 #include <string>
 #include <vector>
 

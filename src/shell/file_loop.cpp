@@ -27,7 +27,7 @@ FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argum
     const std::string fileSpec = completeFileSpec(argument);
     const std::string prefix = directoryPrefixOf(fileSpec);
     for (const std::string& name : files.findFiles(fileSpec)) {
-        SceneFile file{prefix + name, false};
+        SceneFile file{prefix + name, false, {}};
         if (file.path.size() > dos::kPathMax) {
             file.refused = true;
             list.tooLong.push_back(file.path);
@@ -45,7 +45,7 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
             list.missing.push_back(arg);
             continue;
         }
-        SceneFile file{arg, arg.size() > dos::kPathMax};
+        SceneFile file{arg, arg.size() > dos::kPathMax, {}};
         if (file.refused) list.tooLong.push_back(arg);
         list.files.push_back(std::move(file));
     }
@@ -88,7 +88,8 @@ AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
     addMouseField(s.mouseFields, 0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
                   FieldOwner::Viewer);
     s.host.sceneFinished(s.gfx, file.path);
-    drawStatusLine(s, statusTextFor(file.path, moreFiles));
+    drawStatusLine(s,
+                   statusTextFor(file.shownPath.empty() ? file.path : file.shownPath, moreFiles));
     s.host.statusLineShown(s.gfx, file.path);
     return waitForUser(s);
 }

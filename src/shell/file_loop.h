@@ -31,6 +31,9 @@ struct SceneFile {
     // The path is longer than a scene path can hold: the file is shown like
     // one that cannot be opened.
     bool refused = false;
+    // What the status line names when it is not `path` (a renderer that
+    // opens a deep file from its own directory shows its whole path).
+    std::string shownPath;
 };
 
 struct FileList {

@@ -86,11 +86,11 @@ const std::string_view kOptionsText =
     "\n"
     "Options:\n"
     "  --baud RATE   draw each file as its bytes arrive over a modem line of RATE\n"
-    "                baud (300 to 115200); Space or Enter shows the rest at once\n";
+    "                baud (300 to 115200); Space or Enter shows the rest at once\n"
+    "  --icons DIR   the icon directory (no search, no prompt)\n"
+    "  --fonts DIR   the font directory (no search, no prompt)\n";
 
 const std::string_view kNoGraphicsText = "Vellox requires EGA or better graphics!\n";
-
-namespace {
 
 std::optional<int> baudRate(std::string_view text) {
     int rate = 0;
@@ -98,37 +98,6 @@ std::optional<int> baudRate(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (rate < kBaudMin || rate > kBaudMax) return std::nullopt;
     return rate;
-}
-
-}  // namespace
-
-bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options, std::string& error) {
-    constexpr std::string_view kBaud = "--baud";
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::optional<std::string> value;
-        if (arg == kBaud) {
-            if (i + 1 >= args.size()) {
-                error = "--baud needs a rate";
-                return false;
-            }
-            value = args[++i];
-        } else if (arg.rfind("--baud=", 0) == 0) {
-            value = arg.substr(kBaud.size() + 1);
-        } else {
-            rest.push_back(arg);
-            continue;
-        }
-        const std::optional<int> rate = baudRate(*value);
-        if (!rate) {
-            error = "--baud needs a rate from 300 to 115200, not \"" + *value + "\"";
-            return false;
-        }
-        options.baud = *rate;
-    }
-    args = std::move(rest);
-    return true;
 }
 
 bool isUsageRequest(const std::vector<std::string>& args) {
@@ -165,6 +134,14 @@ std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
     // The answer is used as typed; one too long for the path is not used.
     if (answer.size() > dos::kPathMax) return std::string(kDataHomeFonts);
     return answer;
+}
+
+std::string givenIconDirectory(std::string_view directory) {
+    std::string prefix(directory);
+    if (prefix.empty()) return prefix;
+    const char last = prefix.back();
+    if (last != '/' && last != '\\' && last != ':') prefix.push_back('/');
+    return prefix;
 }
 
 std::string fontFilePath(std::string_view fontDirectory, std::string_view fileName) {

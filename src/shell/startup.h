@@ -3,6 +3,7 @@
 // and the mouse.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +15,6 @@
 namespace vellox {
 
 struct Session;
-class TraceSink;
 
 // The font directory of the program's data home.
 inline constexpr std::string_view kDataHomeFonts = "\\duravov\\fonts";
@@ -25,19 +25,12 @@ std::string bannerText();
 extern const std::string_view kUsageText;
 extern const std::string_view kNoGraphicsText;
 
-// Our own additions to the command line: long options beginning with "--".
-struct ViewerOptions {
-    int baud = 0;  // 0: every byte at once
-    // Where the interpreter reports each command and what it noticed
-    // (vellox-render --trace); nullptr for none.
-    TraceSink* trace = nullptr;
-};
+// Our own additions to the command line (long options beginning with "--"),
+// shown after the usage text.
 extern const std::string_view kOptionsText;
 
-// Takes our own long options (--baud RATE, --baud=RATE) out of `args`.
-// False, with `error` saying why, when one of them is wrong; anything else
-// stays for isUsageRequest to judge.
-bool takeViewerOptions(std::vector<std::string>& args, ViewerOptions& options, std::string& error);
+// A line rate --baud accepts (300 to 115200 baud); nothing for another text.
+std::optional<int> baudRate(std::string_view text);
 
 // No argument, or an option: an argument that starts with '-', is empty, or
 // is the DOS help request "/?". ('/' alone starts a host path.)
@@ -57,6 +50,10 @@ std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
 // as typed.
 std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
                                 std::string_view iconDirectory);
+
+// An icon directory the user named (a host or DOS path) as the prefix icon
+// names are joined to: '/' is added unless it ends in '/', '\\' or ':'.
+std::string givenIconDirectory(std::string_view directory);
 
 // The path of a font file in a font directory ("" is the current one).
 std::string fontFilePath(std::string_view fontDirectory, std::string_view fileName);

@@ -1,5 +1,6 @@
 #include "shell/viewer.h"
 
+#include <functional>
 #include <memory>
 
 #include "session/session.h"
@@ -46,9 +47,31 @@ class OpenDisplay {
 
 // What other parts keep for the whole run starts here; the reset before
 // each file does not touch it.
-void chooseSearchPaths(Session& s, std::string_view firstArgument) {
-    s.shell.iconDirectory = chooseIconDirectory(s.files, s.host, firstArgument);
-    s.shell.fontDirectory = chooseFontDirectory(s.files, s.host, s.shell.iconDirectory);
+void chooseSearchPaths(Session& s, std::string_view firstArgument, const ViewerSettings& settings) {
+    s.shell.iconDirectory = settings.iconDirectory
+                                ? givenIconDirectory(*settings.iconDirectory)
+                                : chooseIconDirectory(s.files, s.host, firstArgument);
+    s.shell.fontDirectory = settings.fontDirectory
+                                ? *settings.fontDirectory
+                                : chooseFontDirectory(s.files, s.host, s.shell.iconDirectory);
+}
+
+bool takesValue(const std::string& arg, std::string_view name, std::optional<std::string>& value,
+                std::vector<std::string>& args, std::size_t& i) {
+    if (arg == name) {
+        if (i + 1 >= args.size()) return false;
+        value = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    if (arg.size() > name.size() + 1 && arg.compare(0, name.size(), name) == 0 &&
+        arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
 }
 
 ViewerRun refused(Host& host, std::string_view message) {
@@ -61,40 +84,24 @@ ViewerRun refusedWithUsage(Host& host) {
     return refused(host, kOptionsText);
 }
 
-}  // namespace
-
-ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args) {
-    std::vector<std::string> rest = args;
-    ViewerOptions options;
-    std::string error;
-    if (!takeViewerOptions(rest, options, error)) {
-        host.consoleWrite(bannerText());
-        host.consoleWrite("\n" + error + "\n");
-        return refusedWithUsage(host);
-    }
-    return runViewerReporting(host, files, rest, options);
-}
-
-ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args, const ViewerOptions& options) {
-    host.consoleWrite(bannerText());
-    if (isUsageRequest(args)) return refusedWithUsage(host);
-
+ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view firstArgument,
+                  const ViewerSettings& settings,
+                  const std::function<FileList(const dos::FileSystem&)>& listing) {
     auto session = std::make_unique<Session>(host, files);
     Session& s = *session;
-    s.source.clock.baud = options.baud;
-    s.trace = options.trace;
     // The start values of the text background, the cursor block, the pick
     // list and the clipboard are the Session's member defaults.
-    chooseSearchPaths(s, args.front());
+    s.textWindowStorage.scrollWatcher = settings.textScrollWatcher;
+    s.source.clock.baud = settings.baud;
+    s.trace = settings.trace;
+    chooseSearchPaths(s, firstArgument, settings);
     if (!host.openDisplay()) return refused(host, kNoGraphicsText);
 
     FileList list;
     {
         OpenDisplay display(host);
         GraphicsMode graphics(s);
-        list = listFiles(s.files, args);
+        list = listing(s.files);
         runFileLoop(s, list.files);
     }
 
@@ -105,8 +112,56 @@ ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
     return run;
 }
 
+}  // namespace
+
+ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
+                             const std::vector<std::string>& args, const ViewerSettings& settings) {
+    if (settings.banner) host.consoleWrite(bannerText());
+    if (isUsageRequest(args)) return refusedWithUsage(host);
+    return runLoop(host, files, args.front(), settings,
+                   [&args](const dos::FileSystem& fs) { return listFiles(fs, args); });
+}
+
+ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
+                           const std::vector<SceneFile>& list, const ViewerSettings& settings) {
+    if (settings.banner) host.consoleWrite(bannerText());
+    const std::string firstArgument = list.empty() ? std::string() : list.front().path;
+    return runLoop(host, files, firstArgument, settings, [&list](const dos::FileSystem&) {
+        FileList listed;
+        listed.files = list;
+        return listed;
+    });
+}
+
+ViewerSettings takeViewerOptions(std::vector<std::string>& args, std::string* error) {
+    ViewerSettings settings;
+    for (std::size_t i = 0; i < args.size();) {
+        const std::string arg = args[i];
+        if (takesValue(arg, "--icons", settings.iconDirectory, args, i)) continue;
+        if (takesValue(arg, "--fonts", settings.fontDirectory, args, i)) continue;
+        std::optional<std::string> rate;
+        if (takesValue(arg, "--baud", rate, args, i)) {
+            if (const std::optional<int> baud = baudRate(*rate))
+                settings.baud = *baud;
+            else if (error && error->empty())
+                *error = "--baud needs a rate from 300 to 115200, not \"" + *rate + "\"";
+            continue;
+        }
+        ++i;
+    }
+    return settings;
+}
+
 int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args) {
-    return runViewerReporting(host, files, args).exitStatus;
+    std::vector<std::string> rest = args;
+    std::string error;
+    const ViewerSettings settings = takeViewerOptions(rest, &error);
+    if (!error.empty()) {
+        host.consoleWrite(bannerText());
+        host.consoleWrite("\n" + error + "\n");
+        return refusedWithUsage(host).exitStatus;
+    }
+    return runViewerReporting(host, files, rest, settings).exitStatus;
 }
 
 }  // namespace vellox

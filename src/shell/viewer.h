@@ -2,12 +2,16 @@
 // graphics and mouse), the file loop with its status line, and shutdown.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
 #include "shell/startup.h"
+#include "shell/file_loop.h"
 
 namespace vellox {
 
@@ -37,13 +41,39 @@ struct ViewerRun {
     std::vector<std::string> tooLong;
 };
 
-// runViewer, reporting the files it could not show. With a trace sink, every
-// command of every scene is reported to it as it runs.
+// What a caller decides instead of the start-up's own choices.
+struct ViewerSettings {
+    // Given by the user: used as they stand, with no probe and no prompt. The
+    // icon directory is made a prefix (a '/' is added unless it ends in '/',
+    // '\' or ':').
+    std::optional<std::string> iconDirectory;
+    std::optional<std::string> fontDirectory;
+    bool banner = true;
+    // Told the screen rows of each text row that scrolls out of the text
+    // window, before it goes.
+    std::function<void(const bgi::Graphics&, int firstRow, int lastRow)> textScrollWatcher;
+    // The bytes of each file shown arrive at this many baud; 0: at once.
+    int baud = 0;
+    // Where the interpreter reports each command and what it noticed
+    // (vellox-render --trace); nullptr for none.
+    TraceSink* trace = nullptr;
+};
+
+// runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args);
-// The same with our own options already taken out of `args` (a program that
-// builds the viewer's command line itself).
-ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
-                             const std::vector<std::string>& args, const ViewerOptions& options);
+                             const std::vector<std::string>& args,
+                             const ViewerSettings& settings = {});
+
+// The viewer on files already listed, in one file loop; the first file's
+// path is the argument the icon directory search looks beside. No banner or
+// usage check for an empty list: the no-match message is shown.
+ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
+                           const std::vector<SceneFile>& list, const ViewerSettings& settings);
+
+// The viewer's own long options (--icons DIR, --fonts DIR, --baud RATE, also
+// with '='), taken out of `args`; the rest stays for the usage check and the
+// file loop. An option without its value is left in `args`, so the usage is
+// shown; a rate that is no rate sets `error` (when given) to say why.
+ViewerSettings takeViewerOptions(std::vector<std::string>& args, std::string* error = nullptr);
 
 }  // namespace vellox

@@ -195,6 +195,9 @@ void scrollScreenRect(bgi::Graphics& g, int dy, int x0, int y0, int x1, int y1) 
 void scrollTextWindow(Session& s) {
     const TextWindow& w = s.textWindow;
     const CellSize cell = cellGeometry(w.fontSize);
+    if (s.textWindowStorage.scrollWatcher)
+        s.textWindowStorage.scrollWatcher(s.gfx, w.top * cell.height,
+                                          (w.top + 1) * cell.height - 1);
     scrollScreenRect(s.gfx, -cell.height, w.left * cell.width, (w.top + 1) * cell.height,
                      (w.right + 1) * cell.width - 1, (w.bottom + 1) * cell.height - 1);
 }
@@ -221,9 +224,79 @@ void takeCursorBlockOff(Session& s) {
     if (s.textCursorState == TextCursorState::kEnabledShown) toggleTextCursor(s);
 }
 
+namespace {
+
+// True when applyLineControl will scroll the window for `c`.
+bool lineControlScrolls(const TextWindow& w, std::uint8_t c) {
+    if (c == dos::kCarriageReturn) return false;
+    const bool wrapPending = w.left + w.column > w.right;
+    return (wrapPending || c == kLineFeed) && w.row >= w.bottom - w.top;
+}
+
+// The 8x8 sizes while the scene's text style is the bitmap font at size 1,
+// as text scenes leave it: the style putTextChar selects is the one in
+// effect, so selecting and restoring it changes nothing, and the cell can be
+// drawn straight into the framebuffer with the same pixels.
+bool drawsCellDirectly(const Session& s) {
+    const TextWindow& w = s.textWindow;
+    if ((w.fontSize != 0 && w.fontSize != 1) || s.textWindowStorage.screenDrawing)
+        return false;
+    const bgi::TextSettings text = s.gfx.gettextsettings();
+    return text.font == bgi::DEFAULT_FONT && text.direction == bgi::HORIZ_DIR && text.charSize == 1;
+}
+
+// toggleTextCursor without selecting the full-screen viewport around it: the
+// block is inverted in screen coordinates either way.
+void toggleCursorDirectly(Session& s) {
+    invertCursorCell(s);
+    s.textCursorState ^= TextCursorState::kShown;
+}
+
+// putTextChar for drawsCellDirectly: the same steps, with screen drawing
+// (the full-screen viewport and the colour-0 fill) set up only for a scroll.
+void putTextCharDirectly(Session& s, std::uint8_t c) {
+    TextWindow& w = s.textWindow;
+    bgi::Graphics& g = s.gfx;
+    const bool scrolls = lineControlScrolls(w, c);
+    if (s.textCursorState == TextCursorState::kEnabledShown) {
+        // The block on the very cell the character replaces whole needs no
+        // taking off: the cell's every pixel is drawn anew.
+        const bool coveredByNextCell = !scrolls && !isLineEnd(c) && w.left + w.column <= w.right &&
+                                       w.cursorCellX == w.left + w.column &&
+                                       w.cursorCellY == w.top + w.row;
+        if (coveredByNextCell)
+            s.textCursorState ^= TextCursorState::kShown;
+        else
+            toggleCursorDirectly(s);
+    }
+    if (scrolls) {
+        const ScreenDrawing screen(s);
+        applyLineControl(s, c);
+    } else {
+        applyLineControl(s, c);
+    }
+    placeCursorCell(w, c);
+    if (!isLineEnd(c)) {
+        const CellSize cell = cellGeometry(w.fontSize);
+        g.drawTextCell((w.left + w.column) * cell.width, (w.top + w.row) * cell.height, cell.width,
+                       cell.height, c, w.foreground, w.background);
+        w.column = toInt16(w.column + 1);
+    }
+    if (s.textCursorState == TextCursorState::kEnabled) toggleCursorDirectly(s);
+    // Selecting the viewports of screen drawing leaves the current position
+    // at the viewport's origin; so does this path.
+    g.moveto(0, 0);
+}
+
+}  // namespace
+
 void putTextChar(Session& s, std::uint8_t c) {
     TextWindow& w = s.textWindow;
     if (windowIsEmpty(w)) return;
+    if (drawsCellDirectly(s)) {
+        putTextCharDirectly(s, c);
+        return;
+    }
     bgi::Graphics& g = s.gfx;
 
     // Declared first, so the text settings and colour go back after the

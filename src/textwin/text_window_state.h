@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vellox {
 
@@ -41,6 +42,10 @@ struct TextWindowStorage {
     // True while text output draws in screen coordinates (a ScreenDrawing
     // lives), with the full-screen viewport selected.
     bool screenDrawing = false;
+    // Told, just before the window scrolls, the screen rows (first, last) of
+    // the text row about to leave it; a renderer keeps them to make a picture
+    // of all the text a file wrote.
+    std::function<void(const bgi::Graphics&, int firstRow, int lastRow)> scrollWatcher;
 };
 
 }  // namespace vellox

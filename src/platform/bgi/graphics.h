@@ -188,6 +188,13 @@ public:
     // Replaces every pixel of the inclusive rectangle by its complement
     // (index XOR 15), clipped to the screen.
     void invertScreenRect(int left, int top, int right, int bottom);
+    // One character cell of text in screen coordinates, as a solid bar of
+    // the cell in `background` and then the 8x8 bitmap glyph of `code` at
+    // size 1 in `foreground` at its top-left corner would draw it with the
+    // whole screen as the clipping viewport (the glyph may reach past a
+    // narrower cell); both colours count modulo 16. No setting changes.
+    void drawTextCell(int left, int top, int width, int height, std::uint8_t code, int foreground,
+                      int background);
 
     // ---- the framebuffer -------------------------------------------------
     std::span<const std::uint8_t> pixels() const { return pixels_; }
@@ -201,6 +208,8 @@ private:
     int strokedTextWidth(std::string_view text, const StrokedFont& font) const;
     int strokedTextHeight(const StrokedFont& font) const;
     void drawBitmapText(int x, int y, std::string_view text);
+    void drawTextCellRows(int left, int top, int width, const std::uint8_t* glyph,
+                          std::uint8_t ink, std::uint8_t paper);
 
     std::vector<std::uint8_t> pixels_;
     int colour_ = 15;

@@ -157,6 +157,17 @@ void Graphics::moveScreenRows(int dy, int x0, int y0, int x1, int y1) {
     // Only rows whose source is on the screen can move.
     const long long first = std::max(y0, 0);
     const long long last = std::min(y1, kMaxY);
+    if (left == 0 && right == kMaxX) {
+        // Whole rows lie end to end: the band moves in one copy, as the rows
+        // would one by one in the order that never reads a row already moved.
+        const long long from = std::max<long long>(first, -static_cast<long long>(dy));
+        const long long to = std::min<long long>(last, kMaxY - static_cast<long long>(dy));
+        if (from <= to)
+            std::memmove(pixels_.data() + (from + dy) * kScreenWidth,
+                         pixels_.data() + from * kScreenWidth,
+                         static_cast<std::size_t>(to - from + 1) * kScreenWidth);
+        return;
+    }
     if (dy < 0) {
         for (long long row = first; row <= last; ++row)
             copyRow(row);
@@ -172,9 +183,18 @@ void Graphics::invertScreenRect(int left, int top, int right, int bottom) {
     top = std::max(top, 0);
     right = std::min(right, kMaxX);
     bottom = std::min(bottom, kMaxY);
+    constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0FULL;
     for (int y = top; y <= bottom; ++y) {
         std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth;
-        for (int x = left; x <= right; ++x)
+        int x = left;
+        // Eight pixels at a time: a text cell's row is one word.
+        for (; x + 7 <= right; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            word ^= kLowNibbles;
+            std::memcpy(row + x, &word, sizeof word);
+        }
+        for (; x <= right; ++x)
             row[x] ^= 0x0F;
     }
 }

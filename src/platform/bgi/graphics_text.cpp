@@ -11,7 +11,10 @@
 // its first character is at the bottom of the box, each glyph turned 90
 // degrees counter-clockwise (its top row on the left).
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "platform/bgi/font8x8.h"
 #include "platform/bgi/graphics.h"
@@ -84,6 +87,67 @@ void Graphics::drawBitmapText(int x, int y, std::string_view text) {
             screenTop + cell <= clip.top)
             continue;
         drawGlyph(p, static_cast<std::uint8_t>(text[i]), glyphLeft, glyphTop, n, vertical);
+    }
+}
+
+void Graphics::drawTextCell(int left, int top, int width, int height, std::uint8_t code,
+                            int foreground, int background) {
+    const auto paper = static_cast<std::uint8_t>(background & 0x0F);
+    const auto ink = static_cast<std::uint8_t>(foreground & 0x0F);
+    const std::uint8_t* glyph = &kFont8x8[static_cast<std::size_t>(code) * kFont8x8GlyphRows];
+    // The word-at-a-time path puts byte i of a word at pixel i.
+    const bool inside = std::endian::native == std::endian::little && left >= 0 && top >= 0 &&
+                        left + kCell - 1 <= kMaxX && top + kCell - 1 <= kMaxY && height == kCell &&
+                        width >= 1 && width <= kCell;
+    if (inside) {
+        drawTextCellRows(left, top, width, glyph, ink, paper);
+        return;
+    }
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + width - 1, kMaxX);
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(top + height - 1, kMaxY);
+    if (x0 <= x1)
+        for (int y = y0; y <= y1; ++y)
+            std::memset(pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth + x0, paper,
+                        static_cast<std::size_t>(x1 - x0 + 1));
+    for (int row = 0; row < kCell; ++row) {
+        const int y = top + row;
+        const std::uint8_t bits = glyph[row];
+        if (bits == 0 || y < 0 || y > kMaxY) continue;
+        std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth;
+        for (int column = 0; column < kCell; ++column) {
+            const int x = left + column;
+            if (((bits >> (7 - column)) & 1) != 0 && x >= 0 && x <= kMaxX) line[x] = ink;
+        }
+    }
+}
+
+// A cell wholly on the screen, 8 rows high and at most 8 pixels wide: each
+// row of the cell and the glyph is one 8-byte word, merged without a branch.
+void Graphics::drawTextCellRows(int left, int top, int width, const std::uint8_t* glyph,
+                                std::uint8_t ink, std::uint8_t paper) {
+    // Byte i of kSpread[bits] is 0xFF when glyph column i is set.
+    static constexpr auto kSpread = [] {
+        std::array<std::uint64_t, 256> table{};
+        for (unsigned bits = 0; bits < 256; ++bits)
+            for (unsigned column = 0; column < 8; ++column)
+                if ((bits >> (7 - column)) & 1) table[bits] |= std::uint64_t{0xFF} << (8 * column);
+        return table;
+    }();
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+    const std::uint64_t paperWord = kEveryByte * paper;
+    const std::uint64_t inkWord = kEveryByte * ink;
+    const std::uint64_t cellMask =
+        width >= kCell ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+    std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(top) * kScreenWidth + left;
+    for (int row = 0; row < kCell; ++row, line += kScreenWidth) {
+        std::uint64_t word;
+        std::memcpy(&word, line, sizeof word);
+        word = (word & ~cellMask) | (paperWord & cellMask);
+        const std::uint64_t glyphMask = kSpread[glyph[row]];
+        word = (word & ~glyphMask) | (inkWord & glyphMask);
+        std::memcpy(line, &word, sizeof word);
     }
 }
 

@@ -144,6 +144,42 @@ std::pair<std::string_view, std::string_view> splitLastComponent(std::string_vie
     return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
 
+std::string lowerKey(std::string_view text) {
+    std::string key(text);
+    for (char& c : key)
+        c = lowerAscii(c);
+    return key;
+}
+
+// An input stream over bytes the tree holds for as long as the stream lives.
+class SpanStream : public std::istream {
+  public:
+    explicit SpanStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+        : std::istream(&buffer_), bytes_(std::move(bytes)) {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes_->data()));
+        buffer_.set(begin, begin + bytes_->size());
+    }
+
+  private:
+    struct Buffer : std::streambuf {
+        void set(char* begin, char* end) { setg(begin, begin, end); }
+        pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
+                         std::ios_base::openmode) override {
+            char* target = dir == std::ios_base::beg   ? eback() + offset
+                           : dir == std::ios_base::cur ? gptr() + offset
+                                                       : egptr() + offset;
+            if (target < eback() || target > egptr()) return pos_type(off_type(-1));
+            setg(eback(), target, egptr());
+            return pos_type(target - eback());
+        }
+        pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+            return seekoff(off_type(position), std::ios_base::beg, which);
+        }
+    };
+    Buffer buffer_;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+};
+
 }  // namespace
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
@@ -186,6 +222,15 @@ std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) cons
     const auto [directoryPart, namePattern] = splitLastComponent(dosPattern);
     std::vector<std::string> names;
     if (namePattern.empty()) return names;
+    if (tree_ && !isDataHomePath(directoryPart)) {
+        const std::optional<std::string> key = treeKey(directoryPart);
+        if (key) names = findTreeFiles(*key, namePattern);
+        if (treeOnly() || !names.empty()) {
+            std::sort(names.begin(), names.end(), lessIgnoreCase);
+            if (!hasWildcard(namePattern) && names.size() > 1) names.resize(1);
+            return names;
+        }
+    }
     const fs::path directory = toHostPath(directoryPart);
 
     std::error_code ec;
@@ -206,10 +251,16 @@ std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) cons
 }
 
 bool FileSystem::exists(std::string_view dosPath) const {
+    if (treeFile(dosPath)) return true;
+    if (treeOnly() && !isDataHomePath(dosPath)) return false;
     return isRegularFile(toHostPath(dosPath));
 }
 
 std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPath) const {
+    if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath))
+        return std::make_unique<SpanStream>(
+            std::make_shared<const std::vector<std::uint8_t>>(*bytes));
+    if (treeOnly() && !isDataHomePath(dosPath)) return nullptr;
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
     if (!isRegularFile(path)) return nullptr;
@@ -219,6 +270,8 @@ std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPat
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
+    if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) return *bytes;
+    if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
     if (!isRegularFile(path)) return std::nullopt;
@@ -242,6 +295,13 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_vi
                                                                   std::size_t maxBytes,
                                                                   bool* longer) const {
     if (longer) *longer = false;
+    if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) {
+        if (longer) *longer = bytes->size() > maxBytes;
+        return std::vector<std::uint8_t>(
+            bytes->begin(),
+            bytes->begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, bytes->size())));
+    }
+    if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
     if (!isRegularFile(path)) return std::nullopt;
@@ -272,6 +332,15 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_vi
 bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,
                            std::size_t* written) const {
     if (written) *written = 0;
+    if (treeOnly() && !isDataHomePath(dosPath)) {
+        const std::optional<std::string> key = treeKey(dosPath);
+        if (!key || key->empty()) return false;
+        std::string path(withoutDrive(dosPath));
+        std::replace(path.begin(), path.end(), '\\', '/');
+        written_[*key] = MemoryFile{path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+        if (written) *written = bytes.size();
+        return true;
+    }
     const fs::path path = toHostPath(dosPath);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -288,7 +357,78 @@ bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_
     return true;
 }
 
+void FileSystem::mountTree(std::shared_ptr<const MemoryTree> tree, TreeView view) {
+    tree_ = std::move(tree);
+    view_ = view;
+    treeIndex_.clear();
+    written_.clear();
+    if (!tree_) return;
+    for (const MemoryFile& file : tree_->files)
+        treeIndex_.emplace(lowerKey(file.path), &file);  // the first of equal names wins
+}
+
+bool FileSystem::isDataHomePath(std::string_view dosPath) const {
+    const std::string_view path = withoutDrive(dosPath);
+    if (path.empty() || !isSeparator(path.front())) return false;
+    const std::vector<std::string_view> parts = splitComponents(path);
+    return !parts.empty() && equalsIgnoreCase(parts.front(), "duravov");
+}
+
+std::optional<std::string> FileSystem::treeKey(std::string_view dosPath) const {
+    const std::string_view path = withoutDrive(dosPath);
+    if (!tree_ || (!path.empty() && isSeparator(path.front()))) return std::nullopt;
+    std::vector<std::string_view> kept;
+    for (std::string_view part : splitComponents(path)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (kept.empty()) return std::nullopt;
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::string key;
+    for (std::string_view part : kept) {
+        if (!key.empty()) key.push_back('/');
+        key.append(lowerKey(part));
+    }
+    return key;
+}
+
+const std::vector<std::uint8_t>* FileSystem::treeFile(std::string_view dosPath) const {
+    const std::optional<std::string> key = treeKey(dosPath);
+    if (!key || key->empty()) return nullptr;
+    if (auto it = written_.find(*key); it != written_.end()) return &it->second.bytes;
+    if (auto it = treeIndex_.find(*key); it != treeIndex_.end()) return &it->second->bytes;
+    return nullptr;
+}
+
+std::vector<std::string> FileSystem::findTreeFiles(std::string_view directoryKey,
+                                                   std::string_view namePattern) const {
+    std::vector<std::string> names;
+    auto consider = [&](const std::string& path) {
+        const std::size_t cut = path.find_last_of('/');
+        const std::string_view parent =
+            cut == std::string::npos ? std::string_view() : std::string_view(path).substr(0, cut);
+        const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+        if (lowerKey(parent) != directoryKey) return;
+        const bool matches = hasWildcard(namePattern) ? matchesWildcard(namePattern, name)
+                                                      : equalsIgnoreCase(namePattern, name);
+        if (matches && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const auto& [key, file] : treeIndex_)
+        consider(file->path);
+    for (const auto& [key, file] : written_)
+        consider(file.path);
+    return names;
+}
+
 bool FileSystem::removeFile(std::string_view dosPath) const {
+    if (treeOnly() && !isDataHomePath(dosPath)) {
+        const std::optional<std::string> key = treeKey(dosPath);
+        return key && written_.erase(*key) > 0;
+    }
     const fs::path path = toHostPath(dosPath);
     if (!isRegularFile(path)) return false;
     std::error_code ec;

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos/pack.h"
 
 namespace vellox::dos {
 
@@ -26,6 +29,16 @@ class FileSystem {
     // taken from `currentDirectory`.
     explicit FileSystem(std::filesystem::path dataHome,
                         std::filesystem::path currentDirectory = std::filesystem::current_path());
+
+    // Where the tree is seen from: only in it (a pack: its root is the
+    // current directory, and nothing of the host but the data home is
+    // there), or in front of the host's current directory (a scene read
+    // from a pipe, found by its name before any host file).
+    enum class TreeView { Alone, OverHost };
+    // Relative paths are looked up in `tree` first, names compared without
+    // regard to case. With TreeView::Alone, files a scene writes stay in this
+    // FileSystem object's memory (each copy has its own).
+    void mountTree(std::shared_ptr<const MemoryTree> tree, TreeView view);
 
     // The host path for a DOS path. Each existing component is matched
     // exactly first, then case-insensitively; components that do not exist
@@ -58,8 +71,24 @@ class FileSystem {
     bool removeFile(std::string_view dosPath) const;
 
   private:
+    // The tree file a DOS path names, the written ones first; nothing for a
+    // path outside the tree (or when no tree is mounted).
+    const std::vector<std::uint8_t>* treeFile(std::string_view dosPath) const;
+    // The tree's key for a relative DOS path, or nothing for a rooted one or
+    // one that climbs out.
+    std::optional<std::string> treeKey(std::string_view dosPath) const;
+    bool treeOnly() const { return tree_ && view_ == TreeView::Alone; }
+    bool isDataHomePath(std::string_view dosPath) const;
+    std::vector<std::string> findTreeFiles(std::string_view directoryKey,
+                                           std::string_view namePattern) const;
+
     std::filesystem::path dataHome_;
     std::filesystem::path currentDirectory_;
+    std::shared_ptr<const MemoryTree> tree_;
+    TreeView view_ = TreeView::Alone;
+    // Tree files by lower-case key.
+    std::map<std::string, const MemoryFile*> treeIndex_;
+    mutable std::map<std::string, MemoryFile> written_;
 };
 
 }  // namespace vellox::dos

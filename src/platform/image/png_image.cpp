@@ -1,11 +1,16 @@
 #include "platform/image/png_image.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -18,20 +23,21 @@ namespace {
 // libpng reports errors with longjmp. The functions that call setjmp below
 // hold no object with a destructor, so the jump never skips one.
 
-constexpr int kMaxReadDimension = 16384;
-
-using PngPalette = std::array<png_color, bgi::kColourCount>;
-
-PngPalette paletteOf(const bgi::Graphics& screen) {
-    PngPalette out{};
-    const bgi::Palette palette = screen.getpalette();
-    for (int i = 0; i < bgi::kColourCount; ++i) {
-        const std::uint32_t rgb = bgi::egaToRgb(palette.colours[static_cast<std::size_t>(i)] & 63);
-        out[static_cast<std::size_t>(i)] =
-            png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                      static_cast<png_byte>(rgb)};
+constexpr int kMaxReadDimension = 65536;
+int filterFlags(PngEncoding::RowFilter filter) {
+    switch (filter) {
+        case PngEncoding::RowFilter::None:
+            return PNG_FILTER_NONE;
+        case PngEncoding::RowFilter::Sub:
+            return PNG_FILTER_SUB;
+        case PngEncoding::RowFilter::Up:
+            return PNG_FILTER_UP;
+        case PngEncoding::RowFilter::Paeth:
+            return PNG_FILTER_PAETH;
+        case PngEncoding::RowFilter::Adaptive:
+            return PNG_ALL_FILTERS;
     }
-    return out;
+    return PNG_FILTER_NONE;
 }
 
 // Quiet handlers: a failed write or read is reported through the result.
@@ -40,30 +46,66 @@ void jumpOnError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-bool encode(png_structp png, png_infop info, std::FILE* file, const std::uint8_t* pixels,
-            const png_color* palette) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, bgi::kScreenWidth, bgi::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette, bgi::kColourCount);
-    png_write_info(png, info);
-    for (int y = 0; y < bgi::kScreenHeight; ++y)
-        png_write_row(png, pixels + static_cast<std::size_t>(y) * bgi::kScreenWidth);
-    png_write_end(png, info);
-    return true;
+void appendToBuffer(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void noFlush(png_structp) {}
+
+bool fitsFourBits(const IndexedPicture& picture) {
+    return std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                       [](std::uint8_t index) { return index < 16; });
 }
 
-bool writePngFile(const std::string& path, const std::uint8_t* pixels, const png_color* palette) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && encode(png, info, file, pixels, palette);
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+// Two pixels a byte, the left one in the high nibble.
+void packFourBits(const std::uint8_t* row, int width, std::uint8_t* packed) {
+    const int pairs = width / 2;
+    for (int i = 0; i < pairs; ++i)
+        packed[i] = static_cast<std::uint8_t>((row[2 * i] << 4) | (row[2 * i + 1] & 15));
+    if (width % 2 != 0) packed[pairs] = static_cast<std::uint8_t>(row[width - 1] << 4);
+}
+
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct EncodeInput {
+    const IndexedPicture* picture;
+    const png_color* palette;
+    png_text* text;
+    int textCount;
+    bool fourBits;
+    std::uint8_t* rowBuffer;
+    PngEncoding encoding;
+};
+
+bool encode(png_structp png, png_infop info, std::vector<std::uint8_t>* out,
+            const EncodeInput& in) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, appendToBuffer, noFlush);
+    const IndexedPicture& picture = *in.picture;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), in.fourBits ? 4 : 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, in.palette, static_cast<int>(picture.palette.size()));
+    if (in.textCount > 0) png_set_text(png, info, in.text, in.textCount);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filterFlags(in.encoding.filter));
+    png_set_compression_level(png, in.encoding.level);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row =
+            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        if (in.fourBits) {
+            packFourBits(row, picture.width, in.rowBuffer);
+            png_write_row(png, in.rowBuffer);
+        } else {
+            png_write_row(png, row);
+        }
+    }
+    png_write_end(png, info);
+    return true;
 }
 
 struct PngHeader {
@@ -73,6 +115,7 @@ struct PngHeader {
     int colourType = 0;
     int paletteSize = 0;
     png_color palette[PNG_MAX_PALETTE_LENGTH];
+    PngTextChunks text;
 };
 
 bool decodeHeader(png_structp png, png_infop info, std::FILE* file, PngHeader* header) {
@@ -84,6 +127,15 @@ bool decodeHeader(png_structp png, png_infop info, std::FILE* file, PngHeader* h
     header->height = png_get_image_height(png, info);
     header->bitDepth = png_get_bit_depth(png, info);
     header->colourType = png_get_color_type(png, info);
+    png_textp text = nullptr;
+    int textCount = 0;
+    png_get_text(png, info, &text, &textCount);
+    for (int i = 0; i < textCount; ++i) {
+        const std::size_t length = text[i].compression >= PNG_ITXT_COMPRESSION_NONE
+                                       ? text[i].itxt_length
+                                       : text[i].text_length;
+        header->text.emplace_back(text[i].key, std::string(text[i].text, length));
+    }
     if (header->colourType != PNG_COLOR_TYPE_PALETTE) return true;
     png_colorp palette = nullptr;
     int count = 0;
@@ -105,23 +157,174 @@ bool decodeRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// ---- the chunk writer over libdeflate --------------------------------------
+
+void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value >> 24));
+    out.push_back(static_cast<std::uint8_t>(value >> 16));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void appendChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data,
+                 std::size_t size) {
+    appendBigEndian32(out, static_cast<std::uint32_t>(size));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size > 0) out.insert(out.end(), data, data + size);
+    appendBigEndian32(
+        out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
+}
+
+struct CompressorCloser {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Rows with their filter byte (0: none), packed four bits a pixel when the
+// indexes allow.
+std::vector<std::uint8_t> unfilteredRows(const IndexedPicture& picture, bool fourBits) {
+    const std::size_t rowBytes = fourBits ? (static_cast<std::size_t>(picture.width) + 1) / 2
+                                          : static_cast<std::size_t>(picture.width);
+    std::vector<std::uint8_t> rows((rowBytes + 1) * static_cast<std::size_t>(picture.height));
+    std::uint8_t* at = rows.data();
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row =
+            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        *at++ = 0;
+        if (fourBits)
+            packFourBits(row, picture.width, at);
+        else
+            std::memcpy(at, row, rowBytes);
+        at += rowBytes;
+    }
+    return rows;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPicture& picture,
+                                                              const PngTextChunks& text,
+                                                              int level) {
+    std::unique_ptr<libdeflate_compressor, CompressorCloser> compressor(
+        libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
+    if (!compressor) return std::nullopt;
+    const bool fourBits = fitsFourBits(picture);
+    const std::vector<std::uint8_t> rows = unfilteredRows(picture, fourBits);
+    std::vector<std::uint8_t> compressed(
+        libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    const std::size_t compressedSize = libdeflate_zlib_compress(
+        compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+    if (compressedSize == 0) return std::nullopt;
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.reserve(compressedSize + 256);
+    std::vector<std::uint8_t> header;
+    appendBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+    appendBigEndian32(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {static_cast<std::uint8_t>(fourBits ? 4 : 8), 3, 0, 0, 0});
+    appendChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> palette;
+    for (std::uint32_t rgb : picture.palette)
+        palette.insert(palette.end(),
+                       {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb)});
+    appendChunk(out, "PLTE", palette.data(), palette.size());
+    for (const auto& [key, value] : text) {
+        // tEXt: keyword, NUL, Latin-1 text; iTXt: keyword, NUL, no
+        // compression, empty language and translated keyword, UTF-8 text.
+        std::vector<std::uint8_t> data(key.begin(), key.end());
+        data.push_back(0);
+        if (isAscii(value)) {
+            data.insert(data.end(), value.begin(), value.end());
+            appendChunk(out, "tEXt", data.data(), data.size());
+        } else {
+            data.insert(data.end(), {0, 0, 0, 0});
+            data.insert(data.end(), value.begin(), value.end());
+            appendChunk(out, "iTXt", data.data(), data.size());
+        }
+    }
+    appendChunk(out, "IDAT", compressed.data(), compressedSize);
+    appendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 }  // namespace
 
-bool writeIndexedPng(const std::filesystem::path& path, const bgi::Graphics& screen) {
-    const PngPalette palette = paletteOf(screen);
-    const std::string partial = path.string() + ".part" + std::to_string(::getpid());
+std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
+                                                          const PngTextChunks& text,
+                                                          const PngEncoding& encoding) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
+        return std::nullopt;
+    if (encoding.compressor == PngEncoding::Compressor::Libdeflate)
+        return encodeWithLibdeflate(picture, text, encoding.level);
+    std::array<png_color, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::uint32_t rgb = picture.palette[i];
+        palette[i] = png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                               static_cast<png_byte>(rgb)};
+    }
+    std::vector<png_text> chunks(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        png_text& chunk = chunks[i];
+        chunk.compression =
+            isAscii(text[i].second) ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(text[i].first.c_str());
+        chunk.text = const_cast<char*>(text[i].second.c_str());
+        chunk.text_length =
+            chunk.compression == PNG_TEXT_COMPRESSION_NONE ? text[i].second.size() : 0;
+        chunk.itxt_length =
+            chunk.compression == PNG_TEXT_COMPRESSION_NONE ? 0 : text[i].second.size();
+        chunk.lang = nullptr;
+        chunk.lang_key = nullptr;
+    }
+    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.width) / 2 + 1);
+    const EncodeInput in{&picture,
+                         palette.data(),
+                         chunks.data(),
+                         static_cast<int>(chunks.size()),
+                         fitsFourBits(picture),
+                         rowBuffer.data(),
+                         encoding};
+    std::vector<std::uint8_t> out;
+    out.reserve(8192);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = png && info && encode(png, info, &out, in);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::vector<std::uint8_t>& bytes) {
+    // The process and a counter make the temporary name unique among the
+    // threads of one run and the runs of a machine.
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path partial = path;
+    partial += ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     std::error_code ignored;
-    if (!writePngFile(partial, screen.pixels().data(), palette.data())) {
-        std::filesystem::remove(partial, ignored);
-        return false;
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0) ok = false;
+    if (ok) {
+        std::error_code renameError;
+        std::filesystem::rename(partial, path, renameError);
+        ok = !renameError;
     }
-    std::error_code renameError;
-    std::filesystem::rename(partial, path, renameError);
-    if (renameError) {
-        std::filesystem::remove(partial, ignored);
-        return false;
-    }
-    return true;
+    if (!ok) std::filesystem::remove(partial, ignored);
+    return ok;
+}
+
+bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,
+                     const PngTextChunks& text) {
+    const std::optional<std::vector<std::uint8_t>> bytes = encodeIndexedPng(picture, text);
+    return bytes && writeFileAtomically(path, *bytes);
+}
+
+bool writeIndexedPng(const std::filesystem::path& path, const bgi::Graphics& screen) {
+    return writeIndexedPng(path, pictureOf(screen));
 }
 
 std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path) {
@@ -146,6 +349,7 @@ std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path) {
         std::vector<png_bytep> rows(header.height);
         for (png_uint_32 y = 0; y < header.height; ++y)
             rows[y] = image.pixels.data() + static_cast<std::size_t>(y) * header.width;
+        image.text = header.text;
         if (decodeRows(png, info, rows.data())) result = std::move(image);
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);

@@ -1,12 +1,18 @@
-// The screen as a PNG file: 8-bit indexed colour with the sixteen entries of
-// the current EGA palette, so a pixel's index in the file is its colour index
-// on the screen. Archives and tests compare pictures by these indexes.
+// The screen as a PNG file: indexed colour with the sixteen entries of the
+// current EGA palette, so a pixel's index in the file is its colour index on
+// the screen. Archives and tests compare pictures by these indexes. Pictures
+// whose indexes all fit in four bits are stored with four bits a pixel.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/image/indexed_picture.h"
 
 namespace vellox {
 
@@ -19,6 +25,35 @@ class Graphics;
 // file cannot be written (nothing is left behind then).
 bool writeIndexedPng(const std::filesystem::path& path, const bgi::Graphics& screen);
 
+// Text chunks: keyword and value (UTF-8; stored as plain Latin-1 text when
+// the value is ASCII, else as international text).
+using PngTextChunks = std::vector<std::pair<std::string, std::string>>;
+
+// How rows are filtered and compressed. The default is what measurement on
+// the examples and on generated ANSI art chose (bench/png_bench.cpp):
+// unfiltered rows are the smallest at every level for four-bit pictures;
+// libdeflate at level 3 takes about the time of zlib at level 1 (and half
+// that of libpng with zlib at level 3) for files 10-20% smaller.
+struct PngEncoding {
+    enum class RowFilter { None, Sub, Up, Paeth, Adaptive };
+    // libpng with zlib, or our own chunk writer with libdeflate (unfiltered
+    // rows only; it ignores `filter`).
+    enum class Compressor { Zlib, Libdeflate };
+    RowFilter filter = RowFilter::None;
+    Compressor compressor = Compressor::Libdeflate;
+    int level = 3;  // 0..9 for zlib, 0..12 for libdeflate
+};
+
+// The whole PNG file for a picture, or nothing when libpng fails.
+std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
+                                                          const PngTextChunks& text = {},
+                                                          const PngEncoding& encoding = {});
+// Writes the bytes to `path` under a temporary name in the same directory and
+// renames it, so no half-written file ever has the final name.
+bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,
+                     const PngTextChunks& text = {});
+
 // An indexed picture as read back from a PNG: one byte per pixel, row by row,
 // and the palette as 0xRRGGBB values.
 struct IndexedImage {
@@ -26,6 +61,7 @@ struct IndexedImage {
     int height = 0;
     std::vector<std::uint32_t> palette;
     std::vector<std::uint8_t> pixels;
+    PngTextChunks text;
 
     std::uint8_t at(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

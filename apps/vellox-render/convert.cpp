@@ -1,0 +1,885 @@
+// run(): which inputs the arguments name, where their pictures go, and the
+// rendering of each, on its own and several at once, or all through one file
+// loop.
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "platform/bgi/graphics.h"
+#include "platform/dos/dos_constants.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/pack.h"
+#include "platform/headless/headless_host.h"
+#include "platform/image/indexed_picture.h"
+#include "platform/image/png_image.h"
+#include "render.h"
+#include "scene/sauce.h"
+#include "shell/batch.h"
+#include "shell/file_loop.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+#include "shell/viewer.h"
+
+namespace vellox::render {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kProgram = "vellox-render";
+constexpr std::string_view kStdinName = "stdin";
+// A pipe could be endless; a scene is never near this.
+constexpr std::size_t kStandardInputMax = std::size_t{256} << 20;
+// SAUCE sits at the end: its record and the longest comment block.
+constexpr std::size_t kSauceTailBytes = 128 + 5 + 255 * 64;
+
+// The headless host with the viewer's console kept for --verbose.
+class RenderHost : public HeadlessHost {
+  public:
+    void consoleWrite(std::string_view text) override { console_.append(text); }
+    std::string& console() { return console_; }
+
+  private:
+    std::string console_;
+};
+
+// One input: a file named, found in a walk or a pack, or standard input.
+struct Item {
+    std::string display;     // as the user knows it: messages and the manifest
+    std::string viewerPath;  // what the viewer opens, in `files`
+    std::string shownPath;   // what the status line names, when not viewerPath
+    fs::path hostPath;       // empty for a pack member or standard input
+    std::shared_ptr<const dos::FileSystem> files;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // a member's or stdin's
+    fs::path output;                                         // empty: standard output
+    std::string error;  // known before running: the item fails with it
+    // The output's directories are made: a mirror tree under OUT, or a
+    // pack's pictures beside it. A file named by -o gets none.
+    bool makeParents = false;
+};
+
+struct Outcome {
+    bool ok = false;
+    std::string reason;
+    int width = 0;
+    int height = 0;
+    std::size_t fileBytes = 0;
+    std::optional<SauceRecord> sauce;
+    double milliseconds = 0;
+    std::string console;
+    std::string soundLog;
+    std::vector<std::uint8_t> png;  // only for standard output
+    // --trace or --text: what the file's trace says; warnings for --strict.
+    std::string trace;
+    std::size_t warnings = 0;
+};
+
+// Stills are written unless an animation or a check of the scenes is what
+// was asked for; then only where -o names a place for them.
+bool stillsWanted(const Options& options) {
+    return options.output || (!options.animate.output && !options.check.checking());
+}
+
+bool hasWildcard(std::string_view path) {
+    return path.find_first_of("*?") != std::string::npos;
+}
+
+bool isDirectory(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool existsAtAll(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string joined(std::string_view directory, std::string_view relative) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path.push_back('/');
+    return path + std::string(relative);
+}
+
+fs::path withPngExtension(fs::path path) {
+    path.replace_extension(".png");
+    return path;
+}
+
+std::string packBaseName(const fs::path& pack) {
+    const std::string name = pack.filename().string();
+    return name.substr(0, name.size() - dos::packExtensionOf(name).size());
+}
+
+// A path as the user would write it: relative to the current directory
+// when it lies inside it.
+std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
+    const fs::path relative = path.lexically_relative(currentDirectory);
+    if (relative.empty() || *relative.begin() == "..") return path.string();
+    return relative.string();
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out + "\"";
+}
+
+// ---- inputs -------------------------------------------------------------
+
+class InputCollector {
+  public:
+    InputCollector(const Options& options, const Environment& environment)
+        : options_(options),
+          environment_(environment),
+          hostFiles_(std::make_shared<dos::FileSystem>(environment.dataHome,
+                                                       environment.currentDirectory)) {
+        walk_.recursive = options.recursive;
+        if (!options.extensions.empty()) walk_.extensions = options.extensions;
+    }
+
+    std::vector<Item> collect(std::string& usageError) {
+        for (const std::string& arg : options_.files) {
+            if (arg == "-") {
+                addStandardInput(usageError);
+                continue;
+            }
+            const fs::path host = environment_.currentDirectory / arg;
+            if (isDirectory(host)) {
+                addDirectory(arg, host);
+            } else if (isRegularFile(host) && !dos::packExtensionOf(arg).empty()) {
+                addPack(arg, host);
+            } else if (existsAtAll(host)) {
+                addFile(arg, host, {});
+            } else if (hasWildcard(arg) || options_.files.size() == 1) {
+                addPattern(arg);
+            } else {
+                addMissing(arg);
+            }
+        }
+        return std::move(items_);
+    }
+    // An argument stood for several pictures, so OUT is a directory.
+    bool manyPictures() const { return manyPictures_ || items_.size() > 1; }
+
+  private:
+    void addFile(const std::string& viewerPath, const fs::path& host, const fs::path& output) {
+        Item item;
+        item.display = viewerPath;
+        item.viewerPath = viewerPath;
+        item.hostPath = host;
+        item.files = hostFiles_;
+        item.output = output;
+        // A directory too long for the prefix icon names are joined to
+        // would hide the scene's own icons: such a file is opened from its
+        // directory, which is then the current one, and the status line
+        // still names its whole path. (One loop has one current directory.)
+        if (!options_.oneLoop &&
+            directoryPrefixOf(viewerPath, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
+            item.files =
+                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
+            item.viewerPath = host.filename().string();
+            item.shownPath = viewerPath;
+        }
+        items_.push_back(std::move(item));
+    }
+    void addMissing(const std::string& arg) {
+        Item item;
+        item.display = arg;
+        item.error = "no such file";
+        items_.push_back(std::move(item));
+    }
+    void addDirectory(const std::string& arg, const fs::path& host) {
+        manyPictures_ = true;
+        for (const std::string& relative : batch::walkDirectory(host, walk_))
+            addFile(joined(arg, relative), host / relative, relative);
+    }
+    // One argument the viewer would take as a file pattern (".RIP" added).
+    void addPattern(const std::string& arg) {
+        if (hasWildcard(arg)) manyPictures_ = true;
+        const std::string spec = completeFileSpec(arg);
+        const std::string prefix = directoryPrefixOf(spec);
+        const std::vector<std::string> names = hostFiles_->findFiles(spec);
+        if (names.empty()) addMissing(arg);
+        for (const std::string& name : names) {
+            const std::string path = prefix + name;
+            addFile(path, hostFiles_->toHostPath(path), {});
+        }
+    }
+    void addPack(const std::string& arg, const fs::path& host) {
+        manyPictures_ = true;
+        dos::PackReading reading = dos::readPack(host);
+        for (const std::string& name : reading.refused) {
+            Item item;
+            item.display = joined(arg, name);
+            item.error = "refused: the member's name leads out of the pack";
+            items_.push_back(std::move(item));
+        }
+        if (!reading.tree) {
+            Item item;
+            item.display = arg;
+            item.error = "cannot read the pack: " + reading.error;
+            items_.push_back(std::move(item));
+            return;
+        }
+        auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
+        auto files =
+            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        files->mountTree(tree, dos::FileSystem::TreeView::Alone);
+        const std::vector<std::string> members = batch::walkTree(*tree, walk_);
+        for (const std::string& member : members) {
+            Item item;
+            item.display = joined(arg, member);
+            item.viewerPath = member;
+            item.files = files;
+            item.output = fs::path(packBaseName(host)) / member;
+            // Beside the pack when there is no -o: in PACKNAME/ next to it.
+            if (!options_.output) item.output = host.parent_path() / item.output;
+            items_.push_back(std::move(item));
+        }
+    }
+    void addStandardInput(std::string& usageError) {
+        if (stdinTaken_) {
+            usageError = "standard input (-) can be read only once";
+            return;
+        }
+        stdinTaken_ = true;
+        Item item;
+        item.display = "-";
+        item.viewerPath = std::string(kStdinName);
+        std::vector<std::uint8_t> bytes;
+        if (environment_.standardInput) {
+            char buffer[65536];
+            std::istream& in = *environment_.standardInput;
+            while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+                bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+                if (bytes.size() > kStandardInputMax) {
+                    item.error = "standard input holds more than " +
+                                 std::to_string(kStandardInputMax >> 20) + " MiB";
+                    break;
+                }
+                if (in.eof()) break;
+            }
+        }
+        auto tree = std::make_shared<dos::MemoryTree>();
+        tree->files.push_back({std::string(kStdinName), bytes});
+        auto files =
+            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        files->mountTree(tree, dos::FileSystem::TreeView::OverHost);
+        item.files = files;
+        item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        item.output = fs::path(std::string(kStdinName) + ".png");
+        items_.push_back(std::move(item));
+    }
+
+    const Options& options_;
+    const Environment& environment_;
+    std::shared_ptr<dos::FileSystem> hostFiles_;
+    batch::WalkOptions walk_;
+    std::vector<Item> items_;
+    bool manyPictures_ = false;
+    bool stdinTaken_ = false;
+};
+
+// Where each picture goes: under OUT (a directory), to OUT (one picture),
+// to standard output ("-o -"), or beside its scene. The mirror part of a
+// walk or pack sits in item.output already.
+std::string placeOutputs(std::vector<Item>& items, const Options& options,
+                         const Environment& environment, bool manyPictures) {
+    const bool toStandardOutput = options.output && options.output->string() == "-";
+    if (toStandardOutput) {
+        if (items.size() != 1)
+            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
+                   " files";
+        items.front().output.clear();
+        return {};
+    }
+    std::optional<fs::path> directory;
+    if (options.output) {
+        const fs::path output = environment.currentDirectory / *options.output;
+        const std::string text = options.output->string();
+        if (manyPictures || (!text.empty() && text.back() == '/') || isDirectory(output)) {
+            directory = output;
+        } else if (!items.empty()) {
+            items.front().output = output;
+            return {};
+        }
+    }
+    for (Item& item : items) {
+        if (!item.error.empty()) continue;
+        if (directory) {
+            const fs::path own =
+                item.output.empty() ? fs::path(item.viewerPath).filename() : item.output;
+            item.output = *directory / withPngExtension(own);
+            item.makeParents = true;
+        } else if (item.hostPath.empty()) {
+            item.makeParents = !item.bytes;
+            // A pack member's place beside its pack, or stdin's picture on
+            // standard output.
+            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
+        } else {
+            item.output = withPngExtension(item.hostPath);
+        }
+    }
+    if (directory) {
+        std::error_code error;
+        fs::create_directories(*directory, error);
+        if (!isDirectory(*directory)) return "";  // reported when writing
+    }
+    return {};
+}
+
+// Two inputs that would write one picture: the second would replace the first.
+std::string findCollision(const std::vector<Item>& items) {
+    std::map<std::string, const Item*> seen;
+    for (const Item& item : items) {
+        if (!item.error.empty() || item.output.empty()) continue;
+        const std::string key = item.output.lexically_normal().string();
+        const auto [it, fresh] = seen.emplace(key, &item);
+        if (!fresh)
+            return it->second->display + " and " + item.display + " would both be written to " +
+                   item.output.string();
+    }
+    return {};
+}
+
+// ---- one file -------------------------------------------------------------
+
+// The screen rows of the text that scrolled out of the text window, for
+// --tall: the picture is they, top to bottom, over the final screen.
+class TextHistory {
+  public:
+    std::function<void(const bgi::Graphics&, int, int)> watcher() {
+        return [this](const bgi::Graphics& screen, int firstRow, int lastRow) {
+            const std::span<const std::uint8_t> pixels = screen.pixels();
+            for (int y = std::max(firstRow, 0); y <= lastRow && y < bgi::kScreenHeight; ++y) {
+                const auto start =
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * bgi::kScreenWidth;
+                rows_.insert(rows_.end(), start, start + bgi::kScreenWidth);
+            }
+        };
+    }
+    // The picture of the screen with the rows kept above it; the rows are
+    // then forgotten, for the next file of a loop.
+    IndexedPicture pictureWith(const bgi::Graphics& screen) {
+        IndexedPicture picture = pictureOf(screen);
+        if (rows_.empty()) return picture;
+        picture.pixels.insert(picture.pixels.begin(), rows_.begin(), rows_.end());
+        picture.height += static_cast<int>(rows_.size() / bgi::kScreenWidth);
+        rows_.clear();
+        return picture;
+    }
+
+  private:
+    std::vector<std::uint8_t> rows_;
+};
+
+class Renderer {
+  public:
+    Renderer(const Options& options, const Environment& environment, bool severalFiles)
+        : options_(options), environment_(environment), severalFiles_(severalFiles) {
+        settings_.banner = options.verbose;
+        settings_.iconDirectory = options.iconDirectory;
+        settings_.fontDirectory = options.fontDirectory;
+    }
+
+    Outcome renderAlone(const Item& item) const {
+        const Clock::time_point start = Clock::now();
+        Outcome outcome;
+        if (!item.error.empty()) {
+            outcome.reason = item.error;
+            return outcome;
+        }
+        if (!readSource(item, outcome)) return outcome;
+        try {
+            RenderHost host;
+            std::optional<IndexedPicture> picture;
+            TextHistory history;
+            attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
+                if (!picture) picture = history.pictureWith(screen);
+            });
+            ViewerSettings settings = settings_;
+            if (options_.tall) settings.textScrollWatcher = history.watcher();
+            std::ostringstream traced;
+            std::optional<SceneChecker> checker;
+            if (options_.check.listening()) {
+                checker.emplace(options_.check, *item.files, severalFiles_, traced);
+                settings.trace = &*checker;
+            }
+            std::ostringstream tones;
+            host.onSpeakerEvent([&](const SpeakerEvent& event) {
+                if (options_.input.soundLog) writeSoundLogLine(tones, event);
+            });
+            scriptInput(host, options_.input);
+            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false, item.shownPath}},
+                             settings);
+            outcome.console = std::move(host.console());
+            outcome.soundLog = tones.str();
+            if (checker) {
+                outcome.trace = traced.str();
+                outcome.warnings = checker->warningCount();
+            }
+            if (!picture) {
+                outcome.reason = "the viewer showed no picture";
+            } else {
+                finishPicture(item, *picture, outcome);
+            }
+        } catch (const std::bad_alloc&) {
+            outcome.ok = false;
+            outcome.reason = "out of memory";
+        }
+        outcome.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return outcome;
+    }
+
+    void attachCapture(HeadlessHost& host, HeadlessHost::ScreenHook hook) const {
+        // Clicks change the screen at the waits: the picture is taken after them.
+        if (options_.input.hasClicks())
+            host.onWaitEnding(std::move(hook));
+        else if (options_.statusLine)
+            host.onStatusLineShown(std::move(hook));
+        else
+            host.onSceneFinished(std::move(hook));
+    }
+
+    // Reads what SAUCE needs and checks the file can be read at all: a file
+    // that cannot be opened would otherwise give a blank picture.
+    bool readSource(const Item& item, Outcome& outcome) const {
+        std::vector<std::uint8_t> tail;
+        if (item.hostPath.empty()) {
+            const std::optional<std::vector<std::uint8_t>> bytes =
+                item.bytes ? *item.bytes : item.files->readFile(item.viewerPath);
+            if (!bytes) {
+                outcome.reason = "cannot read the file";
+                return false;
+            }
+            outcome.fileBytes = bytes->size();
+            outcome.sauce = readSauce(*bytes);
+            return true;
+        }
+        std::ifstream in(item.hostPath, std::ios::binary | std::ios::ate);
+        if (!in || isDirectory(item.hostPath)) {
+            outcome.reason = isDirectory(item.hostPath) ? "is a directory"
+                             : existsAtAll(item.hostPath)
+                                 ? std::string("cannot read the file: ") + std::strerror(errno)
+                                 : std::string("no such file");
+            return false;
+        }
+        const auto size = static_cast<std::size_t>(in.tellg());
+        outcome.fileBytes = size;
+        const std::size_t want = std::min(size, kSauceTailBytes);
+        tail.resize(want);
+        in.seekg(static_cast<std::streamoff>(size - want));
+        in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(want));
+        if (!in) {
+            outcome.reason = "cannot read the file";
+            return false;
+        }
+        outcome.sauce = readSauce(tail);
+        return true;
+    }
+
+    void finishPicture(const Item& item, IndexedPicture picture, Outcome& outcome) const {
+        if (options_.aspect) picture = withDisplayAspect(picture);
+        if (options_.scale > 1) picture = scaledBy(picture, options_.scale);
+        outcome.width = picture.width;
+        outcome.height = picture.height;
+        if (options_.info || !stillsWanted(options_)) {
+            outcome.ok = true;
+            return;
+        }
+        const std::optional<std::vector<std::uint8_t>> png =
+            encodeIndexedPng(picture, textChunks(outcome.sauce));
+        if (!png) {
+            outcome.reason = "cannot encode the PNG";
+            return;
+        }
+        if (item.output.empty()) {
+            outcome.png = *png;
+            outcome.ok = true;
+            return;
+        }
+        std::error_code error;
+        if (item.makeParents && !item.output.parent_path().empty())
+            fs::create_directories(item.output.parent_path(), error);
+        if (!writeFileAtomically(item.output, *png)) {
+            outcome.reason = item.output.string() + ": cannot write the PNG file";
+            return;
+        }
+        outcome.ok = true;
+    }
+
+    static PngTextChunks textChunks(const std::optional<SauceRecord>& sauce) {
+        PngTextChunks chunks;
+        if (!sauce) return chunks;
+        auto add = [&chunks](const char* key, const std::string& value) {
+            if (!value.empty()) chunks.emplace_back(key, utf8FromCp437Text(value));
+        };
+        add("Title", sauce->title);
+        add("Author", sauce->author);
+        add("Group", sauce->group);
+        add("Creation Time", sauceDateText(*sauce));
+        return chunks;
+    }
+
+    const ViewerSettings& settings() const { return settings_; }
+    bool severalFiles() const { return severalFiles_; }
+
+  private:
+    const Options& options_;
+    const Environment& environment_;
+    bool severalFiles_;
+    ViewerSettings settings_;
+};
+
+// ---- reporting -------------------------------------------------------------
+
+class Reporter {
+  public:
+    Reporter(const Options& options, const Environment& environment, std::ostream& out,
+             std::ostream& err, std::size_t total)
+        : options_(options),
+          environment_(environment),
+          out_(out),
+          err_(err),
+          total_(total),
+          progress_(environment.errorIsTerminal && !options.quiet),
+          start_(Clock::now()) {}
+
+    bool openManifest() {
+        if (!options_.manifest) return true;
+        manifest_.open(environment_.currentDirectory / *options_.manifest, std::ios::trunc);
+        if (!manifest_) {
+            err_ << kProgram << ": " << options_.manifest->string()
+                 << ": cannot write the manifest\n";
+            return false;
+        }
+        return true;
+    }
+    bool openSoundLog() {
+        if (!options_.input.soundLog) return true;
+        soundLog_.open(environment_.currentDirectory / *options_.input.soundLog, std::ios::trunc);
+        return true;
+    }
+
+    void take(const Item& item, Outcome& outcome) {
+        clearProgress();
+        if (options_.verbose) err_ << outcome.console;
+        if (options_.input.soundLog) soundLog_ << outcome.soundLog;
+        out_ << outcome.trace;
+        warnings_ += outcome.warnings;
+        if (outcome.ok) {
+            ++rendered_;
+            // With a trace or the texts, standard output carries them alone.
+            const bool named = stillsWanted(options_) && !options_.check.checking();
+            if (options_.info)
+                printInfo(item, outcome);
+            else if (!named)
+                outcome.png.clear();
+            else if (item.output.empty())
+                out_.write(reinterpret_cast<const char*>(outcome.png.data()),
+                           static_cast<std::streamsize>(outcome.png.size()));
+            else
+                out_ << displayPath(item.output, environment_.currentDirectory) << '\n';
+        } else {
+            ++failed_;
+            err_ << kProgram << ": " << item.display << ": " << outcome.reason << '\n';
+        }
+        if (manifest_.is_open()) writeManifestLine(item, outcome);
+        ++done_;
+        showProgress();
+    }
+
+    int finish() {
+        clearProgress();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        if (progress_ || options_.verbose) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%s: %zu rendered, %zu failed, %.2f s\n",
+                          std::string(kProgram).c_str(), rendered_, failed_, seconds);
+            err_ << text;
+        }
+        bool ok = failed_ == 0 && !(options_.check.strict && warnings_ > 0);
+        if (manifest_.is_open()) {
+            manifest_.flush();
+            if (!manifest_) {
+                err_ << kProgram << ": " << options_.manifest->string()
+                     << ": cannot write the manifest\n";
+                ok = false;
+            }
+        }
+        if (options_.input.soundLog) {
+            soundLog_.flush();
+            if (!soundLog_) {
+                err_ << kProgram << ": " << options_.input.soundLog->string()
+                     << ": cannot write the sound log\n";
+                ok = false;
+            }
+        }
+        return ok ? kExitOk : kExitFailed;
+    }
+
+  private:
+    void printInfo(const Item& item, const Outcome& outcome) {
+        out_ << item.display << ": " << outcome.fileBytes << " bytes, picture " << outcome.width
+             << "x" << outcome.height;
+        if (outcome.sauce) {
+            const SauceRecord& s = *outcome.sauce;
+            out_ << ", title " << jsonString(utf8FromCp437Text(s.title)) << ", author "
+                 << jsonString(utf8FromCp437Text(s.author)) << ", group "
+                 << jsonString(utf8FromCp437Text(s.group)) << ", date " << sauceDateText(s);
+        }
+        out_ << '\n';
+    }
+
+    void writeManifestLine(const Item& item, const Outcome& outcome) {
+        manifest_ << "{\"path\":" << jsonString(item.display) << ",\"output\":"
+                  << (outcome.ok && !options_.info && !item.output.empty()
+                          ? jsonString(displayPath(item.output, environment_.currentDirectory))
+                          : std::string("null"))
+                  << ",\"status\":\"" << (outcome.ok ? "rendered" : "failed") << "\"";
+        if (!outcome.ok) manifest_ << ",\"reason\":" << jsonString(outcome.reason);
+        if (outcome.ok)
+            manifest_ << ",\"width\":" << outcome.width << ",\"height\":" << outcome.height;
+        if (outcome.sauce) {
+            const SauceRecord& s = *outcome.sauce;
+            manifest_ << ",\"sauce\":{\"title\":" << jsonString(utf8FromCp437Text(s.title))
+                      << ",\"author\":" << jsonString(utf8FromCp437Text(s.author))
+                      << ",\"group\":" << jsonString(utf8FromCp437Text(s.group))
+                      << ",\"date\":" << jsonString(sauceDateText(s)) << "}";
+        }
+        char time[32];
+        std::snprintf(time, sizeof time, "%.3f", outcome.milliseconds);
+        manifest_ << ",\"milliseconds\":" << time << "}\n";
+    }
+
+    void showProgress() {
+        if (!progress_) return;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
+        const double left = rate > 0 ? static_cast<double>(total_ - done_) / rate : 0;
+        char text[160];
+        std::snprintf(text, sizeof text, "\r%s: %zu of %zu files, %.1f files/s, %.0f s left",
+                      std::string(kProgram).c_str(), done_, total_, rate, left);
+        err_ << text << std::flush;
+        progressShown_ = true;
+    }
+    void clearProgress() {
+        if (!progressShown_) return;
+        err_ << "\r\033[K" << std::flush;
+        progressShown_ = false;
+    }
+
+    const Options& options_;
+    const Environment& environment_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::size_t total_;
+    bool progress_;
+    bool progressShown_ = false;
+    Clock::time_point start_;
+    std::size_t done_ = 0;
+    std::size_t rendered_ = 0;
+    std::size_t failed_ = 0;
+    std::size_t warnings_ = 0;
+    std::ofstream manifest_;
+    std::ofstream soundLog_;
+};
+
+unsigned jobCount(const Options& options) {
+    if (options.jobs > 0) return options.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// --one-loop: the files in one file loop, as the viewer walks them; the
+// pictures are taken and written as each file is shown.
+int runOneLoop(const std::vector<Item>& items, const Options& options, const Renderer& renderer,
+               Reporter& reporter, std::ostream& err, Animation* animation) {
+    for (const Item& item : items) {
+        if (!item.error.empty() || !item.hostPath.empty()) continue;
+        err << kProgram << ": " << item.display << ": --one-loop takes files and directories, "
+            << "not packs or standard input\n";
+        return kExitUsage;
+    }
+    std::vector<SceneFile> list;
+    std::vector<std::size_t> order;  // the items the loop shows, in turn
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].error.empty()) continue;
+        list.push_back(SceneFile{items[i].viewerPath, false, items[i].shownPath});
+        order.push_back(i);
+    }
+    RenderHost host;
+    std::vector<Outcome> outcomes(items.size());
+    std::vector<bool> shown(items.size(), false);
+    std::size_t next = 0;
+    TextHistory history;
+    if (animation) animation->attach(host);
+    renderer.attachCapture(host, [&](const bgi::Graphics& screen, std::string_view scenePath) {
+        if (animation) animation->stillTaken(screen, scenePath);
+        if (next >= order.size()) return;
+        const std::size_t index = order[next++];
+        IndexedPicture picture = history.pictureWith(screen);
+        if (renderer.readSource(items[index], outcomes[index]))
+            renderer.finishPicture(items[index], std::move(picture), outcomes[index]);
+        shown[index] = true;
+    });
+    ViewerSettings settings = renderer.settings();
+    if (options.tall) settings.textScrollWatcher = history.watcher();
+    settings.baud = options.animate.baud;
+    std::ostringstream traced;
+    std::optional<SceneChecker> checker;
+    if (options.check.listening()) {
+        checker.emplace(options.check, *items[order.front()].files, renderer.severalFiles(),
+                        traced);
+        settings.trace = &*checker;
+    }
+    std::ostringstream tones;
+    host.onSpeakerEvent([&](const SpeakerEvent& event) {
+        if (options.input.soundLog) writeSoundLogLine(tones, event);
+    });
+    scriptInput(host, options.input);
+    if (!list.empty()) runViewerOnFiles(host, *items[order.front()].files, list, settings);
+    bool consoleGiven = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // A file after an Esc was never shown: it has no picture, and that
+        // is what was asked for.
+        if (items[i].error.empty() && !shown[i]) continue;
+        Outcome& outcome = outcomes[i];
+        if (!items[i].error.empty()) outcome.reason = items[i].error;
+        // The loop's console text, tones and trace go out once, with the
+        // first file reported.
+        if (!consoleGiven) {
+            outcome.console = host.console();
+            outcome.soundLog = tones.str();
+            outcome.trace = traced.str();
+            outcome.warnings = checker ? checker->warningCount() : 0;
+            consoleGiven = true;
+        }
+        reporter.take(items[i], outcome);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int run(const Options& options, const Environment& environment, std::ostream& out,
+        std::ostream& err) {
+    InputCollector collector(options, environment);
+    std::string usageError;
+    std::vector<Item> items = collector.collect(usageError);
+    const bool manyPictures = collector.manyPictures() || items.size() > 1;
+    if (usageError.empty()) usageError = placeOutputs(items, options, environment, manyPictures);
+    if (usageError.empty()) usageError = findCollision(items);
+    if (!usageError.empty()) {
+        err << kProgram << ": " << usageError << '\n';
+        return kExitUsage;
+    }
+    if (options.output && items.size() > 1 && options.output->string() != "-") {
+        const fs::path directory = environment.currentDirectory / *options.output;
+        if (!isDirectory(directory)) {
+            err << kProgram << ": " << options.output->string()
+                << ": cannot create the directory\n";
+            return kExitFailed;
+        }
+    }
+
+    if (options.check.checking() && options.output && options.output->string() == "-") {
+        err << kProgram << ": -o - and a trace or the texts cannot share standard output\n";
+        return kExitUsage;
+    }
+
+    Reporter reporter(options, environment, out, err, items.size());
+    if (!reporter.openManifest()) return kExitFailed;
+    reporter.openSoundLog();
+    const Renderer renderer(options, environment, manyPictures);
+    // An animation shows the files one after the other, as the viewer walks
+    // them: it runs them through one file loop.
+    std::unique_ptr<Animation> animation;
+    if (options.animate.output) {
+        animation = std::make_unique<Animation>(
+            options.animate, environment.currentDirectory / *options.animate.output);
+        if (!animation->open(err)) return kExitFailed;
+    }
+    if (options.oneLoop || animation) {
+        const int status = runOneLoop(items, options, renderer, reporter, err, animation.get());
+        if (status != kExitOk) return status;
+    } else {
+        batch::runOrdered<Outcome>(
+            items.size(), jobCount(options),
+            [&](std::size_t i) { return renderer.renderAlone(items[i]); },
+            [&](std::size_t i, Outcome& outcome) { reporter.take(items[i], outcome); });
+    }
+    int status = reporter.finish();
+    if (animation) {
+        if (!animation->finish(err))
+            status = kExitFailed;
+        else if (!options.check.checking())
+            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
+    }
+    return status;
+}
+
+ScreensRun runScreens(const Options& options, const Environment& environment,
+                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare,
+                      TraceSink* trace) {
+    const dos::FileSystem files(environment.dataHome, environment.currentDirectory);
+    RenderHost host;
+    if (prepare) prepare(host);
+    // Clicks change the screen at the waits: the picture is taken after them.
+    if (options.input.hasClicks())
+        host.onWaitEnding(screen);
+    else if (options.statusLine)
+        host.onStatusLineShown(screen);
+    else
+        host.onSceneFinished(screen);
+    scriptInput(host, options.input);
+    // Tones go straight to the log as they sound; without a log they are
+    // dropped, so a scene full of sounds costs no memory.
+    std::ofstream soundLog;
+    if (options.input.soundLog)
+        soundLog.open(environment.currentDirectory / *options.input.soundLog, std::ios::trunc);
+    host.onSpeakerEvent([&](const SpeakerEvent& event) {
+        if (options.input.soundLog) writeSoundLogLine(soundLog, event);
+    });
+    ViewerSettings settings;
+    settings.banner = options.verbose;
+    settings.iconDirectory = options.iconDirectory;
+    settings.fontDirectory = options.fontDirectory;
+    settings.baud = options.animate.baud;
+    settings.trace = trace;
+    ScreensRun result;
+    result.viewer = runViewerReporting(host, files, options.files, settings);
+    console << host.console();
+    soundLog.flush();
+    result.soundLogWritten = !options.input.soundLog || static_cast<bool>(soundLog);
+    return result;
+}
+
+}  // namespace vellox::render
