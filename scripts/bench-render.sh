@@ -29,11 +29,11 @@ for file in "$work"/art/*.ANS; do
     start=$EPOCHREALTIME
     "$render" -o "$work/ours/$name.png" "$file" >/dev/null
     end=$EPOCHREALTIME
-    ours+=("$(( (${end/./} - ${start/./}) ))")
+    ours+=("$(( ${end/./} - ${start/./} ))")
     start=$EPOCHREALTIME
     ansilove -q -o "$work/theirs/$name.png" "$file" >/dev/null
     end=$EPOCHREALTIME
-    theirs+=("$(( (${end/./} - ${start/./}) ))")
+    theirs+=("$(( ${end/./} - ${start/./} ))")
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

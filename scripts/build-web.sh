@@ -6,8 +6,8 @@
 # Steps, all inside build-web/:
 #   host/   the build-time generators (fonts) built natively; VELLOX_HOST_BUILD
 #           names an existing native build tree to take them from instead
-#   deps/   zlib and libpng built for WebAssembly from Debian's own source
-#           packages, the same versions the native renderer links, so a PNG
+#   deps/   zlib, libpng and libdeflate built for WebAssembly from Debian's own
+#           source packages, the same versions the native renderer links, so a PNG
 #           saved on the page is byte for byte the renderer's
 #   cmake/  the WebAssembly build of the core, the web host and the page
 #   site/   the page
@@ -53,6 +53,7 @@ ensure_deb_src() {
         return
     fi
     local suite
+    # shellcheck source=/dev/null
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     echo "build-web: adding a deb-src entry for $suite"
     as_root tee /etc/apt/sources.list.d/vellox-deb-src.sources >/dev/null <<EOF
@@ -96,14 +97,15 @@ build_static() {
     emar rcs "$deps/lib/lib$name.a" "${objects[@]}"
 }
 
-if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a ]]; then
-    step "zlib and libpng from Debian sources ($deps)"
+if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a || ! -f $deps/lib/libdeflate.a ]]; then
+    step "zlib, libpng and libdeflate from Debian sources ($deps)"
     started=$(date +%s)
     rm -rf "$deps"
     mkdir -p "$deps/src" "$deps/include" "$deps/lib"
     ensure_deb_src
     fetch_source zlib zlib1g-dev
     fetch_source libpng1.6 libpng-dev
+    fetch_source libdeflate libdeflate-dev
     zlib_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
     png_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
     cp "$zlib_dir"/zlib.h "$zlib_dir"/zconf.h "$deps/include/"
@@ -114,17 +116,27 @@ if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a ]]; then
     build_static png16 "$png_dir" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c \
         pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c \
         pngwutil.c
-    echo "build-web: zlib $(basename "$zlib_dir"), libpng $(basename "$png_dir")" \
+    # The PNG writer compresses with libdeflate; its portable code is all the
+    # page needs (the processor-specific parts compile to nothing here).
+    deflate_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'libdeflate-*' | head -n 1)
+    cp "$deflate_dir/libdeflate.h" "$deps/include/"
+    build_static deflate "$deflate_dir/lib" adler32.c crc32.c deflate_compress.c \
+        deflate_decompress.c utils.c zlib_compress.c zlib_decompress.c
+    echo "build-web: zlib $(basename "$zlib_dir"), libpng $(basename "$png_dir")," \
+        "libdeflate $(basename "$deflate_dir")" \
         "built in $(($(date +%s) - started)) s"
 fi
 
 # ---- the page ------------------------------------------------------------------
 
 step "WebAssembly build ($out/cmake)"
+# VELLOX_WEB_CMAKE_ARGS holds further cmake arguments, split at blanks.
+# shellcheck disable=SC2086
 cmake -S . -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
     -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" \
     -DPNG_LIBRARY="$deps/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
+    -DLIBDEFLATE_LIBRARY="$deps/lib/libdeflate.a" -DLIBDEFLATE_INCLUDE_DIR="$deps/include" \
     ${VELLOX_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$out/cmake" -j"$jobs" --target vellox-web
 

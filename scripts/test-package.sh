@@ -32,7 +32,7 @@ trap cleanup EXIT
 cmake --build "$build" --target package -j"${VELLOX_JOBS:-$(nproc)}" >"$work/package.log" 2>&1 ||
     { tail -n 40 "$work/package.log"; fail "the package did not build"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb=$(ls "$build"/vellox_"$version"_*.deb 2>/dev/null | head -n 1)
+deb=$(find "$build" -maxdepth 1 -name "vellox_${version}_*.deb" | head -n 1)
 [[ -f $deb ]] || fail "no vellox_${version}_*.deb in $build"
 say "$(basename "$deb"): $(stat -c %s "$deb") bytes, $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
 depends=$(dpkg-deb -f "$deb" Depends)

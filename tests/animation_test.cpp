@@ -176,6 +176,7 @@ class AnimationFiles : public ::testing::Test {
     std::vector<std::uint32_t> rgb(const std::vector<std::uint8_t>& pixels,
                                    const Palette16& palette) const {
         std::vector<std::uint32_t> out;
+        out.reserve(pixels.size());
         for (std::uint8_t p : pixels)
             out.push_back(bgi::egaToRgb(palette[p]));
         return out;

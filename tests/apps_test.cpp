@@ -83,11 +83,13 @@ Started startProgram(const fs::path& program, const std::vector<std::string>& ar
     std::vector<std::string> argvText{program.string()};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argvText.size() + 1);
     for (std::string& arg : argvText)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<std::string> envText = env;
     std::vector<char*> envp;
+    envp.reserve(envText.size() + 1);
     for (std::string& entry : envText)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -817,6 +819,7 @@ class WindowManager {
             ::dup2(quiet, 2);
             std::vector<std::string> envText = env;
             std::vector<char*> envp;
+            envp.reserve(envText.size() + 1);
             for (std::string& entry : envText)
                 envp.push_back(entry.data());
             envp.push_back(nullptr);

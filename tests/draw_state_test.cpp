@@ -37,8 +37,8 @@ void PrintTo(const DrawingState& d, std::ostream* os) {
     for (int row : d.userPattern)
         *os << " " << row;
     *os << ", palette";
-    for (int entry : d.palette.colours)
-        *os << " " << entry;
+    for (const auto entry : d.palette.colours)
+        *os << " " << static_cast<int>(entry);
     *os << ", view " << d.view.left << "," << d.view.top << "," << d.view.right << ","
         << d.view.bottom << (d.view.clip ? " clip" : "") << ", text " << d.text.font << "/"
         << d.text.direction << "/" << d.text.charSize << "/" << d.text.horiz << "/" << d.text.vert
@@ -142,8 +142,7 @@ TEST_F(DrawStateTest, RefusedOrMalformedSettingsLeaveTheOldOnes) {
         "!|S0C0F\r\n",      // the user pattern is chosen by s only
         "!|=05000001\r\n",  // style 5
         "!|=00000004\r\n",  // thickness 4
-        "!|s0000000000000000"
-        "0G\r\n",        // colour 16: neither pattern nor colour
+        "!|s00000000000000000G\r\n",  // colour 16: neither pattern nor colour
         "!|a0G05\r\n",   // index 16
         "!|S09 \r\n",    // a blank in a field
         "!|Q0102|\r\n",  // cut short: no entry is set

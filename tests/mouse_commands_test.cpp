@@ -222,7 +222,7 @@ TEST_F(MouseCommands, ResetOnActivateLeavesOneFullScreenNextField) {
 // read shows whether a click went on to the next file.
 class MouseFieldsInTheFileLoop : public ::testing::Test {
   protected:
-    int keysReadWith(std::string_view firstScene, std::vector<ScriptedClick> clicks) {
+    int keysReadWith(std::string_view firstScene, const std::vector<ScriptedClick>& clicks) {
         t.writeFile("A.RIP", firstScene);
         t.writeFile("B.RIP", "");
         HeadlessHost host;

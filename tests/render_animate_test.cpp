@@ -232,7 +232,7 @@ TEST_F(RenderAnimate, MinutesOfSoundWithoutDrawingCostOneFrame) {
     EXPECT_GE(longest->delayMs, 64 * 1875);
     EXPECT_EQ(centreOf(*longest), kBlue);
     EXPECT_NEAR(static_cast<double>(totalMs(*gif)),
-                static_cast<double>(lineMicrosFor(scene.size(), 2400) / 1000 + 64 * 1875 + 3000),
+                static_cast<double>(lineMicrosFor(scene.size(), 2400)) / 1000.0 + 64 * 1875 + 3000,
                 40.0);
 }
 

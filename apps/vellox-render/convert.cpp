@@ -402,8 +402,8 @@ class TextHistory {
 
 class Renderer {
   public:
-    Renderer(const Options& options, const Environment& environment, bool severalFiles)
-        : options_(options), environment_(environment), severalFiles_(severalFiles) {
+    Renderer(const Options& options, bool severalFiles)
+        : options_(options), severalFiles_(severalFiles) {
         settings_.banner = options.verbose;
         settings_.iconDirectory = options.iconDirectory;
         settings_.fontDirectory = options.fontDirectory;
@@ -554,7 +554,6 @@ class Renderer {
 
   private:
     const Options& options_;
-    const Environment& environment_;
     bool severalFiles_;
     ViewerSettings settings_;
 };
@@ -818,7 +817,7 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     Reporter reporter(options, environment, out, err, items.size());
     if (!reporter.openManifest()) return kExitFailed;
     reporter.openSoundLog();
-    const Renderer renderer(options, environment, manyPictures);
+    const Renderer renderer(options, manyPictures);
     // An animation shows the files one after the other, as the viewer walks
     // them: it runs them through one file loop.
     std::unique_ptr<Animation> animation;

@@ -117,8 +117,7 @@ std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
                                 std::string_view argument) {
     if (probe(files, kDataHomeIcons, kIconPattern)) return std::string(kDataHomeIcons);
     if (probe(files, "", kIconPattern)) return {};
-    const std::string argumentDirectory =
-        directoryPrefixOf(argument, DirectoryMarks::SeparatorsOnly);
+    std::string argumentDirectory = directoryPrefixOf(argument, DirectoryMarks::SeparatorsOnly);
     if (argumentDirectory.size() <= dos::kPathMax && probe(files, argumentDirectory, kIconPattern))
         return argumentDirectory;
     return askForIconDirectory(files, host);

@@ -147,7 +147,8 @@ void Graphics::moveScreenRows(int dy, int x0, int y0, int x1, int y1) {
     const int left = std::max(x0, 0);
     const int right = std::min(x1, kMaxX);
     if (left > right || y0 > y1) return;
-    const std::size_t count = static_cast<std::size_t>(right - left + 1);
+    const int width = right - left + 1;
+    const auto count = static_cast<std::size_t>(width);
     const auto copyRow = [&](long long source) {
         const long long target = source + dy;
         if (source < 0 || source > kMaxY || target < 0 || target > kMaxY) return;

@@ -107,10 +107,11 @@ void Graphics::drawTextCell(int left, int top, int width, int height, std::uint8
     const int x1 = std::min(left + width - 1, kMaxX);
     const int y0 = std::max(top, 0);
     const int y1 = std::min(top + height - 1, kMaxY);
-    if (x0 <= x1)
+    const int spanWidth = x1 - x0 + 1;
+    if (spanWidth > 0)
         for (int y = y0; y <= y1; ++y)
             std::memset(pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth + x0, paper,
-                        static_cast<std::size_t>(x1 - x0 + 1));
+                        static_cast<std::size_t>(spanWidth));
     for (int row = 0; row < kCell; ++row) {
         const int y = top + row;
         const std::uint8_t bits = glyph[row];

@@ -117,7 +117,7 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
 // else the component as written.
 fs::path resolveComponent(const fs::path& directory, std::string_view component) {
     std::error_code ec;
-    const fs::path exact = directory / fs::path(std::string(component));
+    fs::path exact = directory / fs::path(std::string(component));
     if (fs::exists(fs::symlink_status(exact, ec))) return exact;
 
     std::vector<std::string> candidates;
