@@ -54,27 +54,29 @@ def check(condition, what):
 
 
 def read_indexed_png(path):
-    """The palette (RGB triples) and the index of every pixel of an 8-bit
-    palette PNG as the renderer writes it."""
+    """The palette (RGB triples) and the index of every pixel of a palette
+    PNG as the renderer writes it (1, 2, 4 or 8 bits a pixel)."""
     data = open(path, "rb").read()
-    pos, palette, idat = 8, None, b""
+    pos, palette, idat, depth = 8, None, b"", 8
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (width, height, depth, colour) == (WIDTH, HEIGHT, 8, 3), path
+            assert (width, height, colour) == (WIDTH, HEIGHT, 3) and depth in (1, 2, 4, 8), path
         elif kind == b"PLTE":
             palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(WIDTH)
+    stride = (WIDTH * depth + 7) // 8
+    rows, previous = [], bytearray(stride)
     for y in range(HEIGHT):
-        start = y * (WIDTH + 1)
-        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + WIDTH])
-        for x in range(WIDTH):
+        start = y * (stride + 1)
+        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        # Below 8 bits a pixel the filters work on whole bytes.
+        for x in range(stride):
             left = row[x - 1] if x else 0
             up = previous[x]
             upper_left = previous[x - 1] if x else 0
@@ -89,8 +91,10 @@ def read_indexed_png(path):
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - upper_left)
                 predictor = left if pa <= pb and pa <= pc else up if pb <= pc else upper_left
                 row[x] = (row[x] + predictor) & 255
-        rows.append(bytes(row))
         previous = row
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        rows.append(bytes((row[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask
+                          for x in range(WIDTH)))
     return palette, b"".join(rows)
 
 
@@ -244,7 +248,8 @@ try:
     check(page_state()["lastScene"] == "SHAPES.RIP", "two files: the first is shown first")
     press(Keys.ENTER)
     state = wait_for(lambda s: s["scenesShown"] >= 2, "Enter to go on to the next file")
-    count, _ = differences(render("pair", ["SHAPES.RIP", "COLORS.ANS"]), canvas_pixels())
+    count, _ = differences(render("pair", ["SHAPES.RIP", "COLORS.ANS"], "--one-loop"),
+                           canvas_pixels())
     check(state["lastScene"] == "COLORS.ANS" and count == 0,
           "Enter moves to the next file, drawn as the renderer draws it after the first")
     shown = canvas_pixels()
