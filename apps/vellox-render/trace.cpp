@@ -1,12 +1,12 @@
 #include "trace.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <istream>
 #include <memory>
+
+#include "platform/cp437.h"
 
 namespace vellox::render {
 
@@ -16,32 +16,6 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kHeart = 0x03;  // starts a two-byte colour code
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr std::size_t kEscapeParametersMax = 16;
-
-// The UTF-8 text of each byte from 0x80 up, from the C library's converter;
-// a byte it cannot convert becomes U+FFFD.
-std::array<std::string, 128> makeHighHalf() {
-    std::array<std::string, 128> table;
-    table.fill("\xEF\xBF\xBD");
-    iconv_t converter = iconv_open("UTF-8", "CP437");
-    if (reinterpret_cast<std::intptr_t>(converter) == -1) return table;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        char in = static_cast<char>(0x80 + i);
-        std::array<char, 8> out{};
-        char* inPointer = &in;
-        char* outPointer = out.data();
-        std::size_t inLeft = 1;
-        std::size_t outLeft = out.size();
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1))
-            table[i] = std::string(out.data(), out.size() - outLeft);
-    }
-    iconv_close(converter);
-    return table;
-}
-
-const std::array<std::string, 128>& highHalf() {
-    static const std::array<std::string, 128> table = makeHighHalf();
-    return table;
-}
 
 void appendHex(std::string& out, unsigned value, int digits) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -68,7 +42,7 @@ std::string cQuoted(std::string_view text) {
             out += "\\x";
             appendHex(out, b, 2);
         } else if (b >= 0x80) {
-            out += highHalf()[b - 0x80];
+            appendUtf8(out, unicodeFromCp437(b));
         } else {
             out.push_back(c);
         }
@@ -89,7 +63,7 @@ std::string jsonString(std::string_view text) {
             out += "\\u";
             appendHex(out, b, 4);
         } else if (b >= 0x80) {
-            out += highHalf()[b - 0x80];
+            appendUtf8(out, unicodeFromCp437(b));
         } else {
             out.push_back(c);
         }
@@ -196,7 +170,7 @@ std::string cp437ToUtf8(std::string_view bytes) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80)
-            out += highHalf()[b - 0x80];
+            appendUtf8(out, unicodeFromCp437(b));
         else
             out.push_back(c);
     }

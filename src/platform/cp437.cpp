@@ -43,22 +43,30 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
     return std::nullopt;
 }
 
+char32_t unicodeFromCp437(std::uint8_t byte) {
+    return byte < 0x80 ? char32_t{byte} : kCp437UpperHalf[byte - 0x80];
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+        return;
+    }
+    if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+}
+
 std::string utf8FromCp437(std::string_view text) {
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-            continue;
-        }
-        const char32_t code = kCp437UpperHalf[byte - 0x80];
-        if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        const bool control = byte < 0x20 || byte == 0x7F;
+        appendUtf8(out, control ? U'?' : unicodeFromCp437(byte));
     }
     return out;
 }

@@ -12,6 +12,11 @@ namespace vellox {
 // The code page 437 byte for a typed character, or nothing when the code
 // page has no such character (control characters included).
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
+// The character a code page 437 byte stands for; bytes below 0x80 are
+// themselves, control characters included.
+char32_t unicodeFromCp437(std::uint8_t byte);
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane.
+void appendUtf8(std::string& out, char32_t codePoint);
 // Code page 437 text as UTF-8; control characters become '?'.
 std::string utf8FromCp437(std::string_view text);
 // Decodes one UTF-8 sequence at `text`, advancing it; a malformed byte
