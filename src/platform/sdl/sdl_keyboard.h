@@ -10,16 +10,14 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
 
 namespace vellox {
 
 // The bytes a key press delivers to the program: nothing, one byte, or 0 and
 // a scan code for an extended key. Printable characters come from text
 // input instead (see cp437FromUnicode).
-struct KeyBytes {
-    std::array<std::uint8_t, 2> bytes{};
-    int count = 0;
-};
+using KeyBytes = pc::KeyBytes;
 KeyBytes translateKey(int sdlKeycode, unsigned sdlModifiers);
 
 // Whether the press of `sdlKeycode` with these modifiers is an Alt key

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/dos/dos_constants.h"
 #include "platform/image/png_image.h"
 #include "platform/web/web_keyboard.h"
 
@@ -43,10 +44,7 @@ constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
 // A button: [2 or 3, DOM button number, screen x, screen y, on the screen]
 constexpr int kDomLeft = 0, kDomMiddle = 1, kDomRight = 2;
 
-constexpr int kPressMask = 2;
-constexpr int kReleaseMask = 4;
-constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
-constexpr std::uint8_t kEsc = 27;
+
 // A wait with nothing to do still looks at its stop condition this often.
 constexpr double kIdleWaitMs = 250.0;
 constexpr double kForever = 1e300;
@@ -54,11 +52,11 @@ constexpr double kForever = 1e300;
 int buttonBit(int domButton) {
     switch (domButton) {
         case kDomLeft:
-            return kLeftButton;
+            return dos::kLeftButton;
         case kDomRight:
-            return kRightButton;
+            return dos::kRightButton;
         case kDomMiddle:
-            return kMiddleButton;
+            return dos::kMiddleButton;
         default:
             return 0;
     }
@@ -203,8 +201,8 @@ void WebHost::handleKey(const std::array<int, 8>& event) {
 void WebHost::handleButton(const std::array<int, 8>& event, bool pressed) {
     const int bit = buttonBit(event[1]);
     buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
-    if (bit != kLeftButton || stopRequested_) return;
-    if (!(handlerMask_ & (pressed ? kPressMask : kReleaseMask)) || !handler_) return;
+    if (bit != dos::kLeftButton || stopRequested_) return;
+    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_) return;
     const bool inside = event[4] != 0;
     if (pressed && !inside) return;
     const MouseEvent mouse{buttons_, std::clamp(event[2], rangeXMin_, rangeXMax_),
@@ -243,7 +241,7 @@ int WebHost::readKey(const bgi::Graphics& screen) {
         keys_.pop_front();
         return byte;
     }
-    return kEsc;  // only reached once the run was stopped
+    return dos::kEscape;  // only reached once the run was stopped
 }
 
 void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/pc_keyboard.h"
+
 namespace vellox {
 
 // The keys that are not characters, numbered as the page's script numbers
@@ -44,10 +46,7 @@ struct WebKeyPress {
     bool altGr = false;  // the right Alt key
 };
 
-struct WebKeyBytes {
-    std::array<std::uint8_t, 2> bytes{};
-    int count = 0;
-};
+using WebKeyBytes = pc::KeyBytes;
 
 // The bytes of a key press; nothing for a key the program does not read or
 // a character code page 437 lacks.
