@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -21,6 +22,10 @@ class StrokedFont {
 public:
     // Returns nothing for a file that is not a complete, valid stroked font.
     static std::optional<StrokedFont> parse(std::span<const std::uint8_t> bytes);
+    // The same, shared by every caller that hands over the same bytes: the
+    // few font files of a run are parsed once per process, however many
+    // sessions load them. A handful of recent files are kept.
+    static std::shared_ptr<const StrokedFont> parseShared(std::span<const std::uint8_t> bytes);
 
     int firstChar() const { return firstChar_; }
     int charCount() const { return static_cast<int>(advances_.size()); }

@@ -155,7 +155,10 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 FileSystem::FileSystem(std::filesystem::path dataHome, std::filesystem::path currentDirectory)
     : dataHome_(std::move(dataHome)), currentDirectory_(std::move(currentDirectory)) {}
 
+FileSystem::FileSystem(std::shared_ptr<FileStore> store) : store_(std::move(store)) {}
+
 fs::path FileSystem::toHostPath(std::string_view dosPath) const {
+    if (store_) return fs::path(std::string(dosPath));
     const std::string_view path = withoutDrive(dosPath);
     const bool rooted = !path.empty() && isSeparator(path.front());
     std::vector<std::string_view> parts = splitComponents(path);
@@ -183,6 +186,7 @@ fs::path FileSystem::toHostPath(std::string_view dosPath) const {
 }
 
 std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) const {
+    if (store_) return store_->findFiles(dosPattern);
     const auto [directoryPart, namePattern] = splitLastComponent(dosPattern);
     std::vector<std::string> names;
     if (namePattern.empty()) return names;
@@ -206,10 +210,12 @@ std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) cons
 }
 
 bool FileSystem::exists(std::string_view dosPath) const {
+    if (store_) return store_->exists(dosPath);
     return isRegularFile(toHostPath(dosPath));
 }
 
 std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPath) const {
+    if (store_) return store_->openForReading(dosPath);
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
     if (!isRegularFile(path)) return nullptr;
@@ -219,6 +225,7 @@ std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPat
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
+    if (store_) return store_->readFileUpTo(dosPath, SIZE_MAX, nullptr);
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
     if (!isRegularFile(path)) return std::nullopt;
@@ -241,6 +248,7 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view d
 std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_view dosPath,
                                                                   std::size_t maxBytes,
                                                                   bool* longer) const {
+    if (store_) return store_->readFileUpTo(dosPath, maxBytes, longer);
     if (longer) *longer = false;
     const fs::path path = toHostPath(dosPath);
     // Only regular files: a device or a pipe could block or never end.
@@ -272,6 +280,11 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_vi
 bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,
                            std::size_t* written) const {
     if (written) *written = 0;
+    if (store_) {
+        if (!store_->writeFile(dosPath, bytes)) return false;
+        if (written) *written = bytes.size();
+        return true;
+    }
     const fs::path path = toHostPath(dosPath);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -289,6 +302,7 @@ bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_
 }
 
 bool FileSystem::removeFile(std::string_view dosPath) const {
+    if (store_) return store_->removeFile(dosPath);
     const fs::path path = toHostPath(dosPath);
     if (!isRegularFile(path)) return false;
     std::error_code ec;

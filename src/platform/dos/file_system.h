@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/file_store.h"
+
 namespace vellox::dos {
 
 // True when `name` matches the DOS wildcard `pattern` ('*' and '?'),
@@ -26,8 +28,12 @@ class FileSystem {
     // taken from `currentDirectory`.
     explicit FileSystem(std::filesystem::path dataHome,
                         std::filesystem::path currentDirectory = std::filesystem::current_path());
+    // The same services over another store (an in-memory disk); copies share
+    // the store.
+    explicit FileSystem(std::shared_ptr<FileStore> store);
 
-    // The host path for a DOS path. Each existing component is matched
+    // The host path for a DOS path (over another store: the DOS path as
+    // written). Each existing component is matched
     // exactly first, then case-insensitively; components that do not exist
     // are kept as written.
     std::filesystem::path toHostPath(std::string_view dosPath) const;
@@ -60,6 +66,7 @@ class FileSystem {
   private:
     std::filesystem::path dataHome_;
     std::filesystem::path currentDirectory_;
+    std::shared_ptr<FileStore> store_;  // when set, it holds the files, not the host
 };
 
 }  // namespace vellox::dos

@@ -1,0 +1,20 @@
+// A saved-screen file of arbitrary bytes, restored by a scene under the
+// plain name and a numbered one, with a text window and a viewport set so
+// the restored strips meet a moved origin, then saved and restored again.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_disk.h"
+
+namespace {
+
+constexpr std::string_view kScene =
+    "!|1\x1b$RESTORE$|v0A0AH09G|1\x1b$RESTORE1$|1\x1b$SAVE2$|1\x1b$RESTORE2$\r\n"
+    "!|1\x1b$RESTOREALL$|1\x1b$SAVEALL$|1\x1b$RESTOREALL$\r\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vellox::fuzz::showSceneOverFiles(kScene, {"DURAVOV.SAV", "DURAVOV1.SAV"}, {data, size});
+    return 0;
+}
