@@ -16,6 +16,8 @@ import shutil
 import sys
 import tempfile
 
+MIN_BYTES = 256
+
 def measure(render, scene, work):
     # Reap the child ourselves so its own rusage is read, not a running sum.
     for entry in os.listdir(work):
@@ -42,6 +44,8 @@ def main():
 
     scenes = []
     for folder in args.corpus:
+        if not os.path.isdir(folder):
+            continue
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
             if os.path.isfile(path):
@@ -57,8 +61,11 @@ def main():
             rows.append((scene, os.path.getsize(scene), seconds, kib, status))
 
     base = min(row[2] for row in rows)
+
+    # Below a few hundred bytes the clock's noise is larger than the work:
+    # small inputs are charged as if they held MIN_BYTES.
     def per_byte(row):
-        return (row[2] - base) / max(row[1], 1)
+        return max(row[2] - base, 0) / max(row[1], MIN_BYTES)
 
     print(f"fuzz-cost: {len(rows)} inputs, {sum(r[1] for r in rows)} bytes, "
           f"{sum(r[2] for r in rows):.1f} s CPU")

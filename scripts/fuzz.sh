@@ -5,8 +5,8 @@
 # weight below. The corpus grows in build-fuzz/corpus/HARNESS and is kept
 # for the next campaign; crashes, leaks, timeouts, memory blow-ups and slow
 # inputs are kept in build-fuzz/findings/HARNESS/. At the end each
-# harness's inputs run and findings are listed, and the slowest corpus
-# inputs named.
+# harness's inputs run and findings are listed, and what the scenes of the
+# corpus cost is measured (scripts/fuzz-cost.py).
 #   scripts/fuzz.sh [MINUTES]
 # VELLOX_FUZZ_WORKERS sets the number of workers (default: every core),
 # VELLOX_FUZZ_ONLY a space-separated list of harnesses to run.
@@ -81,5 +81,10 @@ for entry in "${selected[@]}"; do
         "$(find "build-fuzz/corpus/$name" -type f | wc -l)" "$found"
     find "build-fuzz/findings/$name" -type f -printf '    %p\n'
 done
+
+# What each scene of the corpus costs a build without sanitizers.
 echo
-bash scripts/fuzz-cost.sh build-fuzz "$root/build-fuzz/corpus/session"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target vellox-render >/dev/null
+python3 scripts/fuzz-cost.py build/bin/vellox-render build-fuzz/corpus/session \
+    build-fuzz/findings/session

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the fuzzers' seed corpus: for each harness a folder under OUT of
 # small inputs made here, so that together they reach every command and
-# every file format a harness reads.
+# every file format a harness reads, and the inputs kept from campaigns in
+# fuzz/regressions/HARNESS/.
 #   scripts/make-fuzz-seeds.sh OUT RENDER DATA_HOME
 # RENDER is a built vellox-render (it writes the saved files a scene makes:
 # icons, clipboard, saved screens, field files); DATA_HOME holds the fonts.
@@ -22,7 +23,9 @@ done
 
 ESC=$'\e'
 CRLF=$'\r\n'
-SCRIPT_MARK='\x00\xffscript:'
+# A scene's input script follows this mark (see fuzz/fuzz_disk.h); the
+# records are given as printf escapes.
+with_script() { cat "$1"; printf '%b' "\\x00\\xffscript:$2"; }
 
 # One scene per command: every command letter at both levels with operands
 # of the kind real scenes use.
@@ -45,29 +48,26 @@ variables=(ETW EGW MUSIC ALARM PHASER REVPHASER BEEP STW RTW SMF RMF SCB COFF CO
 
 scene=$out/session
 prelude="!|*|c0F|S0104|B1010HH90|c0E|L0000HR9P$CRLF"
-n=0
-for command in "${level0[@]}"; do
-    printf '%s!|%s|%s%s' "$prelude" "$command" "$command" "$CRLF" >"$scene/level0-$((n++)).rip"
+for i in "${!level0[@]}"; do
+    printf '%s!|%s|%s%s' "$prelude" "${level0[i]}" "${level0[i]}" "$CRLF" >"$scene/level0-$i.rip"
 done
-n=0
-for command in "${level1[@]}"; do
-    printf '%s!|1%s%s' "$prelude" "$command" "$CRLF" >"$scene/level1-$((n++)).rip"
+for i in "${!level1[@]}"; do
+    printf '%s!|1%s%s' "$prelude" "${level1[i]}" "$CRLF" >"$scene/level1-$i.rip"
 done
 for variable in "${variables[@]}"; do
     printf '%s!|1%s$%s$%s' "$prelude" "$ESC" "$variable" "$CRLF" >"$scene/variable-$variable.rip"
 done
 # Pick lists, buttons and pauses, each with a script of clicks and keys
 # (see fuzz/fuzz_disk.h): click records are 00 X Y, key records 80 LOW HIGH.
-printf '%s!|1%s$BEEP$((*Colours::^MRed,^MGreen,Blue))%s' "$prelude" "$ESC" "$CRLF" \
+printf '%s!|1%s%s((*Colours::^MRed,^MGreen,Blue))%s' "$prelude" "$ESC" "\$BEEP\$" "$CRLF" \
     >"$scene/pick.rip"
-{ cat "$scene/pick.rip"; printf "$SCRIPT_MARK"'\x00\x50\x40\x80\x0d\x00'; } >"$scene/pick-keys.rip"
+with_script "$scene/pick.rip" '\x00\x50\x40\x80\x0d\x00' >"$scene/pick-keys.rip"
 printf '%s!|1B0C0C030ROW010F000F080200000E07000000|1U1010HH2000000<>OK<>O^M%s' \
     "$prelude" "$CRLF" >"$scene/button.rip"
-{ cat "$scene/button.rip"; printf "$SCRIPT_MARK"'\x00\x10\x08\x80\x4f\x00'; } \
-    >"$scene/button-click.rip"
+with_script "$scene/button.rip" '\x00\x10\x08\x80\x4f\x00' >"$scene/button-click.rip"
 printf '%s!|1M0010105050110000Field^M|1K|1M0100001R1R110000^[Esc^M%s' "$prelude" "$CRLF" \
     >"$scene/fields.rip"
-{ cat "$scene/fields.rip"; printf "$SCRIPT_MARK"'\x00\x08\x08\x00\x01\x01\x80\x1b\x00'; } \
+with_script "$scene/fields.rip" '\x00\x08\x08\x00\x01\x01\x80\x1b\x00' \
     >"$scene/fields-click.rip"
 # Text, ANSI and WWIV colour codes, and a nested read.
 printf '%s[0;1;33;44mANSI%s[2J%s[10;20Htext%s[K\x03' "$ESC" "$ESC" "$ESC" "$ESC" \
@@ -100,4 +100,12 @@ done
 for i in 0 1 2 3 4 5 6 7; do
     head -c $((64 + 64 * i)) /dev/zero | tr '\0' "\\$(printf '%03o' $((i * 29 + 1)))" \
         >"$out/draw_calls/pattern-$i"
+done
+
+# Inputs that campaigns found, kept so every run tries them again.
+for kept in "$root"/fuzz/regressions/*/; do
+    [[ -d $kept ]] || continue
+    harness=$(basename "$kept")
+    mkdir -p "$out/$harness"
+    cp "$kept"* "$out/$harness/"
 done

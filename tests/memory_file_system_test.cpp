@@ -52,21 +52,44 @@ TEST(MemoryFileSystemTest, AnswersAsTheHostFileSystemDoes) {
     const dos::FileSystem memory = disks.memory();
     // Writes that succeed or fail alike, then questions about the result.
     const char* writes[] = {
-        "FROG.RIP", "frog.rip", "Art\\Scene.Rip", "c:art/two.ICN", "art\\..\\UP.ICN",
-        "\\duravov\\fonts\\TRIP.CHR", "\\DURAVOV\\FONTS\\trip.chr", "nowhere\\X.ICN", "art",
-        "art\\", ".\\DOT.SAV", "README", "C:ripclip.brd",
+        "FROG.RIP",
+        "frog.rip",
+        "Art\\Scene.Rip",
+        "c:art/two.ICN",
+        "art\\..\\UP.ICN",
+        "\\duravov\\fonts\\TRIP.CHR",
+        "\\DURAVOV\\FONTS\\trip.chr",
+        "nowhere\\X.ICN",
+        "art",
+        "art\\",
+        ".\\DOT.SAV",
+        "README",
+        "C:ripclip.brd",
     };
     for (const char* path : writes) {
         const Bytes content = bytesOf(std::string("content of ") + path);
         EXPECT_EQ(host.writeFile(path, content), memory.writeFile(path, content)) << path;
     }
     const char* names[] = {
-        "FROG.RIP", "Frog.Rip", "art\\scene.rip", "ART/TWO.icn", "UP.ICN", "art\\UP.ICN",
-        "\\duravov\\fonts\\trip.chr", "nowhere\\X.ICN", "art", "", "a:readme", "DOT.SAV",
-        "missing.rip", "ripclip.BRD", "art\\.\\two.icn",
+        "FROG.RIP",
+        "Frog.Rip",
+        "art\\scene.rip",
+        "ART/TWO.icn",
+        "UP.ICN",
+        "art\\UP.ICN",
+        "\\duravov\\fonts\\trip.chr",
+        "nowhere\\X.ICN",
+        "art",
+        "",
+        "a:readme",
+        "DOT.SAV",
+        "missing.rip",
+        "ripclip.BRD",
+        "art\\.\\two.icn",
     };
     for (const char* path : names) {
         EXPECT_EQ(host.exists(path), memory.exists(path)) << path;
+        EXPECT_EQ(host.fileSize(path), memory.fileSize(path)) << path;
         EXPECT_EQ(host.readFile(path), memory.readFile(path)) << path;
         bool hostLonger = false, memoryLonger = false;
         EXPECT_EQ(host.readFileUpTo(path, 12, &hostLonger),
@@ -82,8 +105,16 @@ TEST(MemoryFileSystemTest, AnswersAsTheHostFileSystemDoes) {
             EXPECT_EQ(a, b) << path;
         }
     }
-    const char* patterns[] = {"*.*", "*.RIP", "art\\*.*", "ART/*.IC?", "*",    "FROG",
-                              "frog.rip", "\\duravov\\fonts\\*.CHR", "nowhere\\*.*", "*.SAV"};
+    const char* patterns[] = {"*.*",
+                              "*.RIP",
+                              "art\\*.*",
+                              "ART/*.IC?",
+                              "*",
+                              "FROG",
+                              "frog.rip",
+                              "\\duravov\\fonts\\*.CHR",
+                              "nowhere\\*.*",
+                              "*.SAV"};
     for (const char* pattern : patterns)
         EXPECT_EQ(host.findFiles(pattern), memory.findFiles(pattern)) << pattern;
     for (const char* path : {"frog.RIP", "frog.rip", "art", "DOT.SAV"})
@@ -117,6 +148,7 @@ RunRecord showAll(const dos::FileSystem& files, const std::vector<std::string>& 
     started.host().onSceneFinished(keep);
     started.host().onStatusLineShown(keep);
     std::vector<SceneFile> list;
+    list.reserve(scenes.size());
     for (const std::string& scene : scenes)
         list.push_back({scene});
     runFileLoop(started.session(), list);
@@ -141,7 +173,8 @@ TEST(MemoryFileSystemTest, TheExamplesLookTheSameOnEitherDisk) {
     ASSERT_TRUE(memory->copyFromHost(examples, ""));
     ASSERT_TRUE(memory->copyFromHost(VELLOX_DATA_HOME_DIR, "\\duravov"));
 
-    const RunRecord onHost = showAll(dos::FileSystem(VELLOX_DATA_HOME_DIR, hostCopy.path()), scenes);
+    const RunRecord onHost =
+        showAll(dos::FileSystem(VELLOX_DATA_HOME_DIR, hostCopy.path()), scenes);
     const RunRecord inMemory = showAll(dos::FileSystem(memory), scenes);
     ASSERT_EQ(onHost.screens.size(), 2 * scenes.size());
     ASSERT_EQ(inMemory.screens.size(), onHost.screens.size());

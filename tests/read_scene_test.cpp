@@ -2,6 +2,7 @@
 // the command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -117,6 +118,24 @@ TEST_F(ReadScene, ASceneThatBranchesIntoItselfStopsAtTheBudget) {
 
     // The next file of the loop starts with a fresh budget.
     EXPECT_EQ(run("\x01|1R00000000FAN.RIP\r\n").size(), std::size_t{kNestedScenesPerFileMax});
+}
+
+// A large scene that reads itself twice would run a thousand times under
+// the count budget; the byte budget ends it once its copies fill it, so the
+// work of a file stays in proportion to the bytes on the disk.
+TEST_F(ReadScene, LargeNestedScenesStopAtTheByteBudget) {
+    const std::string read = "|1R00000000BIG.RIP";
+    const std::string head = "x\x01" + read + read + "|#\r\n";
+    const std::size_t size = 100000;
+    t.writeFile("BIG.RIP", head + std::string(size - head.size(), '#'));
+    const std::string shown = run("\x01|1R00000000BIG.RIP\r\n");
+    const auto runs = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 'x'));
+    EXPECT_EQ(runs, kNestedSceneBytesPerFileMax / size);
+    EXPECT_EQ(s.dispatcher.nestedSceneBytesRead, runs * size);
+
+    // A scene larger than the whole budget is not read at all.
+    t.writeFile("HUGE.RIP", "x" + std::string(kNestedSceneBytesPerFileMax, '#'));
+    EXPECT_EQ(run("<\x01|1R00000000HUGE.RIP|#>\r\n"), "<>");
 }
 
 TEST_F(ReadScene, NamesLongerThanTheBufferCountAsMissing) {

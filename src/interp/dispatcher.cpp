@@ -1,9 +1,9 @@
 #include "interp/dispatcher.h"
 
-#include "scene/byte_source.h"
 #include "interp/command_table.h"
-#include "scene/params.h"
 #include "platform/dos/dos_constants.h"
+#include "scene/byte_source.h"
+#include "scene/params.h"
 #include "session/session.h"
 #include "textwin/teletype.h"
 #include "textwin/text_window.h"
@@ -239,7 +239,10 @@ void runScene(Session& s) {
     d.commandLine = false;
     d.atLineStart = true;
     s.pickListState = PickListStates::kNone;
-    if (d.nestingDepth == 0) d.nestedScenesRead = 0;
+    if (d.nestingDepth == 0) {
+        d.nestedScenesRead = 0;
+        d.nestedSceneBytesRead = 0;
+    }
     if (!openScene(s)) return;
 
     OpenSceneGuard guard(s);

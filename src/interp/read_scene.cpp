@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "draw/images.h"
-#include "scene/byte_source.h"
 #include "interp/dispatcher.h"
+#include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"
 
@@ -83,7 +83,11 @@ AfterNestedScene readSceneCommand(Session& s) {
     if (d.nestedScenesRead >= kNestedScenesPerFileMax) return {terminator};
     std::optional<std::string> path = findNestedScene(s, *name);
     if (!path) return {terminator};
+    const std::optional<std::uintmax_t> bytes = s.files.fileSize(*path);
+    if (!bytes || *bytes > kNestedSceneBytesPerFileMax - d.nestedSceneBytesRead)
+        return {terminator};
     ++d.nestedScenesRead;
+    d.nestedSceneBytesRead += *bytes;
     runNestedScene(s, std::move(*path));
     return {terminator};
 }

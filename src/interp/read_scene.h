@@ -23,6 +23,11 @@ constexpr int kSceneNestingMax = 16;
 // bound alone still lets a file that reads itself several times branch into
 // billions of runs; past this many, |1R acts like a missing file.
 constexpr int kNestedScenesPerFileMax = 1000;
+// Bytes of the nested scenes read in all while one file of the file loop
+// runs. Without it a large scene that reads itself runs a thousand times
+// over, so the cost of a file would not follow its size. A nested scene
+// larger than what is left acts like a missing file.
+constexpr std::uintmax_t kNestedSceneBytesPerFileMax = std::uintmax_t{1} << 20;
 
 // |1R reserved:8 name. The name is opened as it stands (relative to the
 // current directory), else in the icon directory; no extension is added.

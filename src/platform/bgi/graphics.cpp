@@ -4,9 +4,9 @@
 #include "platform/bgi/graphics.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "platform/bgi/graphics_internal.h"
 

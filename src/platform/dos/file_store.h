@@ -23,6 +23,7 @@ class FileStore {
     // The meanings are FileSystem's, for the same DOS paths.
     virtual std::vector<std::string> findFiles(std::string_view dosPattern) const = 0;
     virtual bool exists(std::string_view dosPath) const = 0;
+    virtual std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const = 0;
     virtual std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const = 0;
     virtual std::optional<std::vector<std::uint8_t>> readFileUpTo(std::string_view dosPath,
                                                                   std::size_t maxBytes,

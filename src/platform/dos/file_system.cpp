@@ -214,6 +214,16 @@ bool FileSystem::exists(std::string_view dosPath) const {
     return isRegularFile(toHostPath(dosPath));
 }
 
+std::optional<std::uintmax_t> FileSystem::fileSize(std::string_view dosPath) const {
+    if (store_) return store_->fileSize(dosPath);
+    const fs::path path = toHostPath(dosPath);
+    if (!isRegularFile(path)) return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
 std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPath) const {
     if (store_) return store_->openForReading(dosPath);
     const fs::path path = toHostPath(dosPath);

@@ -47,6 +47,8 @@ class FileSystem {
     }
 
     bool exists(std::string_view dosPath) const;
+    // The size in bytes of the regular file, or nothing when there is none.
+    std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const;
     // The file opened for reading, or nothing when it cannot be opened.
     std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const;
     // The whole file, or nothing when it cannot be opened or read.

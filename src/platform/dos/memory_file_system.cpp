@@ -157,7 +157,8 @@ bool MemoryFileSystem::copyFromHost(const fs::path& hostDirectory, std::string_v
             if (!copyFromHost(it->path(), prefix + name)) return false;
         } else if (it->is_regular_file(ec)) {
             std::ifstream in(it->path(), std::ios::binary);
-            const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const Bytes bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
             if (!in.good() && !in.eof()) return false;
             writeFile(prefix + name, bytes);
         }
@@ -193,6 +194,12 @@ std::vector<std::string> MemoryFileSystem::findFiles(std::string_view dosPattern
 
 bool MemoryFileSystem::exists(std::string_view dosPath) const {
     return find(dosPath) != nullptr;
+}
+
+std::optional<std::uintmax_t> MemoryFileSystem::fileSize(std::string_view dosPath) const {
+    const File* file = find(dosPath);
+    if (!file) return std::nullopt;
+    return file->bytes->size();
 }
 
 std::unique_ptr<std::istream> MemoryFileSystem::openForReading(std::string_view dosPath) const {

@@ -36,6 +36,7 @@ class MemoryFileSystem : public FileStore {
 
     std::vector<std::string> findFiles(std::string_view dosPattern) const override;
     bool exists(std::string_view dosPath) const override;
+    std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const override;
     std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const override;
     std::optional<std::vector<std::uint8_t>> readFileUpTo(std::string_view dosPath,
                                                           std::size_t maxBytes,
