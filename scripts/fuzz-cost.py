@@ -19,17 +19,22 @@ import tempfile
 MIN_BYTES = 256
 
 def measure(render, scene, work):
-    # Reap the child ourselves so its own rusage is read, not a running sum.
+    """CPU seconds, peak resident KiB and exit status of one render."""
+    # Every input starts from a current directory that holds only itself,
+    # named as the scene harness names it (so a scene that reads FUZZ.RIP
+    # reads itself here too).
     for entry in os.listdir(work):
         path = os.path.join(work, entry)
         shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    shutil.copyfile(scene, os.path.join(work, "FUZZ.RIP"))
     pid = os.fork()
     if pid == 0:
         os.chdir(work)
         fd = os.open(os.devnull, os.O_RDWR)
         for target in (0, 1, 2):
             os.dup2(fd, target)
-        os.execv(render, [render, "-o", "out.png", "--", os.path.abspath(scene)])
+        os.execv(render, [render, "-o", "out.png", "--", "FUZZ.RIP"])
+    # Reaping the child here reads its own usage, not a running total.
     _, status, usage = os.wait4(pid, 0)
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
 

@@ -23,6 +23,16 @@ done
 
 ESC=$'\e'
 CRLF=$'\r\n'
+
+# A base-36 parameter field of the given width.
+b36() {
+    local value=$1 width=$2 digits=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ out="" i
+    for ((i = 0; i < width; i++)); do
+        out="${digits:value % 36:1}$out"
+        value=$((value / 36))
+    done
+    printf '%s' "$out"
+}
 # A scene's input script follows this mark (see fuzz/fuzz_disk.h); the
 # records are given as printf escapes.
 with_script() { cat "$1"; printf '%b' "\\x00\\xffscript:$2"; }
@@ -74,6 +84,33 @@ printf '%s[0;1;33;44mANSI%s[2J%s[10;20Htext%s[K\x03' "$ESC" "$ESC" "$ESC" "$ESC"
     >"$scene/ansi.ans"
 printf '\x033WWIV \x037colours\x0c\r\n' >"$scene/wwiv.ans"
 cp "$root"/examples/*.RIP "$root"/examples/*.ANS "$scene/"
+
+# Costly scenes of about 8 KiB, one command kind each, so a campaign and
+# scripts/fuzz-cost.py see what the dearest commands cost per byte: flood
+# fills over the whole screen, polygons of the most points, pick lists,
+# screen-sized clipboard copies, saved screens, buttons, and a scene that
+# reads itself.
+repeat_to() {  # FILE BYTES LINE: LINE again and again up to BYTES
+    local file=$1 bytes=$2 line=$3 block=""
+    while ((${#block} < 1024)); do block+=$line; done
+    : >"$file"
+    while (($(stat -c %s "$file") < bytes)); do printf '%s' "$block" >>"$file"; done
+}
+points=""
+for ((i = 0; i < 1295; i++)); do
+    points+=$(b36 $((i * 7 % 640)) 2)$(b36 $((i % 2 ? 0 : 349)) 2)
+done
+repeat_to "$scene/cost-floods.rip" 8192 "!|S0101|F0A0A0F$CRLF!|S0102|F0A0A0F$CRLF"
+repeat_to "$scene/cost-polygons.rip" 8192 "!|pZZ$points$CRLF"
+repeat_to "$scene/cost-pick-lists.rip" 8192 \
+    "!|1$ESC((*Pick::^MOne,^MTwo,^MThree,^MFour,^MFive,^MSix,^MSeven,^MEight))$CRLF"
+repeat_to "$scene/cost-clipboard.rip" 8192 "!|1C0000HR9P0|1P0000010$CRLF"
+repeat_to "$scene/cost-saved-screens.rip" 8192 "!|1$ESC\$SAVE\$|1$ESC\$RESTORE\$$CRLF"
+repeat_to "$scene/cost-buttons.rip" 8192 "!|1B0000040PC8000F000F01030000040700|1U0000HR9P0000<>B<>B^M$CRLF"
+{
+    printf '!|1R00000000FUZZ.RIP|1R00000000FUZZ.RIP%s' "$CRLF"
+    cat "$scene/cost-floods.rip"
+} >"$scene/cost-reads-itself.rip"
 
 # The saved files, as real scenes write them: run a scene that makes each
 # file in a scratch directory and keep what it wrote.

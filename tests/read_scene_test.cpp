@@ -121,20 +121,27 @@ TEST_F(ReadScene, ASceneThatBranchesIntoItselfStopsAtTheBudget) {
 }
 
 // A large scene that reads itself twice would run a thousand times under
-// the count budget; the byte budget ends it once its copies fill it, so the
-// work of a file stays in proportion to the bytes on the disk.
-TEST_F(ReadScene, LargeNestedScenesStopAtTheByteBudget) {
-    const std::string read = "|1R00000000BIG.RIP";
-    const std::string head = "x\x01" + read + read + "|#\r\n";
-    const std::size_t size = 100000;
-    t.writeFile("BIG.RIP", head + std::string(size - head.size(), '#'));
-    const std::string shown = run("\x01|1R00000000BIG.RIP\r\n");
-    const auto runs = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 'x'));
-    EXPECT_EQ(runs, kNestedSceneBytesPerFileMax / size);
-    EXPECT_EQ(s.dispatcher.nestedSceneBytesRead, runs * size);
+// the count budget; the byte budget ends it once its copies fill a multiple
+// of its size, so the work of a file stays in proportion to its bytes.
+TEST_F(ReadScene, NestedScenesStopAtTheByteBudget) {
+    struct Case {
+        std::size_t bytes;
+        std::size_t runs;  // of the nested copies
+    };
+    for (const Case c :
+         {Case{100000, kNestedSceneBytesPerFileByte}, Case{1000, kNestedSceneBytesLeast / 1000}}) {
+        const std::string read = "|1R00000000SELF.RIP";
+        const std::string head = "x\x01" + read + read + "|#\r\n";
+        const std::string scene = head + std::string(c.bytes - head.size(), '#');
+        t.writeFile("SELF.RIP", scene);
+        // The file loop's own scene is as large: the budget follows its size.
+        const std::string shown = run(scene);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 'x'), std::ptrdiff_t(1 + c.runs))
+            << c.bytes;
+    }
 
-    // A scene larger than the whole budget is not read at all.
-    t.writeFile("HUGE.RIP", "x" + std::string(kNestedSceneBytesPerFileMax, '#'));
+    // A nested scene larger than the whole budget is not read at all.
+    t.writeFile("HUGE.RIP", "x" + std::string(kNestedSceneBytesLeast, '#'));
     EXPECT_EQ(run("<\x01|1R00000000HUGE.RIP|#>\r\n"), "<>");
 }
 

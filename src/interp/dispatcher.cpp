@@ -1,6 +1,7 @@
 #include "interp/dispatcher.h"
 
 #include "interp/command_table.h"
+#include "interp/read_scene.h"
 #include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
@@ -241,7 +242,8 @@ void runScene(Session& s) {
     s.pickListState = PickListStates::kNone;
     if (d.nestingDepth == 0) {
         d.nestedScenesRead = 0;
-        d.nestedSceneBytesRead = 0;
+        d.nestedSceneBytesLeft =
+            nestedSceneBytesAllowed(s.files.fileSize(s.source.scenePath).value_or(0));
     }
     if (!openScene(s)) return;
 

@@ -84,10 +84,9 @@ AfterNestedScene readSceneCommand(Session& s) {
     std::optional<std::string> path = findNestedScene(s, *name);
     if (!path) return {terminator};
     const std::optional<std::uintmax_t> bytes = s.files.fileSize(*path);
-    if (!bytes || *bytes > kNestedSceneBytesPerFileMax - d.nestedSceneBytesRead)
-        return {terminator};
+    if (!bytes || *bytes > d.nestedSceneBytesLeft) return {terminator};
     ++d.nestedScenesRead;
-    d.nestedSceneBytesRead += *bytes;
+    d.nestedSceneBytesLeft -= *bytes;
     runNestedScene(s, std::move(*path));
     return {terminator};
 }
