@@ -32,13 +32,28 @@ inline const dos::MemoryFileSystem& startingDisk() {
     return disk;
 }
 
-// The disk of the current input, put back to the starting disk each time,
-// so nothing an earlier input wrote changes how this one runs.
-inline std::shared_ptr<dos::MemoryFileSystem> freshDisk() {
-    static const auto disk = std::make_shared<dos::MemoryFileSystem>();
-    *disk = startingDisk();
-    return disk;
-}
+// The disk of the current input: the starting disk when the input begins,
+// and put back to it when the input ends, so nothing an earlier input wrote
+// changes how this one runs, and everything an input allocated is freed
+// before it returns (libFuzzer runs an input a second time, looking for a
+// leak, whenever its allocations and frees do not match).
+class InputDisk {
+  public:
+    InputDisk() : disk_(shared()) { *disk_ = startingDisk(); }
+    ~InputDisk() { *disk_ = startingDisk(); }
+    InputDisk(const InputDisk&) = delete;
+    InputDisk& operator=(const InputDisk&) = delete;
+
+    dos::MemoryFileSystem* operator->() const { return disk_.get(); }
+    const std::shared_ptr<dos::MemoryFileSystem>& get() const { return disk_; }
+
+  private:
+    static const std::shared_ptr<dos::MemoryFileSystem>& shared() {
+        static const auto disk = std::make_shared<dos::MemoryFileSystem>();
+        return disk;
+    }
+    const std::shared_ptr<dos::MemoryFileSystem>& disk_;
+};
 
 inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -97,11 +112,11 @@ inline void showSceneOverFiles(std::string_view scene,
                                std::initializer_list<std::string_view> fileNames,
                                std::span<const std::uint8_t> input,
                                std::span<const std::uint8_t> script = {}) {
-    const auto disk = freshDisk();
+    const InputDisk disk;
     for (std::string_view name : fileNames)
         disk->writeFile(name, input);
     disk->writeFile("FUZZ.RIP", bytesOf(scene));
-    showScene(disk, "FUZZ.RIP", script);
+    showScene(disk.get(), "FUZZ.RIP", script);
 }
 
 }  // namespace vellox::fuzz

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vellox::fuzz;
     const SceneAndScript input = splitAtScript({data, size});
-    const auto disk = freshDisk();
+    const InputDisk disk;
     disk->writeFile("FUZZ.RIP", input.scene);
-    showScene(disk, "FUZZ.RIP", input.script);
+    showScene(disk.get(), "FUZZ.RIP", input.script);
     return 0;
 }
