@@ -1,6 +1,8 @@
 // A saved-screen file of arbitrary bytes, restored by a scene under the
-// plain name and a numbered one, with a text window and a viewport set so
-// the restored strips meet a moved origin, then saved and restored again.
+// plain name and a numbered one, with a viewport set so the restored strips
+// meet a moved origin, and once more with everything else a scene restores.
+// (Saving is left out: it writes a whole screen each time, which costs more
+// than the restore and reads nothing from outside.)
 #include <cstddef>
 #include <cstdint>
 
@@ -9,8 +11,7 @@
 namespace {
 
 constexpr std::string_view kScene =
-    "!|1\x1b$RESTORE$|v0A0AH09G|1\x1b$RESTORE1$|1\x1b$SAVE2$|1\x1b$RESTORE2$\r\n"
-    "!|1\x1b$RESTOREALL$|1\x1b$SAVEALL$|1\x1b$RESTOREALL$\r\n";
+    "!|1\x1b$RESTORE$|v0A0AH09G|1\x1b$RESTORE1$|1\x1b$RESTOREALL$\r\n";
 
 }  // namespace
 

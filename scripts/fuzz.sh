@@ -12,7 +12,6 @@
 # VELLOX_FUZZ_ONLY a space-separated list of harnesses to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 minutes=${1:-30}
 workers=${VELLOX_FUZZ_WORKERS:-$(nproc)}
 if ! [[ $minutes =~ ^[0-9]+$ && $workers =~ ^[0-9]+$ ]] || ((minutes < 1 || workers < 1)); then
@@ -53,29 +52,43 @@ if ((${#selected[@]} == 0)); then
     exit 2
 fi
 
+# One worker: plain libFuzzer runs on the shared corpus (each picks up what
+# the others add), started again after each finding until the harness's
+# time is up. Each run's log is kept; the inputs are counted from them.
+worker() {
+    local name=$1 max_len=$2 deadline=$3 index=$4 run=0 left
+    while ((left = deadline - SECONDS, left > 0)); do
+        run=$((run + 1))
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            "build-fuzz/bin/${name}_fuzz" -max_total_time="$left" -seed=$((index * 1000 + run)) \
+            -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" -dict=fuzz/rip.dict \
+            -report_slow_units=1 -print_final_stats=1 -reload=10 \
+            -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" \
+            "build-fuzz/seeds/$name" >"build-fuzz/logs/$name-$index-$run.log" 2>&1 || true
+    done
+}
+
 echo "fuzz: ${#selected[@]} harnesses, $minutes minutes on $workers workers"
+rm -rf build-fuzz/logs
+mkdir -p build-fuzz/logs
 for entry in "${selected[@]}"; do
     read -r name weight max_len <<<"$entry"
     seconds=$((minutes * 60 * weight / total_weight))
-    corpus=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
-    mkdir -p "$corpus" "$findings"
+    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
     echo "-- $name: ${seconds}s"
-    # -fork runs the workers as child processes and goes on after a
-    # finding, keeping it; a unit slower than a second is kept as slow.
-    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "build-fuzz/bin/${name}_fuzz" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
-        -ignore_ooms=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len="$max_len" -dict=fuzz/rip.dict -report_slow_units=1 -print_final_stats=1 \
-        -artifact_prefix="$findings/" "$corpus" "build-fuzz/seeds/$name" \
-        >"build-fuzz/$name-campaign.log" 2>&1 || true
+    deadline=$((SECONDS + seconds))
+    for ((index = 1; index <= workers; index++)); do
+        worker "$name" "$max_len" "$deadline" "$index" &
+    done
+    wait
 done
 
 echo
 echo "==== campaign summary ===="
 for entry in "${selected[@]}"; do
     read -r name _ _ <<<"$entry"
-    runs=$(grep -oE '^#[0-9]+' "build-fuzz/$name-campaign.log" | tail -n 1 | tr -d '#')
+    runs=$(cat build-fuzz/logs/"$name"-*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
+        awk '{ total += $1 } END { print total + 0 }')
     found=$(find "build-fuzz/findings/$name" -type f | wc -l)
     printf '%-18s %12s inputs  %4d in corpus  %3d findings\n' "$name" "${runs:-0}" \
         "$(find "build-fuzz/corpus/$name" -type f | wc -l)" "$found"
@@ -87,4 +100,4 @@ echo
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target vellox-render >/dev/null
 python3 scripts/fuzz-cost.py build/bin/vellox-render build-fuzz/corpus/session \
-    build-fuzz/findings/session
+    build-fuzz/findings/session build-fuzz/seeds/session-cost

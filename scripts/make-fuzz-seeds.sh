@@ -85,11 +85,14 @@ printf '%s[0;1;33;44mANSI%s[2J%s[10;20Htext%s[K\x03' "$ESC" "$ESC" "$ESC" "$ESC"
 printf '\x033WWIV \x037colours\x0c\r\n' >"$scene/wwiv.ans"
 cp "$root"/examples/*.RIP "$root"/examples/*.ANS "$scene/"
 
-# Costly scenes of about 8 KiB, one command kind each, so a campaign and
-# scripts/fuzz-cost.py see what the dearest commands cost per byte: flood
-# fills over the whole screen, polygons of the most points, pick lists,
-# screen-sized clipboard copies, saved screens, buttons, and a scene that
-# reads itself.
+# Costly scenes of about 8 KiB, one command kind each, in a folder of their
+# own for scripts/fuzz-cost.py, which measures what the dearest commands
+# cost per byte: flood fills over the whole screen, polygons of the most
+# points, pick lists, screen-sized clipboard copies, saved screens, buttons,
+# and a scene that reads itself. (As seeds they would slow every run down:
+# their mutants stay costly.)
+cost=$out/session-cost
+mkdir -p "$cost"
 repeat_to() {  # FILE BYTES LINE: LINE again and again up to BYTES
     local file=$1 bytes=$2 line=$3 block=""
     while ((${#block} < 1024)); do block+=$line; done
@@ -100,17 +103,17 @@ points=""
 for ((i = 0; i < 1295; i++)); do
     points+=$(b36 $((i * 7 % 640)) 2)$(b36 $((i % 2 ? 0 : 349)) 2)
 done
-repeat_to "$scene/cost-floods.rip" 8192 "!|S0101|F0A0A0F$CRLF!|S0102|F0A0A0F$CRLF"
-repeat_to "$scene/cost-polygons.rip" 8192 "!|pZZ$points$CRLF"
-repeat_to "$scene/cost-pick-lists.rip" 8192 \
+repeat_to "$cost/cost-floods.rip" 8192 "!|S0101|F0A0A0F$CRLF!|S0102|F0A0A0F$CRLF"
+repeat_to "$cost/cost-polygons.rip" 8192 "!|pZZ$points$CRLF"
+repeat_to "$cost/cost-pick-lists.rip" 8192 \
     "!|1$ESC((*Pick::^MOne,^MTwo,^MThree,^MFour,^MFive,^MSix,^MSeven,^MEight))$CRLF"
-repeat_to "$scene/cost-clipboard.rip" 8192 "!|1C0000HR9P0|1P0000010$CRLF"
-repeat_to "$scene/cost-saved-screens.rip" 8192 "!|1$ESC\$SAVE\$|1$ESC\$RESTORE\$$CRLF"
-repeat_to "$scene/cost-buttons.rip" 8192 "!|1B0000040PC8000F000F01030000040700|1U0000HR9P0000<>B<>B^M$CRLF"
+repeat_to "$cost/cost-clipboard.rip" 8192 "!|1C0000HR9P0|1P0000010$CRLF"
+repeat_to "$cost/cost-saved-screens.rip" 8192 "!|1$ESC\$SAVE\$|1$ESC\$RESTORE\$$CRLF"
+repeat_to "$cost/cost-buttons.rip" 8192 "!|1B0000040PC8000F000F01030000040700|1U0000HR9P0000<>B<>B^M$CRLF"
 {
     printf '!|1R00000000FUZZ.RIP|1R00000000FUZZ.RIP%s' "$CRLF"
-    cat "$scene/cost-floods.rip"
-} >"$scene/cost-reads-itself.rip"
+    cat "$cost/cost-floods.rip"
+} >"$cost/cost-reads-itself.rip"
 
 # The saved files, as real scenes write them: run a scene that makes each
 # file in a scratch directory and keep what it wrote.
