@@ -50,12 +50,14 @@ bash scripts/make-fuzz-seeds.sh build-fuzz/seeds build-fuzz/bin/vellox-render \
 # an empty corpus, so a run is repeatable. (scripts/fuzz.sh runs long
 # campaigns.)
 run_fuzzer() {
-    local fuzzer=$1 name
+    local fuzzer=$1 name max_len=1024
     name=$(basename "$fuzzer")
+    # Font files are larger than scenes: cut to 1 KiB, none would parse.
+    if [[ $name == stroked_font_fuzz ]]; then max_len=16384; fi
     rm -rf "build-fuzz/ci-corpus/$name"
     mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name"
     ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=60 \
-        -max_len=1024 -dict=fuzz/rip.dict -print_final_stats=1 \
+        -max_len="$max_len" -dict=fuzz/rip.dict -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/$name/" "build-fuzz/ci-corpus/$name" \
         "build-fuzz/seeds/${name%_fuzz}" >"build-fuzz/$name.log" 2>&1
 }
