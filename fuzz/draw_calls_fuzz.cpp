@@ -246,7 +246,9 @@ void imageCall(Graphics& g, Input& in, int which) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
-    Graphics g;
+    // One device for the process: initgraph puts every setting, the screen
+    // and the fonts back to their start, so each input starts alike.
+    static Graphics g;
     // Stroked fonts come from the input too: a font file is the next bytes.
     std::vector<std::uint8_t> fontBytes = in.bytes(4096);
     g.initgraph([&fontBytes](std::string_view) -> std::optional<std::vector<std::uint8_t>> {

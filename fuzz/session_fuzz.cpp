@@ -1,43 +1,17 @@
-// Runs one scene of arbitrary bytes in a fresh Session, started as the file
-// loop starts every file, on the headless host.
+// Shows one scene of arbitrary bytes as the viewer's file loop shows it, on
+// the headless host, with the clicks and keys of the input script that may
+// follow the scene (see fuzz_disk.h), so pick lists, buttons and pauses run.
+// The scene and every file it reads or writes live on an in-memory disk.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 
-#include "interp/dispatcher.h"
-#include "session/session.h"
-#include "shell/harness_session.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// One directory per fuzzing process: the scene file and whatever the scene
-// writes (icons, clipboard, saved screens) live there. It goes when the
-// process ends.
-const vellox::ScratchDirectory& workDirectory() {
-    static const vellox::ScratchDirectory dir("vellox-session-fuzz");
-    return dir;
-}
-
-void writeScene(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-}  // namespace
+#include "fuzz_disk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace vellox;
-    const ScratchDirectory& dir = workDirectory();
-    // Files an earlier input wrote must not change how this one runs.
-    dir.empty();
-    writeScene(dir.path() / "FUZZ.RIP", data, size);
-
-    HarnessSession started(VELLOX_DATA_HOME_DIR, dir.path(), HarnessMouse::Started);
-    Session& s = started.session();
-    s.source.scenePath = "FUZZ.RIP";
-    runScene(s);
+    using namespace vellox::fuzz;
+    const SceneAndScript input = splitAtScript({data, size});
+    const InputDisk disk;
+    disk->writeFile("FUZZ.RIP", input.scene);
+    showScene(disk.get(), "FUZZ.RIP", input.script);
     return 0;
 }

@@ -2,12 +2,13 @@
 # Installs the packages, then builds and runs every test three ways: a normal
 # build with warnings as errors (build/), a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and the libFuzzer harnesses built
-# with clang (build-fuzz/), each run for a fixed number of inputs seeded with
-# examples/. After the normal build, the source checks (formatting,
-# clang-tidy and the script checks), and its Debian package is built,
-# installed and tried out (scripts/test-package.sh); at the end the web
-# page, built for WebAssembly and driven in headless Chromium (build-web/).
-# Fails on the first failing test, finding or fuzzer crash.
+# with clang (build-fuzz/), each run for a fixed number of inputs from the
+# generated seeds (scripts/make-fuzz-seeds.sh). After the normal build, the
+# source checks (formatting, clang-tidy and the script checks), and its
+# Debian package is built, installed and tried out (scripts/test-package.sh);
+# at the end the web page, built for WebAssembly and driven in headless
+# Chromium (build-web/). Fails on the first failing test, finding or fuzzer
+# crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -49,14 +50,23 @@ if [[ ${#fuzzers[@]} -eq 0 ]]; then
     echo "run-tests: no fuzzers were built" >&2
     exit 1
 fi
-# The fuzzers run side by side, one per core; each is single-threaded.
+bash scripts/make-fuzz-seeds.sh build-fuzz/seeds build-fuzz/bin/vellox-render \
+    build-fuzz/share/vellox
+# The fuzzers run side by side, one per core; each is single-threaded. Each
+# starts from its generated seeds (the examples among the scene seeds) and
+# an empty corpus, so a run is repeatable. (scripts/fuzz.sh runs long
+# campaigns.)
 run_fuzzer() {
-    local fuzzer=$1 name
+    local fuzzer=$1 name max_len=1024
     name=$(basename "$fuzzer")
-    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/artifacts/$name"
+    # Font files are larger than scenes: cut to 1 KiB, none would parse.
+    if [[ $name == stroked_font_fuzz ]]; then max_len=16384; fi
+    rm -rf "build-fuzz/ci-corpus/$name"
+    mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name"
     ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=60 \
-        -max_len=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$name/" \
-        "build-fuzz/corpus/$name" "$root/examples" >"build-fuzz/$name.log" 2>&1
+        -max_len="$max_len" -dict=fuzz/rip.dict -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/artifacts/$name/" "build-fuzz/ci-corpus/$name" \
+        "build-fuzz/seeds/${name%_fuzz}" >"build-fuzz/$name.log" 2>&1
 }
 pids=()
 names=()

@@ -2,6 +2,7 @@
 // the command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -117,6 +118,31 @@ TEST_F(ReadScene, ASceneThatBranchesIntoItselfStopsAtTheBudget) {
 
     // The next file of the loop starts with a fresh budget.
     EXPECT_EQ(run("\x01|1R00000000FAN.RIP\r\n").size(), std::size_t{kNestedScenesPerFileMax});
+}
+
+// A large scene that reads itself twice would run a thousand times under
+// the count budget; the byte budget ends it once its copies fill a multiple
+// of its size, so the work of a file stays in proportion to its bytes.
+TEST_F(ReadScene, NestedScenesStopAtTheByteBudget) {
+    struct Case {
+        std::size_t bytes;
+        std::size_t runs;  // of the nested copies
+    };
+    for (const Case c :
+         {Case{100000, kNestedSceneBytesPerFileByte}, Case{1000, kNestedSceneBytesLeast / 1000}}) {
+        const std::string read = "|1R00000000SELF.RIP";
+        const std::string head = "x\x01" + read + read + "|#\r\n";
+        const std::string scene = head + std::string(c.bytes - head.size(), '#');
+        t.writeFile("SELF.RIP", scene);
+        // The file loop's own scene is as large: the budget follows its size.
+        const std::string shown = run(scene);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 'x'), std::ptrdiff_t(1 + c.runs))
+            << c.bytes;
+    }
+
+    // A nested scene larger than the whole budget is not read at all.
+    t.writeFile("HUGE.RIP", "x" + std::string(kNestedSceneBytesLeast, '#'));
+    EXPECT_EQ(run("<\x01|1R00000000HUGE.RIP|#>\r\n"), "<>");
 }
 
 TEST_F(ReadScene, NamesLongerThanTheBufferCountAsMissing) {

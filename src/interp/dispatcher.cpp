@@ -1,9 +1,10 @@
 #include "interp/dispatcher.h"
 
 #include "interp/command_table.h"
+#include "interp/read_scene.h"
+#include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
-#include "platform/dos/dos_constants.h"
 #include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/teletype.h"
@@ -326,7 +327,11 @@ void runScene(Session& s) {
     d.commandLine = false;
     d.atLineStart = true;
     s.pickListState = PickListStates::kNone;
-    if (d.nestingDepth == 0) d.nestedScenesRead = 0;
+    if (d.nestingDepth == 0) {
+        d.nestedScenesRead = 0;
+        d.nestedSceneBytesLeft =
+            nestedSceneBytesAllowed(s.files.fileSize(s.source.scenePath).value_or(0));
+    }
     if (!openScene(s)) return;
     // Only the file the loop shows comes over the line; a nested scene is
     // read from disk at once.

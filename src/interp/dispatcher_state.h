@@ -18,6 +18,9 @@ struct DispatcherState {
     int nestingDepth = 0;
     // Nested scenes read since the outermost scene started.
     int nestedScenesRead = 0;
+    // Of the bytes nested scenes may still read (nestedSceneBytesAllowed),
+    // counted down as each is opened.
+    std::uintmax_t nestedSceneBytesLeft = 0;
     // The command tables runScene looks letters up in; nullptr means the
     // standard tables. Tests put tables of their own here.
     const CommandTables* commandTables = nullptr;

@@ -107,7 +107,17 @@ AfterNestedScene readSceneCommand(Session& s) {
         traceNotRead(s, TraceWarning::SceneNotRead, *name, "not found");
         return {terminator};
     }
+    const std::optional<std::uintmax_t> bytes = s.files.fileSize(*path);
+    if (!bytes || *bytes > d.nestedSceneBytesLeft) {
+        traceNotRead(s, TraceWarning::NestingLimit, *name,
+                     bytes ? "the nested scenes of a file may read " +
+                                 std::to_string(kNestedSceneBytesPerFileByte) +
+                                 " times its size at most"
+                           : "its size cannot be read");
+        return {terminator};
+    }
     ++d.nestedScenesRead;
+    d.nestedSceneBytesLeft -= *bytes;
     runNestedScene(s, std::move(*path));
     return {terminator};
 }

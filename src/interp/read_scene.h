@@ -23,6 +23,19 @@ constexpr int kSceneNestingMax = 16;
 // bound alone still lets a file that reads itself several times branch into
 // billions of runs; past this many, |1R acts like a missing file.
 constexpr int kNestedScenesPerFileMax = 1000;
+// Bytes of the nested scenes read in all while one file of the file loop
+// runs: a multiple of the file's own size, and at least enough for a small
+// menu to read its parts. Without it a large scene that reads itself runs a
+// thousand times over, so the cost of a file would not follow its size. A
+// nested scene larger than what is left acts like a missing file.
+constexpr std::uintmax_t kNestedSceneBytesPerFileByte = 16;
+constexpr std::uintmax_t kNestedSceneBytesLeast = std::uintmax_t{128} << 10;
+constexpr std::uintmax_t nestedSceneBytesAllowed(std::uintmax_t fileBytes) {
+    constexpr std::uintmax_t kLargestCounted = UINTMAX_MAX / kNestedSceneBytesPerFileByte;
+    if (fileBytes > kLargestCounted) return UINTMAX_MAX;
+    const std::uintmax_t allowed = fileBytes * kNestedSceneBytesPerFileByte;
+    return allowed < kNestedSceneBytesLeast ? kNestedSceneBytesLeast : allowed;
+}
 
 // |1R reserved:8 name. The name is opened as it stands (relative to the
 // current directory), else in the icon directory; no extension is added.

@@ -13,7 +13,10 @@ namespace vellox {
 
 HarnessSession::HarnessSession(const std::filesystem::path& dataHome,
                                const std::filesystem::path& currentDirectory, HarnessMouse mouse)
-    : session_(std::make_unique<Session>(host_, dos::FileSystem(dataHome, currentDirectory))) {
+    : HarnessSession(dos::FileSystem(dataHome, currentDirectory), mouse) {}
+
+HarnessSession::HarnessSession(dos::FileSystem files, HarnessMouse mouse)
+    : session_(std::make_unique<Session>(host_, std::move(files))) {
     session_->shell.fontDirectory = std::string(kDataHomeFonts);
     startGraphics(*session_);
     if (mouse == HarnessMouse::Started) startMouse(*session_);

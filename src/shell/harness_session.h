@@ -25,6 +25,9 @@ class HarnessSession {
     HarnessSession(const std::filesystem::path& dataHome,
                    const std::filesystem::path& currentDirectory,
                    HarnessMouse mouse = HarnessMouse::Absent);
+    // Over any file system, e.g. one on an in-memory disk whose data home
+    // holds the fonts.
+    explicit HarnessSession(dos::FileSystem files, HarnessMouse mouse = HarnessMouse::Absent);
     HarnessSession(const HarnessSession&) = delete;
     HarnessSession& operator=(const HarnessSession&) = delete;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "platform/bgi/graphics_internal.h"
 
@@ -90,7 +91,9 @@ Graphics::~Graphics() = default;
 // SOLID_FILL. Installed fonts stay installed; loaded fonts are let go, as
 // the loader may now find other files.
 void Graphics::initgraph(FontFileLoader loader) {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    // One block write in every build: instrumented for coverage, a loop
+    // would count each of the screen's bytes.
+    std::memset(pixels_.data(), 0, pixels_.size());
     colour_ = kDefaultColour;
     writeMode_ = COPY_PUT;
     line_ = LineSettings{};
@@ -285,14 +288,14 @@ const StrokedFont* Graphics::loadStrokedFont(int number, int& error) {
         const auto bytes = fontLoader_ ? fontLoader_(file) : std::nullopt;
         if (!bytes) {
             slot.error = grFontNotFound;
-        } else if (auto parsed = StrokedFont::parse(*bytes)) {
+        } else if (auto parsed = StrokedFont::parseShared(*bytes)) {
             slot.font = std::move(parsed);
         } else {
             slot.error = grInvalidFont;
         }
     }
     error = slot.error;
-    return slot.font ? &*slot.font : nullptr;
+    return slot.font.get();
 }
 
 void Graphics::fallBackToBitmapFont(int direction, int error) {

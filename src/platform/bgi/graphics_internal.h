@@ -1,6 +1,7 @@
 // Private parts of Graphics shared by the platform's source files.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace vellox::bgi {
 // is kept so a missing file is not searched for again).
 struct Graphics::FontSlot {
     bool tried = false;
-    std::optional<StrokedFont> font;
+    std::shared_ptr<const StrokedFont> font;
     int error = grOk;
 };
 

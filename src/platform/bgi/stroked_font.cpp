@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <string_view>
 
 namespace vellox::bgi {
@@ -167,6 +169,31 @@ std::span<const StrokeOp> StrokedFont::strokes(std::uint8_t c) const {
     const auto index = static_cast<std::size_t>(c - firstChar_);
     const std::span<const StrokeOp> all(ops_);
     return all.subspan(strokeStart_[index], strokeStart_[index + 1] - strokeStart_[index]);
+}
+
+// Most recent first. A file that is not a font is remembered too, so it is
+// not parsed again either.
+namespace {
+struct ParsedFile {
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const StrokedFont> font;
+};
+constexpr std::size_t kParsedFilesKept = 16;
+}  // namespace
+
+std::shared_ptr<const StrokedFont> StrokedFont::parseShared(std::span<const std::uint8_t> bytes) {
+    static std::mutex mutex;
+    static std::deque<ParsedFile> parsed;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const ParsedFile& file : parsed)
+        if (std::equal(file.bytes.begin(), file.bytes.end(), bytes.begin(), bytes.end()))
+            return file.font;
+    std::optional<StrokedFont> font = parse(bytes);
+    std::shared_ptr<const StrokedFont> shared =
+        font ? std::make_shared<const StrokedFont>(std::move(*font)) : nullptr;
+    parsed.push_front({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), shared});
+    if (parsed.size() > kParsedFilesKept) parsed.pop_back();
+    return shared;
 }
 
 }  // namespace vellox::bgi

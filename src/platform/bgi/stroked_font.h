@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,15 +19,17 @@ struct StrokeOp {
 };
 
 class StrokedFont {
-public:
+  public:
     // Returns nothing for a file that is not a complete, valid stroked font.
     static std::optional<StrokedFont> parse(std::span<const std::uint8_t> bytes);
+    // The same, shared by every caller that hands over the same bytes: the
+    // few font files of a run are parsed once per process, however many
+    // sessions load them. A handful of recent files are kept.
+    static std::shared_ptr<const StrokedFont> parseShared(std::span<const std::uint8_t> bytes);
 
     int firstChar() const { return firstChar_; }
     int charCount() const { return static_cast<int>(advances_.size()); }
-    bool hasChar(std::uint8_t c) const {
-        return c >= firstChar_ && c - firstChar_ < charCount();
-    }
+    bool hasChar(std::uint8_t c) const { return c >= firstChar_ && c - firstChar_ < charCount(); }
     // Unscaled advance width; 0 for a character the font does not have.
     int advance(std::uint8_t c) const;
     // The character's strokes; empty for a character the font does not have.
@@ -36,7 +39,7 @@ public:
     int baseline() const { return baseline_; }    // origin to baseline (usually 0)
     int descender() const { return descender_; }  // origin to bottom of descenders (negative)
 
-private:
+  private:
     int firstChar_ = 0;
     int capTop_ = 0, baseline_ = 0, descender_ = 0;
     std::vector<int> advances_;

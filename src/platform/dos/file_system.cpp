@@ -191,7 +191,10 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 FileSystem::FileSystem(std::filesystem::path dataHome, std::filesystem::path currentDirectory)
     : dataHome_(std::move(dataHome)), currentDirectory_(std::move(currentDirectory)) {}
 
+FileSystem::FileSystem(std::shared_ptr<FileStore> store) : store_(std::move(store)) {}
+
 fs::path FileSystem::toHostPath(std::string_view dosPath) const {
+    if (store_) return fs::path(std::string(dosPath));
     const std::string_view path = withoutDrive(dosPath);
     const bool rooted = !path.empty() && isSeparator(path.front());
     std::vector<std::string_view> parts = splitComponents(path);
@@ -219,6 +222,7 @@ fs::path FileSystem::toHostPath(std::string_view dosPath) const {
 }
 
 std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) const {
+    if (store_) return store_->findFiles(dosPattern);
     const auto [directoryPart, namePattern] = splitLastComponent(dosPattern);
     std::vector<std::string> names;
     if (namePattern.empty()) return names;
@@ -251,12 +255,26 @@ std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) cons
 }
 
 bool FileSystem::exists(std::string_view dosPath) const {
+    if (store_) return store_->exists(dosPath);
     if (treeFile(dosPath)) return true;
     if (treeOnly() && !isDataHomePath(dosPath)) return false;
     return isRegularFile(toHostPath(dosPath));
 }
 
+std::optional<std::uintmax_t> FileSystem::fileSize(std::string_view dosPath) const {
+    if (store_) return store_->fileSize(dosPath);
+    if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) return bytes->size();
+    if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
+    const fs::path path = toHostPath(dosPath);
+    if (!isRegularFile(path)) return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
 std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPath) const {
+    if (store_) return store_->openForReading(dosPath);
     if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath))
         return std::make_unique<SpanStream>(
             std::make_shared<const std::vector<std::uint8_t>>(*bytes));
@@ -270,6 +288,7 @@ std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPat
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
+    if (store_) return store_->readFileUpTo(dosPath, SIZE_MAX, nullptr);
     if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) return *bytes;
     if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
     const fs::path path = toHostPath(dosPath);
@@ -294,6 +313,7 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view d
 std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_view dosPath,
                                                                   std::size_t maxBytes,
                                                                   bool* longer) const {
+    if (store_) return store_->readFileUpTo(dosPath, maxBytes, longer);
     if (longer) *longer = false;
     if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) {
         if (longer) *longer = bytes->size() > maxBytes;
@@ -332,6 +352,11 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_vi
 bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_t> bytes,
                            std::size_t* written) const {
     if (written) *written = 0;
+    if (store_) {
+        if (!store_->writeFile(dosPath, bytes)) return false;
+        if (written) *written = bytes.size();
+        return true;
+    }
     if (treeOnly() && !isDataHomePath(dosPath)) {
         const std::optional<std::string> key = treeKey(dosPath);
         if (!key || key->empty()) return false;
@@ -425,6 +450,7 @@ std::vector<std::string> FileSystem::findTreeFiles(std::string_view directoryKey
 }
 
 bool FileSystem::removeFile(std::string_view dosPath) const {
+    if (store_) return store_->removeFile(dosPath);
     if (treeOnly() && !isDataHomePath(dosPath)) {
         const std::optional<std::string> key = treeKey(dosPath);
         return key && written_.erase(*key) > 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/pack.h"
+#include "platform/dos/file_store.h"
 
 namespace vellox::dos {
 
@@ -29,6 +30,9 @@ class FileSystem {
     // taken from `currentDirectory`.
     explicit FileSystem(std::filesystem::path dataHome,
                         std::filesystem::path currentDirectory = std::filesystem::current_path());
+    // The same services over another store (an in-memory disk); copies share
+    // the store.
+    explicit FileSystem(std::shared_ptr<FileStore> store);
 
     // Where the tree is seen from: only in it (a pack: its root is the
     // current directory, and nothing of the host but the data home is
@@ -40,7 +44,8 @@ class FileSystem {
     // FileSystem object's memory (each copy has its own).
     void mountTree(std::shared_ptr<const MemoryTree> tree, TreeView view);
 
-    // The host path for a DOS path. Each existing component is matched
+    // The host path for a DOS path (over another store: the DOS path as
+    // written). Each existing component is matched
     // exactly first, then case-insensitively; components that do not exist
     // are kept as written.
     std::filesystem::path toHostPath(std::string_view dosPath) const;
@@ -54,6 +59,8 @@ class FileSystem {
     }
 
     bool exists(std::string_view dosPath) const;
+    // The size in bytes of the regular file, or nothing when there is none.
+    std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const;
     // The file opened for reading, or nothing when it cannot be opened.
     std::unique_ptr<std::istream> openForReading(std::string_view dosPath) const;
     // The whole file, or nothing when it cannot be opened or read.
@@ -89,6 +96,7 @@ class FileSystem {
     // Tree files by lower-case key.
     std::map<std::string, const MemoryFile*> treeIndex_;
     mutable std::map<std::string, MemoryFile> written_;
+    std::shared_ptr<FileStore> store_;  // when set, it holds the files, not the host
 };
 
 }  // namespace vellox::dos
