@@ -102,7 +102,7 @@ inline void showScene(const std::shared_ptr<dos::MemoryFileSystem>& disk,
                       std::string_view scenePath, std::span<const std::uint8_t> script) {
     HarnessSession started(dos::FileSystem(disk), HarnessMouse::Started);
     queueScript(started.host(), script);
-    runFileLoop(started.session(), {SceneFile{std::string(scenePath)}});
+    runFileLoop(started.session(), {SceneFile{std::string(scenePath), false, {}}});
 }
 
 // Puts the input on the disk as `fileNames` (each a copy), then shows a

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/byte_source.h"
 #include "platform/headless/headless_host.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 
 namespace vellox {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "scene/byte_source.h"
 #include "interp/command_table.h"
 #include "interp/dispatcher.h"
+#include "scene/byte_source.h"
 #include "scene/params.h"
 #include "support/test_session.h"
 

@@ -136,17 +136,17 @@ TEST_F(DrawStateTest, CommandsSetWhatTheirFieldsSay) {
 
 TEST_F(DrawStateTest, RefusedOrMalformedSettingsLeaveTheOldOnes) {
     const std::string_view cases[] = {
-        "!|v0000HS9P\r\n",  // right edge 640
-        "!|v0000HR9Q\r\n",  // bottom edge 350
-        "!|v14140A0A\r\n",  // corners the wrong way round
-        "!|S0C0F\r\n",      // the user pattern is chosen by s only
-        "!|=05000001\r\n",  // style 5
-        "!|=00000004\r\n",  // thickness 4
+        "!|v0000HS9P\r\n",            // right edge 640
+        "!|v0000HR9Q\r\n",            // bottom edge 350
+        "!|v14140A0A\r\n",            // corners the wrong way round
+        "!|S0C0F\r\n",                // the user pattern is chosen by s only
+        "!|=05000001\r\n",            // style 5
+        "!|=00000004\r\n",            // thickness 4
         "!|s00000000000000000G\r\n",  // colour 16: neither pattern nor colour
-        "!|a0G05\r\n",   // index 16
-        "!|S09 \r\n",    // a blank in a field
-        "!|Q0102|\r\n",  // cut short: no entry is set
-        "!|v0000HR9",    // the end of the file inside a field
+        "!|a0G05\r\n",                // index 16
+        "!|S09 \r\n",                 // a blank in a field
+        "!|Q0102|\r\n",               // cut short: no entry is set
+        "!|v0000HR9",                 // the end of the file inside a field
     };
     for (std::string_view scene : cases) {
         SCOPED_TRACE(std::string(scene));

@@ -150,7 +150,7 @@ RunRecord showAll(const dos::FileSystem& files, const std::vector<std::string>& 
     std::vector<SceneFile> list;
     list.reserve(scenes.size());
     for (const std::string& scene : scenes)
-        list.push_back({scene});
+        list.push_back(SceneFile{scene, false, {}});
     runFileLoop(started.session(), list);
     for (const std::string& name : files.findFiles("*.*"))
         record.files.emplace_back(name, files.readFile(name));

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/headless/headless_host.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
-#include "platform/headless/headless_host.h"
 #include "session/session.h"
 
 namespace vellox {

@@ -131,7 +131,10 @@ TEST_F(ReadScene, NestedScenesStopAtTheByteBudget) {
     for (const Case c :
          {Case{100000, kNestedSceneBytesPerFileByte}, Case{1000, kNestedSceneBytesLeast / 1000}}) {
         const std::string read = "|1R00000000SELF.RIP";
-        const std::string head = "x\x01" + read + read + "|#\r\n";
+        std::string head = "x\x01";
+        head += read;
+        head += read;
+        head += "|#\r\n";
         const std::string scene = head + std::string(c.bytes - head.size(), '#');
         t.writeFile("SELF.RIP", scene);
         // The file loop's own scene is as large: the budget follows its size.

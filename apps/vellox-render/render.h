@@ -31,7 +31,7 @@ constexpr int kExitOk = 0;
 // A file missing, unreadable or not rendered, a PNG or an animation not
 // written, or (with --strict) a file with a warning.
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;   // a wrong command line, or outputs that would collide
+constexpr int kExitUsage = 2;  // a wrong command line, or outputs that would collide
 
 struct Options {
     // A PNG file for a single scene ("-" for standard output), or a
@@ -112,8 +112,8 @@ struct ScreensRun {
 // viewer's own console text goes to `console`, what the interpreter reports
 // to `trace` when one is given. Nothing is read from standard input.
 ScreensRun runScreens(const Options& options, const Environment& environment,
-                      const ScreenHook& screen, std::ostream& console,
-                      const HostHook& prepare = {}, TraceSink* trace = nullptr);
+                      const ScreenHook& screen, std::ostream& console, const HostHook& prepare = {},
+                      TraceSink* trace = nullptr);
 
 // Renders the files; each PNG written is named on `out` (or, for "-o -",
 // is `out`), problems on `err`. Returns the exit status.

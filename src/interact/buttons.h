@@ -13,7 +13,6 @@ namespace vellox {
 
 struct Session;
 
-
 // A button's working buffers: longer icon names and label parts are cut
 // short (the rest of the text is read and dropped).
 constexpr std::size_t kButtonIconNameMax = 79;

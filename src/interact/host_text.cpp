@@ -15,7 +15,8 @@ void sendHostCommand(Session& s, std::string_view text) {
 }
 
 void echoHostText(Session& s, std::string_view text) {
-    for (char c : text) teletypeByte(s, static_cast<std::uint8_t>(c));
+    for (char c : text)
+        teletypeByte(s, static_cast<std::uint8_t>(c));
 }
 
 }  // namespace vellox

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "interact/reset_windows.h"
 #include "interact/host_text.h"
+#include "interact/reset_windows.h"
 #include "session/session.h"
 
 namespace vellox {

@@ -251,8 +251,7 @@ void openPickList(Session& s, std::string_view text) {
                              330 + layout.halfWidth, 169 + layout.halfHeight);
         drawChoiceRows(s.gfx, layout);
         drawTitle(s.gfx, layout);
-        if (s.trace && !layout.title.empty())
-            s.trace->textShown(TraceText::PickList, layout.title);
+        if (s.trace && !layout.title.empty()) s.trace->textShown(TraceText::PickList, layout.title);
         added = drawChoicesAndAddFields(s, layout);
     }
     PickList& list = s.pickList;

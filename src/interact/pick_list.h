@@ -19,7 +19,6 @@ namespace vellox {
 
 struct Session;
 
-
 // Draws the list described by `text` (what follows the "((" up to the end of
 // the command's text), adds its choice fields and confines the pointer.
 void openPickList(Session& s, std::string_view text);

@@ -13,7 +13,6 @@ namespace vellox {
 
 struct Session;
 
-
 // |1T left:2 top:2 right:2 bottom:2 reserved:2. Each edge is stored as soon
 // as it is read; the line offset is kept.
 void beginTextBlock(Session& s);

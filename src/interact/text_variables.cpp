@@ -4,9 +4,9 @@
 #include <string>
 
 #include "draw/images.h"
-#include "interact/reset_windows.h"
 #include "interact/mouse_commands.h"
 #include "interact/pick_list.h"
+#include "interact/reset_windows.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
 #include "session/session.h"

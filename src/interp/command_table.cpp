@@ -1,12 +1,12 @@
 #include "interp/command_table.h"
 
 #include "draw/images.h"
-#include "interact/reset_windows.h"
 #include "draw/shape_commands.h"
 #include "draw/state_commands.h"
 #include "draw/text_commands.h"
 #include "interact/buttons.h"
 #include "interact/mouse_commands.h"
+#include "interact/reset_windows.h"
 #include "interact/text_blocks.h"
 #include "interact/text_variables.h"
 #include "interp/read_scene.h"

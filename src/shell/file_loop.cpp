@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "interact/reset_windows.h"
 #include "interact/mouse_fields.h"
 #include "interact/pick_list.h"
-#include "scene/byte_source.h"
+#include "interact/reset_windows.h"
 #include "interp/dispatcher.h"
 #include "platform/dos/dos_constants.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/status_line.h"
 

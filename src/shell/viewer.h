@@ -10,8 +10,8 @@
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
-#include "shell/startup.h"
 #include "shell/file_loop.h"
+#include "shell/startup.h"
 
 namespace vellox {
 

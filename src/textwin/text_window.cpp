@@ -239,8 +239,7 @@ bool lineControlScrolls(const TextWindow& w, std::uint8_t c) {
 // drawn straight into the framebuffer with the same pixels.
 bool drawsCellDirectly(const Session& s) {
     const TextWindow& w = s.textWindow;
-    if ((w.fontSize != 0 && w.fontSize != 1) || s.textWindowStorage.screenDrawing)
-        return false;
+    if ((w.fontSize != 0 && w.fontSize != 1) || s.textWindowStorage.screenDrawing) return false;
     const bgi::TextSettings text = s.gfx.gettextsettings();
     return text.font == bgi::DEFAULT_FONT && text.direction == bgi::HORIZ_DIR && text.charSize == 1;
 }

@@ -14,7 +14,6 @@ namespace vellox {
 
 struct Session;
 
-
 struct CellSize {
     int width;
     int height;

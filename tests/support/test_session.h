@@ -14,7 +14,7 @@
 namespace vellox::test {
 
 class TestSession {
-public:
+  public:
     TestSession();
 
     Session& session() { return started_.session(); }
@@ -34,7 +34,7 @@ public:
     // Number of pixels of `colour` in the inclusive screen rectangle.
     int countColour(int colour, int x0, int y0, int x1, int y1);
 
-private:
+  private:
     ScratchDirectory dir_;
     HarnessSession started_;
 };

@@ -38,21 +38,58 @@ enum ResultCode : int {
 };
 
 // Adapter kinds reported by detectgraph; EGAHI is the one mode we drive.
-enum GraphicsDriver : int { DETECT = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMONO = 5,
-                            IBM8514 = 6, HERCMONO = 7, ATT400 = 8, VGA = 9, PC3270 = 10 };
+enum GraphicsDriver : int {
+    DETECT = 0,
+    CGA = 1,
+    MCGA = 2,
+    EGA = 3,
+    EGA64 = 4,
+    EGAMONO = 5,
+    IBM8514 = 6,
+    HERCMONO = 7,
+    ATT400 = 8,
+    VGA = 9,
+    PC3270 = 10
+};
 constexpr int EGAHI = 1;
 
-enum LineStyle : int { SOLID_LINE = 0, DOTTED_LINE = 1, CENTER_LINE = 2, DASHED_LINE = 3,
-                       USERBIT_LINE = 4 };
+enum LineStyle : int {
+    SOLID_LINE = 0,
+    DOTTED_LINE = 1,
+    CENTER_LINE = 2,
+    DASHED_LINE = 3,
+    USERBIT_LINE = 4
+};
 enum LineWidth : int { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 enum WriteMode : int { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
-enum FillStyle : int { EMPTY_FILL = 0, SOLID_FILL = 1, LINE_FILL = 2, LTSLASH_FILL = 3,
-                       SLASH_FILL = 4, BKSLASH_FILL = 5, LTBKSLASH_FILL = 6, HATCH_FILL = 7,
-                       XHATCH_FILL = 8, INTERLEAVE_FILL = 9, WIDE_DOT_FILL = 10,
-                       CLOSE_DOT_FILL = 11, USER_FILL = 12 };
-enum Font : int { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SMALL_FONT = 2, SANS_SERIF_FONT = 3,
-                  GOTHIC_FONT = 4, SCRIPT_FONT = 5, SIMPLEX_FONT = 6, TRIPLEX_SCR_FONT = 7,
-                  COMPLEX_FONT = 8, EUROPEAN_FONT = 9, BOLD_FONT = 10 };
+enum FillStyle : int {
+    EMPTY_FILL = 0,
+    SOLID_FILL = 1,
+    LINE_FILL = 2,
+    LTSLASH_FILL = 3,
+    SLASH_FILL = 4,
+    BKSLASH_FILL = 5,
+    LTBKSLASH_FILL = 6,
+    HATCH_FILL = 7,
+    XHATCH_FILL = 8,
+    INTERLEAVE_FILL = 9,
+    WIDE_DOT_FILL = 10,
+    CLOSE_DOT_FILL = 11,
+    USER_FILL = 12
+};
+enum Font : int {
+    DEFAULT_FONT = 0,
+    TRIPLEX_FONT = 1,
+    SMALL_FONT = 2,
+    SANS_SERIF_FONT = 3,
+    GOTHIC_FONT = 4,
+    SCRIPT_FONT = 5,
+    SIMPLEX_FONT = 6,
+    TRIPLEX_SCR_FONT = 7,
+    COMPLEX_FONT = 8,
+    EUROPEAN_FONT = 9,
+    BOLD_FONT = 10
+};
 enum Direction : int { HORIZ_DIR = 0, VERT_DIR = 1 };
 enum HorizJustify : int { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2 };
 enum VertJustify : int { BOTTOM_TEXT = 0, VCENTER_TEXT = 1, TOP_TEXT = 2 };
@@ -106,7 +143,7 @@ class StrokedFont;
 class Painter;
 
 class Graphics {
-public:
+  public:
     Graphics();
     ~Graphics();
     Graphics(const Graphics&) = delete;
@@ -202,14 +239,14 @@ public:
         return pixels_[static_cast<std::size_t>(screenY) * kScreenWidth + screenX];
     }
 
-private:
+  private:
     const StrokedFont* selectedStrokedFont();
     void drawStrokedText(int x, int y, std::string_view text, const StrokedFont& font);
     int strokedTextWidth(std::string_view text, const StrokedFont& font) const;
     int strokedTextHeight(const StrokedFont& font) const;
     void drawBitmapText(int x, int y, std::string_view text);
-    void drawTextCellRows(int left, int top, int width, const std::uint8_t* glyph,
-                          std::uint8_t ink, std::uint8_t paper);
+    void drawTextCellRows(int left, int top, int width, const std::uint8_t* glyph, std::uint8_t ink,
+                          std::uint8_t paper);
 
     std::vector<std::uint8_t> pixels_;
     int colour_ = 15;

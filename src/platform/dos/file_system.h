@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/pack.h"
 #include "platform/dos/file_store.h"
+#include "platform/dos/pack.h"
 
 namespace vellox::dos {
 

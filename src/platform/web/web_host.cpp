@@ -44,7 +44,6 @@ constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
 // A button: [2 or 3, DOM button number, screen x, screen y, on the screen]
 constexpr int kDomLeft = 0, kDomMiddle = 1, kDomRight = 2;
 
-
 // A wait with nothing to do still looks at its stop condition this often.
 constexpr double kIdleWaitMs = 250.0;
 constexpr double kForever = 1e300;
@@ -202,7 +201,8 @@ void WebHost::handleButton(const std::array<int, 8>& event, bool pressed) {
     const int bit = buttonBit(event[1]);
     buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
     if (bit != dos::kLeftButton || stopRequested_) return;
-    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_) return;
+    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
+        return;
     const bool inside = event[4] != 0;
     if (pressed && !inside) return;
     const MouseEvent mouse{buttons_, std::clamp(event[2], rangeXMin_, rangeXMax_),
