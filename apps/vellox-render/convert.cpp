@@ -223,9 +223,9 @@ class InputCollector {
     // One argument the viewer would take as a file pattern (".RIP" added).
     void addPattern(const std::string& arg) {
         if (hasWildcard(arg)) manyPictures_ = true;
-        const std::string spec = completeFileSpec(arg);
-        const std::string prefix = directoryPrefixOf(spec);
-        const std::vector<std::string> names = hostFiles_->findFiles(spec);
+        const std::string pattern = completeFileSpec(arg);
+        const std::string prefix = directoryPrefixOf(pattern);
+        const std::vector<std::string> names = hostFiles_->findFiles(pattern);
         if (names.empty()) addMissing(arg);
         for (const std::string& name : names) {
             const std::string path = prefix + name;

@@ -23,23 +23,23 @@ bool isLong(std::string_view name) {
     return name.size() > 2 && name.substr(0, 2) == "--";
 }
 
-// The option spec args[i] names, with its value taken; i then stands on the
+// The option args[i] names, with its value taken; i then stands on the
 // last argument used. Nothing when args[i] is no option of the table.
-const OptionSpec* matchOption(const std::vector<std::string>& args, std::size_t& i,
-                              std::optional<std::string>& value, std::string& error) {
+const OptionEntry* matchOption(const std::vector<std::string>& args, std::size_t& i,
+                               std::optional<std::string>& value, std::string& error) {
     const std::string& arg = args[i];
-    for (const OptionSpec& spec : optionTable()) {
-        for (std::string_view name : spec.names) {
+    for (const OptionEntry& option : optionTable()) {
+        for (std::string_view name : option.names) {
             const bool exact = arg == name;
             const bool withEquals = isLong(name) && arg.size() > name.size() &&
                                     arg.compare(0, name.size(), name) == 0 &&
                                     arg[name.size()] == '=';
-            const bool glued = !isLong(name) && !spec.valueName.empty() &&
+            const bool glued = !isLong(name) && !option.valueName.empty() &&
                                arg.size() > name.size() && arg.compare(0, name.size(), name) == 0;
             if (!exact && !withEquals && !glued) continue;
-            if (spec.valueName.empty()) {
+            if (option.valueName.empty()) {
                 if (!exact) continue;
-                return &spec;
+                return &option;
             }
             if (withEquals) {
                 value = arg.substr(name.size() + 1);
@@ -49,25 +49,25 @@ const OptionSpec* matchOption(const std::vector<std::string>& args, std::size_t&
                 value = args[++i];
             } else {
                 error = "option " + arg + " needs an argument";
-                return &spec;
+                return &option;
             }
-            return &spec;
+            return &option;
         }
     }
     return nullptr;
 }
 
-std::string optionHelpLine(const OptionSpec& spec) {
+std::string optionHelpLine(const OptionEntry& option) {
     std::string left = "  ";
-    for (std::size_t n = 0; n < spec.names.size(); ++n) {
+    for (std::size_t n = 0; n < option.names.size(); ++n) {
         if (n > 0) left += ", ";
-        left += spec.names[n];
+        left += option.names[n];
     }
-    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
     constexpr std::size_t kHelpColumn = 20;
     std::string text;
     // The help's own line breaks continue in the help column.
-    std::string_view help = spec.help;
+    std::string_view help = option.help;
     bool first = true;
     while (!help.empty() || first) {
         const std::size_t cut = help.find('\n');
@@ -88,8 +88,8 @@ std::string optionHelpLine(const OptionSpec& spec) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
         {{"-o", "--output"},
          "OUT",
          "the PNG file for a single scene (\"-\": standard output),\n"
@@ -234,8 +234,8 @@ std::string usageText() {
         "a file pattern with the wildcards * and ? (.RIP is added when it has no\n"
         "extension). Paths may be of any length.\n"
         "\n";
-    for (const OptionSpec& spec : optionTable())
-        text += optionHelpLine(spec);
+    for (const OptionEntry& option : optionTable())
+        text += optionHelpLine(option);
     text +=
         "  -h, --help        show this text\n"
         "  --                every later argument is a file\n"
@@ -287,10 +287,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (check == TraceOption::Taken) continue;
         std::optional<std::string> value;
         std::string error;
-        const OptionSpec* spec = matchOption(args, i, value, error);
-        if (!spec) return fail("unknown option " + arg);
+        const OptionEntry* option = matchOption(args, i, value, error);
+        if (!option) return fail("unknown option " + arg);
         if (!error.empty()) return fail(error);
-        error = spec->apply(line.options, value.value_or(std::string()));
+        error = option->apply(line.options, value.value_or(std::string()));
         if (!error.empty()) return fail(error);
     }
     if (line.options.files.empty()) return fail("no scene file given");

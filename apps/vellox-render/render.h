@@ -72,13 +72,13 @@ struct CommandLine {
 // One option of the command line: its names ("-j", "--jobs"), the name of
 // its value (empty for a flag), its help, and what it does to the options
 // (an error message, or empty when the value was right).
-struct OptionSpec {
+struct OptionEntry {
     std::vector<std::string_view> names;
     std::string_view valueName;
     std::string_view help;
     std::function<std::string(Options&, const std::string& value)> apply;
 };
-const std::vector<OptionSpec>& optionTable();
+const std::vector<OptionEntry>& optionTable();
 
 // Only '-' starts an option ("-" alone is standard input), options may stand
 // anywhere before "--", and "--" makes every later argument a file. A long
