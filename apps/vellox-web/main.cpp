@@ -43,7 +43,8 @@ std::vector<std::string> splitLines(std::string_view text) {
 extern "C" {
 
 // Shows the files named (one name a line, in /files) in the file loop, as
-// the desktop viewer shows its command line's files; returns its exit status.
+// the desktop viewer shows its command line's files; a first line
+// "--baud=RATE" plays them at that line rate. Returns the exit status.
 EMSCRIPTEN_KEEPALIVE int vellox_run(const char* names) {
     host().clearStop();
     const vellox::dos::FileSystem files(kDataHome, kFilesDirectory);

@@ -257,6 +257,24 @@ try:
     wait_for(lambda s: not s["running"], "Esc after the last file to end the run")
     check(canvas_pixels() == shown, "Esc after the last file leaves the last screen")
 
+    # At 300 baud the scene arrives over the line (SHAPES.RIP takes 47 s): the
+    # screen shows it part-drawn, and Space brings the rest at once.
+    open_page("bare=1&baud=300&src=examples/SHAPES.RIP")
+    final = render("SHAPES-baud", ["SHAPES.RIP"])
+    part_drawn = False
+    deadline = time.time() + 20
+    while not part_drawn and time.time() < deadline:
+        rgba = canvas_pixels()
+        drawn = any(rgba[i] or rgba[i + 1] or rgba[i + 2] for i in range(0, len(rgba), 4 * 37))
+        part_drawn = (drawn and page_state()["scenesShown"] == 0 and
+                      differences(final, rgba)[0] > 0)
+        time.sleep(0.1)
+    check(part_drawn, "at 300 baud the screen shows the scene part-drawn")
+    press(" ")
+    wait_for(lambda s: s["scenesShown"] >= 1, "Space to finish the file at once")
+    count, _ = differences(final, canvas_pixels())
+    check(count == 0, "Space finishes the file: the screen is the renderer's picture")
+
     # Files opened with the file picker run through the file loop in order.
     open_page("")
     picker = driver.find_element("id", "picker")

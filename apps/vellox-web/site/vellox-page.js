@@ -5,7 +5,8 @@
 // Address parameters:
 //   src=URL   a file to show (same origin; several in order)
 //   with=URL  a file the scenes use without showing it (a nested scene, ...)
-//   baud=RATE the speed to play the files at, once playback by byte rate exists
+//   baud=RATE the files arrive as over a modem line of RATE baud (300-115200);
+//             Space or Enter shows the rest of a file at once
 //   bare=1    only the screen, 640x350 at 1:1 at the top-left (for iframes)
 'use strict';
 
@@ -31,6 +32,8 @@
 
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
+  // The viewer's own option for the line rate, when the address names one.
+  const baudOption = /^[0-9]+$/.test(params.get('baud') || '') ? [`--baud=${params.get('baud')}`] : [];
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(kScreenWidth, kScreenHeight);
@@ -269,7 +272,8 @@
     if (scenes.length === 0) return;
     state.running = true;
     canvas.focus();
-    run = Module.ccall('vellox_run', 'number', ['string'], [scenes.join('\n')], { async: true });
+    const args = [...baudOption, ...scenes];
+    run = Module.ccall('vellox_run', 'number', ['string'], [args.join('\n')], { async: true });
     try {
       await run;
     } finally {

@@ -224,6 +224,44 @@ void WebHost::runUntil(const bgi::Graphics& screen, double deadlineMs,
     sliceStartMs_ = nowMs();
 }
 
+// At a baud rate the scene's bytes arrive over a line: each is waited for
+// until it is due, the page getting its turns meanwhile. Sounds and waits
+// shift the line rather than let it catch up. The first Space or Enter typed
+// meanwhile is used up and brings the rest of the file at once.
+void WebHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
+    if (stopRequested_ || lineSkipped_) return;
+    const double now = nowMs();
+    if (lineDueMs_ == 0) lineDueMs_ = now;
+    lineDueMs_ += static_cast<double>(travelMicros) / 1000.0;
+    if (takeSkipKey()) return;
+    // Fast lines are waited for in stretches rather than byte by byte.
+    if (lineDueMs_ - now <= kLineSlackMs) return;
+    runUntil(screen, lineDueMs_, [this] { return stopRequested_ || takeSkipKey(); });
+}
+
+// The next file starts on a fresh line, at its own pace again.
+void WebHost::sceneFinished(const bgi::Graphics&, std::string_view) {
+    lineDueMs_ = 0;
+    lineSkipped_ = false;
+}
+
+// An extended key's scan code is no key of its own.
+bool WebHost::takeSkipKey() {
+    if (lineSkipped_) return true;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == 0) {
+            ++i;
+            continue;
+        }
+        if (keys_[i] == dos::kCarriageReturn || keys_[i] == ' ') {
+            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+            lineSkipped_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 void WebHost::requestStop() {
     stopRequested_ = true;
     keys_.clear();

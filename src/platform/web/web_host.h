@@ -33,6 +33,8 @@ class WebHost : public Host {
     // A dense stretch of fills can take longer than a slice in 256 bytes.
     std::uint32_t pumpIntervalBytes() const override { return kPumpIntervalBytes; }
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
+    void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
+    void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
 
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
@@ -62,6 +64,8 @@ class WebHost : public Host {
 
     // The page gets a turn at least this often while a scene is drawn.
     static constexpr double kSliceMs = 10.0;
+    // How far the line may run ahead of the clock before the scene waits.
+    static constexpr double kLineSlackMs = 2.0;
     static constexpr std::uint32_t kPumpIntervalBytes = 16;
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
@@ -77,6 +81,7 @@ class WebHost : public Host {
     void runUntil(const bgi::Graphics& screen, double deadlineMs,
                   const std::function<bool()>& done);
     void updatePointer();
+    bool takeSkipKey();
 
     std::vector<std::uint8_t> shownPixels_;
     std::array<std::int8_t, bgi::kColourCount> shownPalette_{};
@@ -85,6 +90,10 @@ class WebHost : public Host {
 
     std::deque<std::uint8_t> keys_;
     bool stopRequested_ = false;
+    // When the byte on its way over the line arrives (0: no file on the
+    // line yet), and whether Space or Enter asked for the rest at once.
+    double lineDueMs_ = 0;
+    bool lineSkipped_ = false;
 
     MouseHandler handler_;
     int handlerMask_ = 0;
