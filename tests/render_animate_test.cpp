@@ -18,6 +18,7 @@
 #include "platform/image/png_image.h"
 #include "render.h"
 #include "scene/byte_source.h"
+#include "support/render_test.h"
 
 namespace vellox {
 namespace {
@@ -46,34 +47,15 @@ std::int64_t totalMs(const ReadAnimation& animation) {
     return total;
 }
 
-class RenderAnimate : public ::testing::Test {
+class RenderAnimate : public RenderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellox-render-animate-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void writeFile(const std::string& name, std::string_view bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     int render(const std::vector<std::string>& args) {
-        const render::CommandLine line = render::parseCommandLine(args);
-        if (line.request != render::Request::Render) {
-            err_ = line.error;
-            return render::kExitUsage;
-        }
-        std::ostringstream out, err;
-        const int status = render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_}, out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
+        const RenderResult run = runRender(args);
+        out_ = run.out;
+        err_ = run.err;
+        return run.status;
     }
 
-    fs::path dir_;
     std::string out_;
     std::string err_;
 };

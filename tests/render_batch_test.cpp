@@ -15,6 +15,7 @@
 #include "platform/image/png_image.h"
 #include "render.h"
 #include "shell/status_line.h"
+#include "support/render_test.h"
 
 namespace vellox {
 namespace {
@@ -23,32 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kLetterScene = "X\r\n";
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = RenderResult;
 
 struct PackMember {
     std::string name;
     std::string bytes;
 };
 
-class RenderBatch : public ::testing::Test {
+class RenderBatch : public RenderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellox-render-batch-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void writeFile(const fs::path& name, std::string_view bytes) {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     // A real zip file, written with libarchive.
     void writeZip(const fs::path& name, const std::vector<PackMember>& members) {
         archive* a = archive_write_new();
@@ -69,20 +53,7 @@ class RenderBatch : public ::testing::Test {
     }
     Result render(const std::vector<std::string>& args, const std::string& input = "",
                   bool errorIsTerminal = false) {
-        Result run;
-        const render::CommandLine line = render::parseCommandLine(args);
-        if (line.request != render::Request::Render) {
-            run.status = render::kExitUsage;
-            run.err = line.error;
-            return run;
-        }
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        run.status =
-            render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_, &in, errorIsTerminal}, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        return runRender(args, input, errorIsTerminal);
     }
     std::string bytesOf(const fs::path& name) const {
         std::ifstream in(dir_ / name, std::ios::binary);
@@ -96,8 +67,6 @@ class RenderBatch : public ::testing::Test {
         return image ? *image : IndexedImage{};
     }
     bool exists(const fs::path& name) const { return fs::exists(dir_ / name); }
-
-    fs::path dir_;
 };
 
 int countColour(const IndexedImage& image, int colour) {

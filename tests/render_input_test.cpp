@@ -11,6 +11,7 @@
 
 #include "platform/image/png_image.h"
 #include "render.h"
+#include "support/render_test.h"
 
 namespace vellox {
 namespace {
@@ -24,32 +25,14 @@ std::string fieldScene(std::string_view hostText) {
 
 constexpr char kPause[] = "\x0f\x0f!";
 
-class RenderInput : public ::testing::Test {
+class RenderInput : public RenderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellox-render-input-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void writeFile(const std::string& name, std::string_view bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     // Runs vellox-render with the arguments, pictures going to out/.
     int render(std::vector<std::string> args) {
         args.insert(args.begin(), {"-o", "out/"});
-        const render::CommandLine line = render::parseCommandLine(args);
-        if (line.request != render::Request::Render) {
-            err_ = line.error;
-            return render::kExitUsage;
-        }
-        std::ostringstream out, err;
-        const int status = render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_}, out, err);
-        err_ = err.str();
-        return status;
+        const RenderResult run = runRender(args);
+        err_ = run.err;
+        return run.status;
     }
     bool rendered(const std::string& picture) const { return fs::exists(dir_ / "out" / picture); }
     // Lit pixels in the text window's first row of cells, right of the
@@ -65,7 +48,6 @@ class RenderInput : public ::testing::Test {
         return lit;
     }
 
-    fs::path dir_;
     std::string err_;
 };
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render.h"
+#include "support/render_test.h"
 
 namespace vellox {
 namespace {
@@ -155,27 +156,13 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // ---- running vellox-render ---------------------------------------------------
 
-class Trace : public ::testing::Test {
+class Trace : public RenderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellox-trace-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void writeFile(const std::string& name, std::string_view bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     int render(const std::vector<std::string>& args) {
-        const render::CommandLine line = render::parseCommandLine(args);
-        EXPECT_EQ(line.request, render::Request::Render) << line.error;
-        std::ostringstream out, err;
-        const int status = render::run(line.options, {VELLOX_DATA_HOME_DIR, dir_}, out, err);
-        out_ = out.str();
-        return status;
+        EXPECT_EQ(render::parseCommandLine(args).request, render::Request::Render);
+        const RenderResult run = runRender(args);
+        out_ = run.out;
+        return run.status;
     }
     // The JSON trace of one scene, each line read back.
     std::vector<Json> jsonTrace(std::string_view scene) {
@@ -190,7 +177,6 @@ class Trace : public ::testing::Test {
         return objects;
     }
 
-    fs::path dir_;
     std::string out_;
 };
 
