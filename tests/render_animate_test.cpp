@@ -161,6 +161,30 @@ TEST_F(RenderAnimate, TheLastFrameIsTheStillPictureOfEachExample) {
     }
 }
 
+// Frames are scaled as the still pictures are: at the desktop's 4:3 shape
+// and twice that, the last frame is the still picture of the same size.
+TEST_F(RenderAnimate, FramesAreScaledAsThePicturesAre) {
+    fs::copy(kExamples, dir_, fs::copy_options::recursive);
+    for (const char* animationName : {"anim.gif", "anim.png"}) {
+        ASSERT_EQ(render({"--baud", "14400", "--aspect", "--scale", "2", "--animate", animationName,
+                          "-o", "still.png", "SHAPES.RIP"}),
+                  render::kExitOk)
+            << err_;
+        const auto still = readIndexedPng(dir_ / "still.png");
+        ASSERT_TRUE(still);
+        std::string problem;
+        const std::optional<ReadAnimation> animation =
+            std::string(animationName) == "anim.gif"
+                ? test::readGif(dir_ / animationName)
+                : test::readApng(dir_ / animationName, &problem);
+        ASSERT_TRUE(animation) << animationName << " " << problem;
+        EXPECT_EQ(animation->width, 1280) << animationName;
+        EXPECT_EQ(animation->height, 960) << animationName;
+        ASSERT_GT(animation->frames.size(), 2u) << animationName;
+        EXPECT_TRUE(animation->frames.back().shown == test::rgbOf(*still)) << animationName;
+    }
+}
+
 TEST_F(RenderAnimate, APaletteChangeMidSceneIsAFrameWithItsOwnColours) {
     writeFile("PAL.RIP", fullBar('1') + "!|a0104\r\n");  // blue, then entry 1 made red
     ASSERT_EQ(render({"--baud", "300", "--animate", "pal.gif", "PAL.RIP"}), render::kExitOk)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/bgi/graphics.h"
+#include "platform/image/indexed_picture.h"
 #include "scene/byte_source.h"
 
 namespace vellox::render {
@@ -137,8 +138,8 @@ std::string animateOptionsUsage() {
            "                     file) is shown, the last frame included (default 3)\n"
            "  --max-seconds N    end a longer animation at N seconds, with a message; the\n"
            "                     file is still written (default 600)\n"
-           "Frames are 640x350; options that scale the pictures do not apply to animations\n"
-           "yet. The last frame equals the still picture of the last file.\n";
+           "Frames are 640x350 unless --scale or --aspect say otherwise. The last frame\n"
+           "equals the still picture of the last file.\n";
 }
 
 Animation::Animation(const AnimateOptions& options, std::filesystem::path target)
@@ -206,10 +207,17 @@ void Animation::holdAt(const bgi::Graphics& screen) {
     nextSample_ = firstSampleFrom(now());
 }
 
-// Frames are the screen's own 640x350 pixels; a step that scales the
-// pictures would make the frame from the screen here.
+// Frames are the screen's own 640x350 pixels, or the picture --aspect and
+// --scale make of them, as the still pictures are made.
 void Animation::addPicture(const bgi::Graphics& screen, std::int64_t micros) {
-    writer_->addPicture(screen.pixels(), egaPaletteOf(screen), micros);
+    if (options_.scale <= 1 && !options_.aspect) {
+        writer_->addPicture(screen.pixels(), egaPaletteOf(screen), micros);
+        return;
+    }
+    IndexedPicture picture = pictureOf(screen);
+    if (options_.aspect) picture = withDisplayAspect(picture);
+    if (options_.scale > 1) picture = scaledBy(picture, options_.scale);
+    writer_->addPicture(picture.pixels, egaPaletteOf(screen), micros, picture.width);
 }
 
 std::int64_t Animation::sampleMicros(std::int64_t index) const {

@@ -26,6 +26,9 @@ struct AnimateOptions {
     int framesPerSecond = 10;
     std::int64_t holdMicros = 3'000'000;
     std::int64_t maxMicros = 600'000'000;
+    // Taken from --scale and --aspect: frames are scaled as the pictures are.
+    int scale = 1;
+    bool aspect = false;
     // Which of the options above were given, for the check that they
     // come with --animate.
     std::vector<std::string> given;

@@ -822,8 +822,11 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
     // them: it runs them through one file loop.
     std::unique_ptr<Animation> animation;
     if (options.animate.output) {
+        AnimateOptions animate = options.animate;
+        animate.scale = options.scale;
+        animate.aspect = options.aspect;
         animation = std::make_unique<Animation>(
-            options.animate, environment.currentDirectory / *options.animate.output);
+            animate, environment.currentDirectory / *options.animate.output);
         if (!animation->open(err)) return kExitFailed;
     }
     if (options.oneLoop || animation) {

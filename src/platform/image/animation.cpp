@@ -9,8 +9,6 @@ namespace vellox {
 
 namespace {
 
-constexpr std::size_t kRowBytes = kAnimationWidth;
-
 std::string lowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     for (char& c : extension)
@@ -18,23 +16,25 @@ std::string lowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
-bool rowsDiffer(const std::uint8_t* a, const std::uint8_t* b) {
-    return std::memcmp(a, b, kRowBytes) != 0;
+bool rowsDiffer(const std::uint8_t* a, const std::uint8_t* b, std::size_t rowBytes) {
+    return std::memcmp(a, b, rowBytes) != 0;
 }
 
 }  // namespace
 
-FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-    const int rows = static_cast<int>(std::min(before.size(), after.size()) / kRowBytes);
-    auto row = [](std::span<const std::uint8_t> picture, int y) {
-        return picture.data() + static_cast<std::size_t>(y) * kRowBytes;
+FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                      int width) {
+    const auto rowBytes = static_cast<std::size_t>(width);
+    const int rows = static_cast<int>(std::min(before.size(), after.size()) / rowBytes);
+    auto row = [rowBytes](std::span<const std::uint8_t> picture, int y) {
+        return picture.data() + static_cast<std::size_t>(y) * rowBytes;
     };
     int top = 0;
-    while (top < rows && !rowsDiffer(row(before, top), row(after, top)))
+    while (top < rows && !rowsDiffer(row(before, top), row(after, top), rowBytes))
         ++top;
     if (top == rows) return {};
     int bottom = rows - 1;
-    while (bottom > top && !rowsDiffer(row(before, bottom), row(after, bottom)))
+    while (bottom > top && !rowsDiffer(row(before, bottom), row(after, bottom), rowBytes))
         --bottom;
     // The columns, eight pixels at a time: only the part of a row outside
     // the columns found so far needs looking at.
@@ -44,7 +44,7 @@ FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std:
         std::memcpy(&w, p + x, kWord);
         return w;
     };
-    int left = kAnimationWidth;
+    int left = width;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* a = row(before, y);
@@ -57,7 +57,7 @@ FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std:
                 left = x;
                 break;
             }
-        x = kAnimationWidth;
+        x = width;
         while (x - kWord > right && word(a, x - kWord) == word(b, x - kWord))
             x -= kWord;
         for (--x; x > right; --x)
@@ -70,16 +70,18 @@ FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std:
 }
 
 FrameRect recolouredRect(const AnimationPicture& before, const AnimationPicture& after) {
+    const int width = after.width;
+    const auto rowBytes = static_cast<std::size_t>(width);
     const int rows =
-        static_cast<int>(std::min(before.pixels.size(), after.pixels.size()) / kRowBytes);
-    auto colourAt = [](const AnimationPicture& picture, int x, int y) {
-        return picture.egaPalette[picture.pixels[static_cast<std::size_t>(y) * kRowBytes +
+        static_cast<int>(std::min(before.pixels.size(), after.pixels.size()) / rowBytes);
+    auto colourAt = [rowBytes](const AnimationPicture& picture, int x, int y) {
+        return picture.egaPalette[picture.pixels[static_cast<std::size_t>(y) * rowBytes +
                                                  static_cast<std::size_t>(x)] &
                                   (kAnimationColours - 1)];
     };
-    int left = kAnimationWidth, right = -1, top = -1, bottom = -1;
+    int left = width, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < kAnimationWidth; ++x)
+        for (int x = 0; x < width; ++x)
             if (colourAt(before, x, y) != colourAt(after, x, y)) {
                 if (top < 0) top = y;
                 bottom = y;
@@ -114,7 +116,7 @@ std::int64_t AnimationWriter::tickOf(std::int64_t micros) const {
 
 void AnimationWriter::addPicture(std::span<const std::uint8_t> pixels,
                                  const std::array<std::uint8_t, kAnimationColours>& egaPalette,
-                                 std::int64_t startMicros) {
+                                 std::int64_t startMicros, int width) {
     if (failed_) return;
     const std::int64_t startTick = tickOf(startMicros);
     if (hasPending_) {
@@ -134,15 +136,17 @@ void AnimationWriter::addPicture(std::span<const std::uint8_t> pixels,
     }
     pending_.pixels.assign(pixels.begin(), pixels.end());
     pending_.egaPalette = egaPalette;
+    pending_.width = width;
+    pending_.height = static_cast<int>(pixels.size() / static_cast<std::size_t>(width));
 }
 
 void AnimationWriter::writePending(std::int64_t endTick) {
     const bool first = framesWritten_ == 0;
     const bool newPalette = !first && pending_.egaPalette != shown_.egaPalette;
-    FrameRect changed{0, 0, kAnimationWidth, kAnimationHeight};
+    FrameRect changed{0, 0, pending_.width, pending_.height};
     if (!first) {
         changed = newPalette ? recolouredRect(shown_, pending_)
-                             : changedRect(shown_.pixels, pending_.pixels);
+                             : changedRect(shown_.pixels, pending_.pixels, pending_.width);
         // A picture that went back to what is shown still carries its delay.
         if (changed.width == 0) changed = FrameRect{0, 0, 1, 1};
     }

@@ -15,6 +15,7 @@
 
 namespace vellox {
 
+// The screen's size, which frames have unless the pictures are scaled.
 constexpr int kAnimationWidth = 640;
 constexpr int kAnimationHeight = 350;
 constexpr int kAnimationColours = 16;
@@ -22,6 +23,8 @@ constexpr int kAnimationColours = 16;
 // One picture: a colour index per pixel, row by row, and the EGA colour
 // value (0..63) each of the sixteen indexes stands for.
 struct AnimationPicture {
+    int width = kAnimationWidth;
+    int height = kAnimationHeight;
     std::vector<std::uint8_t> pixels;
     std::array<std::uint8_t, kAnimationColours> egaPalette{};
 
@@ -38,8 +41,9 @@ struct FrameRect {
 };
 
 // The smallest rectangle holding every pixel in which the two pictures (of
-// the same size) differ; width 0 when none does.
-FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+// the same size, `width` pixels a row) differ; width 0 when none does.
+FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                      int width = kAnimationWidth);
 
 // The smallest rectangle holding every pixel whose colour on the screen
 // differs between the two pictures, through their palettes: a palette change
@@ -75,12 +79,13 @@ class AnimationWriter {
   public:
     explicit AnimationWriter(std::unique_ptr<FrameEncoder> encoder);
 
-    // The screen from `startMicros` on (not before the last start added).
-    // A picture equal to the one before adds nothing; one that would be
-    // shown for less than a tick of the format replaces the one before.
+    // The screen from `startMicros` on (not before the last start added),
+    // `width` pixels a row; every picture of an animation has one size. A
+    // picture equal to the one before adds nothing; one that would be shown
+    // for less than a tick of the format replaces the one before.
     void addPicture(std::span<const std::uint8_t> pixels,
                     const std::array<std::uint8_t, kAnimationColours>& egaPalette,
-                    std::int64_t startMicros);
+                    std::int64_t startMicros, int width = kAnimationWidth);
     // The last picture lasts until `endMicros` (at least a tick); writes the
     // file. False when it could not be written.
     bool finish(std::int64_t endMicros);

@@ -69,7 +69,8 @@ bool compressRect(const AnimationPicture& picture, const FrameRect& rect,
     raw.reserve(static_cast<std::size_t>(rect.height) * static_cast<std::size_t>(rect.width + 1));
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
         raw.push_back(0);
-        const auto* row = picture.pixels.data() + static_cast<std::size_t>(y) * kAnimationWidth;
+        const auto* row = picture.pixels.data() +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
         for (int x = rect.x; x < rect.x + rect.width; ++x)
             raw.push_back(picture.egaPalette[row[x] & 15] & 63);
     }
@@ -152,8 +153,8 @@ class ApngEncoder : public FrameEncoder {
         std::ofstream out(partial_, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
         std::vector<std::uint8_t> header;
-        putU32(header, kAnimationWidth);
-        putU32(header, kAnimationHeight);
+        putU32(header, static_cast<std::uint32_t>(last_.width));
+        putU32(header, static_cast<std::uint32_t>(last_.height));
         header.insert(header.end(), {8, 3, 0, 0, 0});  // 8-bit palette, no interlace
         std::vector<std::uint8_t> animation;
         putU32(animation, frameCount_);
@@ -165,7 +166,7 @@ class ApngEncoder : public FrameEncoder {
                            {static_cast<std::uint8_t>(rgb >> 16),
                             static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
         }
-        const FrameRect whole{0, 0, kAnimationWidth, kAnimationHeight};
+        const FrameRect whole{0, 0, last_.width, last_.height};
         if (!writeChunk(out, "IHDR", header) || !writeChunk(out, "acTL", animation) ||
             !writeChunk(out, "PLTE", palette) || !compressRect(last_, whole, deflated_) ||
             !writeChunk(out, "IDAT", deflated_))

@@ -204,7 +204,7 @@ class GifEncoder : public FrameEncoder {
         globalPalette_ = first.egaPalette;
         const ColourMap global = colourMapOf(globalPalette_);
         EGifSetGifVersion(gif_, true);
-        if (!global || EGifPutScreenDesc(gif_, kAnimationWidth, kAnimationHeight, kColourBits, 0,
+        if (!global || EGifPutScreenDesc(gif_, first.width, first.height, kColourBits, 0,
                                          global.get()) != GIF_OK)
             return false;
         // Loops for ever: the application extension of animated GIFs.
@@ -230,7 +230,7 @@ class GifEncoder : public FrameEncoder {
             GIF_OK)
             return false;
         const std::vector<GifByteType>& data =
-            lzw_.encode(picture.pixels.data(), kAnimationWidth, rect);
+            lzw_.encode(picture.pixels.data(), picture.width, rect);
         for (std::size_t at = 0; at < data.size(); at += std::size_t{data[at]} + 1)
             if (EGifPutCodeNext(gif_, &data[at]) != GIF_OK) return false;
         return EGifPutCodeNext(gif_, nullptr) == GIF_OK;
