@@ -557,24 +557,18 @@ void SdlHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool
 // ---- mouse -----------------------------------------------------------------------
 
 bool SdlHost::mouseReset() {
-    pointerLevel_ = -1;
-    rangeXMin_ = 0;
-    rangeYMin_ = 0;
-    rangeXMax_ = bgi::kMaxX;
-    rangeYMax_ = bgi::kMaxY;
+    mouse_.reset();
     updatePointer();
     return window_ != nullptr;
 }
 
-// Show and hide keep the driver's counter: the pointer shows when every hide
-// has been matched by a show.
 void SdlHost::mouseShowPointer() {
-    if (pointerLevel_ < 0) ++pointerLevel_;
+    mouse_.show();
     updatePointer();
 }
 
 void SdlHost::mouseHidePointer() {
-    --pointerLevel_;
+    mouse_.hide();
     updatePointer();
 }
 
@@ -584,10 +578,7 @@ void SdlHost::mouseHidePointer() {
 // the window that shows the range, so that what the user sees is what a
 // click hits; the window system lets go of it when the window loses focus.
 void SdlHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
-    rangeXMin_ = std::clamp(std::min(xMin, xMax), 0, bgi::kMaxX);
-    rangeXMax_ = std::clamp(std::max(xMin, xMax), 0, bgi::kMaxX);
-    rangeYMin_ = std::clamp(std::min(yMin, yMax), 0, bgi::kMaxY);
-    rangeYMax_ = std::clamp(std::max(yMin, yMax), 0, bgi::kMaxY);
+    mouse_.setRange(xMin, yMin, xMax, yMax);
     updatePointer();
 }
 
@@ -599,16 +590,15 @@ PictureRect SdlHost::pictureInWindow() const {
 
 void SdlHost::updatePointer() {
     if (!window_) return;
-    const bool shown = pointerLevel_ == 0;
+    const bool shown = mouse_.shown();
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-    const bool wholeScreen =
-        rangeXMin_ == 0 && rangeYMin_ == 0 && rangeXMax_ == bgi::kMaxX && rangeYMax_ == bgi::kMaxY;
-    if (!shown || wholeScreen) {
+    const PointerRange& range = mouse_.range();
+    if (!shown || range.wholeScreen()) {
         SDL_SetWindowMouseRect(window_, nullptr);
         return;
     }
     const PictureRect area =
-        screenRangeInArea(pictureInWindow(), rangeXMin_, rangeYMin_, rangeXMax_, rangeYMax_);
+        screenRangeInArea(pictureInWindow(), range.xMin, range.yMin, range.xMax, range.yMax);
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     SDL_SetWindowMouseRect(window_, &rect);
     // A pointer over the window but outside the range moves into it.
@@ -639,8 +629,7 @@ void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
         return;
     const ScreenPoint point = areaToScreen(pictureInWindow(), event.button.x, event.button.y);
     if (pressed && !point.inside) return;
-    const MouseEvent mouse{buttons_, std::clamp(point.x, rangeXMin_, rangeXMax_),
-                           std::clamp(point.y, rangeYMin_, rangeYMax_)};
+    const MouseEvent mouse{buttons_, mouse_.clampX(point.x), mouse_.clampY(point.y)};
     MouseHandler handler = handler_;  // the handler may swap itself out
     handler(mouse);
     frameOwed_ = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse_driver_state.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_speaker.h"
 
@@ -160,9 +161,8 @@ class SdlHost : public Host {
 
     MouseHandler handler_;
     int handlerMask_ = 0;
-    int buttons_ = 0;        // bit 0 left, bit 1 right, bit 2 middle
-    int pointerLevel_ = -1;  // the driver's show counter: shown at 0
-    int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = 639, rangeYMax_ = 349;
+    int buttons_ = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    MouseDriverState mouse_;
 
     SdlSpeaker speaker_;
 };

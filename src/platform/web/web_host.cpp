@@ -102,7 +102,7 @@ bool WebHost::openDisplay() {
 // The canvas keeps what it shows: after the last file the last screen stays.
 void WebHost::closeDisplay() {
     speakerOff();
-    pointerLevel_ = -1;
+    mouse_.hideAll();
     updatePointer();
 }
 
@@ -205,8 +205,7 @@ void WebHost::handleButton(const std::array<int, 8>& event, bool pressed) {
         return;
     const bool inside = event[4] != 0;
     if (pressed && !inside) return;
-    const MouseEvent mouse{buttons_, std::clamp(event[2], rangeXMin_, rangeXMax_),
-                           std::clamp(event[3], rangeYMin_, rangeYMax_)};
+    const MouseEvent mouse{buttons_, mouse_.clampX(event[2]), mouse_.clampY(event[3])};
     MouseHandler handler = handler_;  // the handler may swap itself out
     handler(mouse);
 }
@@ -290,24 +289,18 @@ void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool
 // ---- mouse -----------------------------------------------------------------------
 
 bool WebHost::mouseReset() {
-    pointerLevel_ = -1;
-    rangeXMin_ = 0;
-    rangeYMin_ = 0;
-    rangeXMax_ = bgi::kMaxX;
-    rangeYMax_ = bgi::kMaxY;
+    mouse_.reset();
     updatePointer();
     return true;
 }
 
-// Show and hide keep the driver's counter: the pointer shows when every hide
-// has been matched by a show.
 void WebHost::mouseShowPointer() {
-    if (pointerLevel_ < 0) ++pointerLevel_;
+    mouse_.show();
     updatePointer();
 }
 
 void WebHost::mouseHidePointer() {
-    --pointerLevel_;
+    mouse_.hide();
     updatePointer();
 }
 
@@ -315,14 +308,11 @@ void WebHost::mouseHidePointer() {
 // the handler gets are clamped into the range, as the driver clamped its
 // pointer.
 void WebHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
-    rangeXMin_ = std::clamp(std::min(xMin, xMax), 0, bgi::kMaxX);
-    rangeXMax_ = std::clamp(std::max(xMin, xMax), 0, bgi::kMaxX);
-    rangeYMin_ = std::clamp(std::min(yMin, yMax), 0, bgi::kMaxY);
-    rangeYMax_ = std::clamp(std::max(yMin, yMax), 0, bgi::kMaxY);
+    mouse_.setRange(xMin, yMin, xMax, yMax);
 }
 
 void WebHost::updatePointer() {
-    velloxPageShowPointer(pointerLevel_ == 0 ? 1 : 0);
+    velloxPageShowPointer(mouse_.shown() ? 1 : 0);
 }
 
 std::pair<MouseHandler, int> WebHost::mouseSwapHandler(MouseHandler handler, int mask) {

@@ -17,6 +17,7 @@
 
 #include "platform/bgi/graphics.h"
 #include "platform/host.h"
+#include "platform/mouse_driver_state.h"
 
 namespace vellox {
 
@@ -97,9 +98,8 @@ class WebHost : public Host {
 
     MouseHandler handler_;
     int handlerMask_ = 0;
-    int buttons_ = 0;        // bit 0 left, bit 1 right, bit 2 middle
-    int pointerLevel_ = -1;  // the driver's show counter: shown at 0
-    int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = bgi::kMaxX, rangeYMax_ = bgi::kMaxY;
+    int buttons_ = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    MouseDriverState mouse_;
 };
 
 }  // namespace vellox
