@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_examples.h"
+
 #include "render.h"
 
 namespace vellox {
@@ -20,21 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(VELLOX_SOURCE_DIR) / "examples";
-
-std::vector<std::string> exampleScenes() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kExamples, error)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (entry.is_regular_file() && (extension == ".RIP" || extension == ".ANS"))
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using bench::exampleScenes;
+using bench::kExamples;
 
 // A copy of examples/ of its own, so what the scenes write stays out of the
 // source tree.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_examples.h"
+
 #include "bench_session.h"
 #include "interp/dispatcher.h"
 #include "platform/image/png_image.h"
@@ -19,21 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using bench::BenchSession;
 
-const fs::path kExamples = fs::path(VELLOX_SOURCE_DIR) / "examples";
-
-std::vector<std::string> exampleScenes() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kExamples, error)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (entry.is_regular_file() && (extension == ".RIP" || extension == ".ANS"))
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using bench::exampleScenes;
+using bench::kExamples;
 
 // The scenes run in a copy of examples/, so the files they write (icons,
 // saved screens) stay out of the source tree and nested scenes are found.

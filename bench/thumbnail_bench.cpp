@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_examples.h"
 #include "thumbnail.h"
 
 namespace vellox {
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(VELLOX_SOURCE_DIR) / "examples";
+using bench::kExamples;
 
 void BM_Thumbnail(benchmark::State& state, const std::string& scene) {
     const fs::path output = fs::temp_directory_path() /
