@@ -2,28 +2,13 @@
 
 #include <system_error>
 
+#include "platform/dos/dos_names.h"
+
 namespace vellox::batch {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = lowerAscii(c);
-    return lower;
-}
-
-bool lessByName(const std::string& a, const std::string& b) {
-    const std::string la = lowerCase(a);
-    const std::string lb = lowerCase(b);
-    return la != lb ? la < lb : a < b;
-}
 
 void walkInto(const fs::path& directory, const std::string& prefix, const WalkOptions& options,
               std::vector<std::string>& found) {
@@ -44,8 +29,8 @@ void walkInto(const fs::path& directory, const std::string& prefix, const WalkOp
             files.push_back(name);
         }
     }
-    std::sort(files.begin(), files.end(), lessByName);
-    std::sort(directories.begin(), directories.end(), lessByName);
+    std::sort(files.begin(), files.end(), dos::lessIgnoreCase);
+    std::sort(directories.begin(), directories.end(), dos::lessIgnoreCase);
     for (const std::string& name : files)
         found.push_back(prefix + name);
     if (!options.recursive) return;
@@ -69,7 +54,7 @@ std::optional<std::vector<std::string>> parseExtensionList(std::string_view list
         if (!entry.empty() && entry.front() == '.') entry.remove_prefix(1);
         if (entry.empty() || entry.find_first_of("/\\.") != std::string_view::npos)
             return std::nullopt;
-        extensions.push_back(lowerCase(entry));
+        extensions.push_back(dos::lowerAscii(entry));
     }
     return extensions;
 }
@@ -77,7 +62,7 @@ std::optional<std::vector<std::string>> parseExtensionList(std::string_view list
 bool hasListedExtension(std::string_view fileName, const std::vector<std::string>& extensions) {
     const std::size_t dot = fileName.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return false;
-    const std::string extension = lowerCase(fileName.substr(dot + 1));
+    const std::string extension = dos::lowerAscii(fileName.substr(dot + 1));
     return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
@@ -100,10 +85,10 @@ std::vector<std::string> walkTree(const dos::MemoryTree& tree, const WalkOptions
         }
         if (!hidden && hasListedExtension(name, options.extensions)) found.push_back(file.path);
     }
-    std::sort(found.begin(), found.end(), lessByName);
+    std::sort(found.begin(), found.end(), dos::lessIgnoreCase);
     found.erase(std::unique(found.begin(), found.end(),
                             [](const std::string& a, const std::string& b) {
-                                return lowerCase(a) == lowerCase(b);
+                                return dos::lowerAscii(a) == dos::lowerAscii(b);
                             }),
                 found.end());
     return found;

@@ -22,37 +22,13 @@
 #include <new>
 #include <system_error>
 
+#include "platform/dos/dos_names.h"
+
 namespace vellox::dos {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
-bool lessIgnoreCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char ca = lowerAscii(a[i]);
-        const char cb = lowerAscii(b[i]);
-        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // names that differ only in case keep a fixed order
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Every name gets an explicit separator between base and extension, so that
 // "base." stands for "no extension" on both sides of the comparison.
@@ -86,18 +62,6 @@ bool globMatches(std::string_view pattern, std::string_view name) {
         std::swap(next, current);
     }
     return next[0] != 0;
-}
-
-bool hasWildcard(std::string_view text) {
-    return text.find_first_of("*?") != std::string::npos;
-}
-
-// A drive letter and colon at the front say which disk; the host has one.
-std::string_view withoutDrive(std::string_view dosPath) {
-    if (dosPath.size() >= 2 && dosPath[1] == ':' &&
-        ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z')))
-        return dosPath.substr(2);
-    return dosPath;
 }
 
 std::vector<std::string_view> splitComponents(std::string_view path) {

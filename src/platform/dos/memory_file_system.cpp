@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <system_error>
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
 
 namespace vellox::dos {
@@ -18,39 +19,6 @@ constexpr std::string_view kHomeRoot = "home";
 constexpr std::string_view kDiskRoot = "disk";
 // Where relative paths start; a directory of the disk like any other.
 constexpr std::string_view kCurrentDirectory = "disk\\work";
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string folded(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = lowerAscii(c);
-    return result;
-}
-
-// The host file system's listing order: case-insensitive, ties by bytes.
-bool lessIgnoreCase(const std::string& a, const std::string& b) {
-    const std::string fa = folded(a), fb = folded(b);
-    if (fa != fb) return fa < fb;
-    return a < b;
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-std::string_view withoutDrive(std::string_view dosPath) {
-    if (dosPath.size() >= 2 && dosPath[1] == ':' &&
-        ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z')))
-        return dosPath.substr(2);
-    return dosPath;
-}
-
-bool hasWildcard(std::string_view text) {
-    return text.find_first_of("*?") != std::string::npos;
-}
 
 std::string_view parentOf(std::string_view key) {
     const std::size_t cut = key.rfind('\\');
@@ -105,7 +73,7 @@ std::string MemoryFileSystem::keyOf(std::string_view dosPath) const {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || isSeparator(path[i])) {
-            if (i > start) parts.push_back(folded(path.substr(start, i - start)));
+            if (i > start) parts.push_back(lowerAscii(path.substr(start, i - start)));
             start = i + 1;
         }
     }
@@ -178,14 +146,14 @@ std::vector<std::string> MemoryFileSystem::findFiles(std::string_view dosPattern
 
     const std::string directory = keyOf(directoryPart);
     const std::string prefix = directory + "\\";
-    const std::string foldedPattern = folded(namePattern);
+    const std::string foldedPattern = lowerAscii(namePattern);
     for (auto it = files_.lower_bound(prefix); it != files_.end(); ++it) {
         const std::string& key = it->first;
         if (key.compare(0, prefix.size(), prefix) != 0) break;
         if (key.find('\\', prefix.size()) != std::string::npos) continue;  // deeper down
         const std::string& name = it->second.name;
         const bool matches = hasWildcard(namePattern) ? matchesWildcard(namePattern, name)
-                                                      : folded(name) == foldedPattern;
+                                                      : lowerAscii(name) == foldedPattern;
         if (matches) names.push_back(name);
     }
     std::sort(names.begin(), names.end(), lessIgnoreCase);

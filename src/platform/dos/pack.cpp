@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/dos/dos_names.h"
+
 namespace vellox::dos {
 
 namespace {
@@ -67,13 +69,6 @@ struct ArchiveCloser {
 std::string errorOf(archive* a, const char* otherwise) {
     const char* text = archiveLibrary().errorString(a);
     return text ? text : otherwise;
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 bool endsWith(std::string_view text, std::string_view tail) {
