@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The habits of the code base as checks: every C++ file formatted by
-# .clang-format, clang-tidy's bugprone and performance checks without a
-# finding, and shellcheck clean scripts. Takes the build directory whose
+# .clang-format, clang-tidy's checks (bugprone, performance, function size)
+# without a finding, shellcheck clean scripts, pyflakes clean Python and page
+# scripts that parse. Takes the build directory whose
 # compile_commands.json clang-tidy reads (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,8 @@ failed=0
 
 mapfile -t cxx_files < <(git ls-files '*.cpp' '*.h')
 mapfile -t shell_files < <(git ls-files '*.sh' '.ci/run')
+mapfile -t python_files < <(git ls-files '*.py')
+mapfile -t script_files < <(git ls-files '*.js')
 
 echo "check-source: clang-format on ${#cxx_files[@]} files"
 if ! clang-format --dry-run -Werror "${cxx_files[@]}"; then
@@ -22,6 +25,17 @@ echo "check-source: shellcheck on ${#shell_files[@]} scripts"
 if ! shellcheck "${shell_files[@]}"; then
     failed=1
 fi
+
+echo "check-source: pyflakes on ${#python_files[@]} Python scripts"
+# Debian's pyflakes sits with Debian's Python, whatever python3 is first on PATH.
+if ! /usr/bin/python3 -m pyflakes "${python_files[@]}"; then
+    failed=1
+fi
+
+echo "check-source: node --check on ${#script_files[@]} page scripts"
+for script in "${script_files[@]}"; do
+    node --check "$script" || failed=1
+done
 
 # clang-tidy reads each translation unit as the build compiles it, so only
 # the sources this build compiled are checked (the SDL host and the fuzzers

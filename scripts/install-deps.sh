@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev libgif-dev libarchive-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     hershey-fonts-data console-setup-linux
-    clang libclang-rt-14-dev clang-format clang-tidy shellcheck python3
+    clang libclang-rt-14-dev clang-format clang-tidy shellcheck python3 python3-pyflakes nodejs
     xvfb xdotool openbox
     dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
     libxml2-utils
