@@ -129,9 +129,7 @@ int render(int argc, char** argv) {
     const vellox::art::ArtPiece piece = vellox::art::readAnsiFile(bytes, fonts, overrides);
     if (piece.fontSubstituted)
         std::cerr << "art-render: font \"" << piece.settings.fontName << "\" replaced\n";
-    const vellox::PngTextChunks text =
-        piece.sauce ? vellox::art::sauceTextChunks(*piece.sauce) : vellox::PngTextChunks{};
-    if (!vellox::art::writeArtPng(argv[i + 1], piece.draw(), text)) {
+    if (!vellox::art::writeArtPng(argv[i + 1], piece.draw())) {
         std::cerr << "art-render: cannot write " << argv[i + 1] << "\n";
         return 1;
     }

@@ -73,20 +73,4 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
     return piece;
 }
 
-PngTextChunks sauceTextChunks(const SauceRecord& sauce) {
-    PngTextChunks chunks;
-    const auto add = [&chunks](const char* key, const std::string& value) {
-        if (!value.empty()) chunks.emplace_back(key, utf8FromCp437Text(value));
-    };
-    add("Title", sauce.title);
-    add("Author", sauce.author);
-    add("Group", sauce.group);
-    add("Date", sauceDateText(sauce));
-    std::string comment;
-    for (const std::string& line : sauce.comments)
-        comment += (comment.empty() ? "" : "\n") + line;
-    add("Comment", comment);
-    return chunks;
-}
-
 }  // namespace vellox::art

@@ -65,8 +65,4 @@ struct ArtPiece {
 ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
                       const ArtOverrides& overrides = {}, TraceSink* trace = nullptr);
 
-// SAUCE's fields as PNG text chunks (Title, Author, Group, Date, Comment),
-// UTF-8, empty fields left out.
-PngTextChunks sauceTextChunks(const SauceRecord& sauce);
-
 }  // namespace vellox::art
