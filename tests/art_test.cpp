@@ -1,6 +1,11 @@
 // Art mode's files, fonts, pictures and the choice of mode (src/art).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -260,6 +265,60 @@ TEST(ArtPicture, PngIsFourBitIndexedOrRgb) {
     EXPECT_EQ(header(drawText("\x1b[1;35mhi")), std::make_pair(4, 3));
     EXPECT_EQ(header(drawText("\x1b[1;200;10;10thi")), std::make_pair(8, 2));
 }
+
+// ---- the examples ------------------------------------------------------------
+
+// Each piece of examples/art/ drawn as it asks and compared, pixel by pixel,
+// with its picture in tests/golden/art/. After a deliberate change of what a
+// piece shows, regenerate them with VELLOX_UPDATE_GOLDEN=1 and look at them.
+class ArtExampleGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ArtExampleGolden, MatchesItsGoldenImage) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(VELLOX_SOURCE_DIR) / "examples" / "art" / GetParam();
+    const fs::path golden = fs::path(VELLOX_SOURCE_DIR) / "tests" / "golden" / "art" /
+                            (fs::path(GetParam()).stem().string() + ".png");
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FontLibrary fonts(kFontDir);
+    const ArtPiece piece = readAnsiFile(bytesOf(bytes), fonts);
+    EXPECT_FALSE(piece.fontSubstituted);
+    const ArtPicture picture = piece.draw();
+    if (std::getenv("VELLOX_UPDATE_GOLDEN") != nullptr) {
+        fs::create_directories(golden.parent_path());
+        ASSERT_TRUE(writeArtPng(golden, picture));
+    }
+    const std::optional<RgbPicture> expected = readPngAsRgb(golden);
+    ASSERT_TRUE(expected) << "no golden image " << golden;
+    ASSERT_EQ(picture.width(), expected->width);
+    ASSERT_EQ(picture.height(), expected->height);
+    std::size_t differ = 0;
+    for (int y = 0; y < expected->height; ++y)
+        for (int x = 0; x < expected->width; ++x) {
+            const std::uint8_t* p =
+                expected->pixels.data() + (static_cast<std::size_t>(y) * expected->width + x) * 3;
+            const std::uint32_t rgb = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+            differ += picture.rgbAt(x, y) != rgb;
+        }
+    EXPECT_EQ(differ, 0u) << GetParam();
+}
+
+std::vector<std::string> artExamples() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(VELLOX_SOURCE_DIR) / "examples/art"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ArtExampleGolden, ::testing::ValuesIn(artExamples()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 // ---- the choice of mode -------------------------------------------------------
 

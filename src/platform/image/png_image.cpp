@@ -401,4 +401,26 @@ std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path) {
     return result;
 }
 
+std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    constexpr auto kMax = static_cast<png_uint_32>(kMaxReadDimension);
+    if (image.width > kMax || image.height > kMax) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    RgbPicture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    const png_color black{0, 0, 0};
+    if (!png_image_finish_read(&image, &black, picture.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
+}
+
 }  // namespace vellox

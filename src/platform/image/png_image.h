@@ -84,4 +84,8 @@ struct IndexedImage {
 // colours; nothing for any other kind of file.
 std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path);
 
+// Reads any PNG as 8-bit RGB (palettes looked up, alpha dropped over black);
+// nothing when it cannot be read.
+std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& path);
+
 }  // namespace vellox
