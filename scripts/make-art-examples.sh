@@ -174,7 +174,8 @@ long() {
             else sgr "0;36;44"; fi
             repeat "${shades[$shade]}" 4
         done
-        sgr 0; printf '%s' "$CRLF"
+        # A full line wraps by itself: no line end, as art editors save it.
+        sgr 0
     done
     cup 12 60; sgr "1;33;43"; printf '%s%s%s%s' "$FULL" "$FULL" "$FULL" "$FULL"
     sgr 0
