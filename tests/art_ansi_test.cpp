@@ -2,9 +2,11 @@
 // glyphs, where the cursor goes, the colours each rendition gives.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "art/ansi_reader.h"
+#include "support/test_name.h"
 
 namespace vellox::art {
 namespace {
@@ -93,10 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0}},
         MoveCase{"broken sequence: the byte is read again", "\x1b[12\rabX", 80, {2, 0}}),
     [](const ::testing::TestParamInfo<MoveCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
+        return test::testNameOf(info.param.name);
     });
 
 TEST(ArtAnsi, CtrlZEndsTheContent) {
@@ -191,6 +190,10 @@ TEST(ArtAnsi, ArtPastTheLastRowIsCutShort) {
     EXPECT_TRUE(canvas.cutShort());
     EXPECT_EQ(canvas.rows(), 1);
     EXPECT_FALSE(read("a\r\nb").cutShort());
+    // A wide canvas holds as many cells, in fewer rows.
+    const Canvas wide = read("\x1b[" + std::to_string(Canvas::kMaxCells / 800) + "BX", 800);
+    EXPECT_TRUE(wide.cutShort());
+    EXPECT_EQ(wide.maxRows(), Canvas::kMaxCells / 800);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "art/art_mode.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/memory_file_system.h"
+#include "support/test_name.h"
 #include "trace.h"
 
 namespace vellox::art {
@@ -100,10 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"ripscript is not art", {132, 1, "", 1, 3}, {80, false, false, false, ""}},
         SettingsCase{"bitmap data type", {132, 1, "", 2, 0}, {80, false, false, false, ""}}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
+        return test::testNameOf(info.param.name);
     });
 
 TEST(ArtFile, SauceAndCommentsAreNeverDrawn) {
@@ -314,10 +312,7 @@ std::vector<std::string> artExamples() {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ArtExampleGolden, ::testing::ValuesIn(artExamples()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return test::testNameOf(info.param);
                          });
 
 // ---- the choice of mode -------------------------------------------------------

@@ -315,7 +315,7 @@ void Reader::perform(Action action, std::uint8_t byte) {
             break;
         case Action::LineFeed:
             column_ = 0;
-            row_ = std::min(row_ + 1, Canvas::kMaxRows);
+            row_ = std::min(row_ + 1, canvas_.maxRows());
             break;
         case Action::Tab:
             column_ = std::min((column_ / 8 + 1) * 8, canvas_.columns() - 1);
@@ -360,7 +360,7 @@ void Reader::dispatch(std::uint8_t final) {
             row_ = std::max(row_ - param(0, 1), 0);
             break;
         case 'B':
-            row_ = std::min(row_ + param(0, 1), Canvas::kMaxRows);
+            row_ = std::min(row_ + param(0, 1), canvas_.maxRows());
             break;
         case 'C':
             column_ = std::min(column_ + param(0, 1), last);
@@ -369,7 +369,7 @@ void Reader::dispatch(std::uint8_t final) {
             column_ = std::max(column_ - param(0, 1), 0);
             break;
         case 'E':
-            row_ = std::min(row_ + param(0, 1), Canvas::kMaxRows);
+            row_ = std::min(row_ + param(0, 1), canvas_.maxRows());
             column_ = 0;
             break;
         case 'F':
@@ -380,11 +380,11 @@ void Reader::dispatch(std::uint8_t final) {
             column_ = std::min(param(0, 1) - 1, last);
             break;
         case 'd':
-            row_ = std::min(param(0, 1) - 1, Canvas::kMaxRows);
+            row_ = std::min(param(0, 1) - 1, canvas_.maxRows());
             break;
         case 'H':
         case 'f':
-            row_ = std::min(param(0, 1) - 1, Canvas::kMaxRows);
+            row_ = std::min(param(0, 1) - 1, canvas_.maxRows());
             column_ = std::min(param(1, 1) - 1, last);
             break;
         case 'J':

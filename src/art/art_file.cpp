@@ -69,7 +69,7 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
                              "\" not available: the 8x16 code page 437 font stands in");
     if (trace && piece.canvas.cutShort())
         trace->warningAt(content.size(), TraceWarning::TextTruncated,
-                         "art past line " + std::to_string(Canvas::kMaxRows) + " not drawn");
+                         "art past line " + std::to_string(piece.canvas.maxRows()) + " not drawn");
     return piece;
 }
 

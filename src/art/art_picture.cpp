@@ -18,30 +18,29 @@ unsigned cellBits(const Font& font, const Cell& cell, int y, bool nineDots) {
     return row << 1 | (repeatsEighthColumn(cell.glyph) ? row & 1 : 0);
 }
 
-template <typename Pixel, typename ColourOf>
-void drawCells(const Canvas& canvas, const Font& font, const DrawOptions& options, Pixel* pixels,
-               ColourOf colourOf) {
+// Calls store(pixel index, value) for every pixel, the value colourOf gives
+// for the cell's foreground or background.
+template <typename ColourOf, typename Store>
+void drawCells(const Canvas& canvas, const Font& font, const DrawOptions& options,
+               ColourOf colourOf, Store store) {
     const int cellWidth = options.nineDots ? 9 : 8;
     const std::size_t stride = static_cast<std::size_t>(canvas.columns()) * cellWidth;
     for (int row = 0; row < canvas.rows(); ++row)
         for (int column = 0; column < canvas.columns(); ++column) {
             const Cell& cell = canvas.at(column, row);
-            const Pixel fg = colourOf(cell.foreground);
-            const Pixel bg = colourOf(cell.background);
+            const auto fg = colourOf(cell.foreground);
+            const auto bg = colourOf(cell.background);
             const bool hidden = options.blinkOff && (cell.flags & Cell::kBlink) != 0;
-            Pixel* at = pixels + static_cast<std::size_t>(row) * font.height * stride +
-                        static_cast<std::size_t>(column) * cellWidth;
+            std::size_t at = static_cast<std::size_t>(row) * font.height * stride +
+                             static_cast<std::size_t>(column) * cellWidth;
             for (int y = 0; y < font.height; ++y, at += stride) {
                 const unsigned bits = hidden ? 0 : cellBits(font, cell, y, options.nineDots);
                 for (int x = 0; x < cellWidth; ++x)
-                    at[x] = (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg;
+                    store(at + static_cast<std::size_t>(x),
+                          (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg);
             }
         }
 }
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
 
 }  // namespace
 
@@ -66,25 +65,25 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
         out.pixels.assign(count, 0);
         for (int i = 0; i < 16; ++i)
             out.palette[static_cast<std::size_t>(i)] = vgaRgb(i);
-        drawCells(canvas, font, options, out.pixels.data(),
-                  [](Colour c) { return static_cast<std::uint8_t>(c.index()); });
+        std::uint8_t* pixels = out.pixels.data();
+        drawCells(
+            canvas, font, options, [](Colour c) { return static_cast<std::uint8_t>(c.index()); },
+            [pixels](std::size_t at, std::uint8_t index) { pixels[at] = index; });
         return picture;
     }
     RgbPicture& out = picture.rgb;
     out.width = width;
     out.height = height;
-    std::vector<Rgb> pixels(count);
-    drawCells(canvas, font, options, pixels.data(), [](Colour c) {
-        const std::uint32_t v = c.isRgb() ? c.rgbValue() : vgaRgb(c.index());
-        return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                   static_cast<std::uint8_t>(v)};
-    });
-    out.pixels.resize(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.pixels[i * 3] = pixels[i].r;
-        out.pixels[i * 3 + 1] = pixels[i].g;
-        out.pixels[i * 3 + 2] = pixels[i].b;
-    }
+    out.pixels.assign(count * 3, 0);
+    std::uint8_t* pixels = out.pixels.data();
+    drawCells(
+        canvas, font, options,
+        [](Colour c) { return c.isRgb() ? c.rgbValue() : vgaRgb(c.index()); },
+        [pixels](std::size_t at, std::uint32_t rgb) {
+            pixels[at * 3] = static_cast<std::uint8_t>(rgb >> 16);
+            pixels[at * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            pixels[at * 3 + 2] = static_cast<std::uint8_t>(rgb);
+        });
     return picture;
 }
 

@@ -12,10 +12,12 @@ std::uint32_t vgaRgb(int index) {
     return bgi::egaToRgb(kDefault.colours[static_cast<std::size_t>(index & 15)]);
 }
 
-Canvas::Canvas(int columns) : columns_(std::clamp(columns, 1, kMaxColumns)) {}
+Canvas::Canvas(int columns)
+    : columns_(std::clamp(columns, 1, kMaxColumns)),
+      maxRows_(std::min(kMaxRows, kMaxCells / columns_)) {}
 
 Cell* Canvas::write(int column, int row) {
-    if (row >= kMaxRows) {
+    if (row >= maxRows_) {
         cutShort_ = true;
         return nullptr;
     }
@@ -25,7 +27,7 @@ Cell* Canvas::write(int column, int row) {
             // Grown a screen at a time, so a long piece is not copied at
             // every line.
             const std::size_t wanted =
-                static_cast<std::size_t>(std::min(kMaxRows, (rows_ / 25 + 1) * 25)) *
+                static_cast<std::size_t>(std::min(maxRows_, (rows_ / 25 + 1) * 25)) *
                 static_cast<std::size_t>(columns_);
             cells_.resize(wanted);
         }

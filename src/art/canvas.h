@@ -48,14 +48,18 @@ struct Cell {
 class Canvas {
   public:
     static constexpr int kMaxColumns = 1024;
-    // 10,000 lines: five times the longest pieces of the art packs measured,
-    // and a picture of 160,000 rows at 8x16.
+    // 10,000 lines of 80 columns: five times the longest pieces of the art
+    // packs measured, a picture of 640x160,000 at 8x16. Wider canvases hold
+    // as many cells, in fewer rows, so no picture is larger than that.
     static constexpr int kMaxRows = 10000;
+    static constexpr int kMaxCells = 80 * kMaxRows;
 
     // The width is held to 1..kMaxColumns.
     explicit Canvas(int columns = 80);
 
     int columns() const { return columns_; }
+    // The rows this canvas can hold at its width.
+    int maxRows() const { return maxRows_; }
     // The rows the art used: one past the lowest row written.
     int rows() const { return rows_; }
     // A cell of a used row; cells never written are blank (a space, light
@@ -64,8 +68,8 @@ class Canvas {
         return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                       static_cast<std::size_t>(column)];
     }
-    // The cell to write, the row counting as used from now on; null past
-    // the last row the canvas holds (and `cutShort` set).
+    // The cell to write, the row counting as used from now on; null from
+    // row maxRows() on (and `cutShort` set).
     Cell* write(int column, int row);
     // Blanks every cell and forgets the rows used.
     void clear();
@@ -80,6 +84,7 @@ class Canvas {
 
   private:
     int columns_;
+    int maxRows_;
     int rows_ = 0;
     bool usesTrueColour_ = false;
     bool hasBlink_ = false;
