@@ -315,6 +315,7 @@ CodePageFont buildCodePage(const std::vector<ConsoleFont>& fonts, const CodePoin
                            const OwnGlyphs& ownGlyphs) {
     const int height = fonts.empty() ? 0 : fonts.front().height;
     std::vector<std::vector<bool>> suspects;
+    suspects.reserve(fonts.size());
     for (const ConsoleFont& font : fonts)
         suspects.push_back(findSuspects(font, codePoints, ownGlyphs));
     CodePageFont out;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -45,10 +46,15 @@ constexpr std::array<const char*, 11> kFontFamilies = {
     "FullGreek",   "Uni2",   "Lat15",  "Lat2",   "Lat7", "Lat38",
     "FullCyrSlav", "CyrKoi", "Hebrew", "Arabic", "Uni1"};
 
+// iconv_open's failure is (iconv_t)-1.
+bool opened(iconv_t handle) {
+    return reinterpret_cast<std::intptr_t>(handle) != -1;
+}
+
 struct IconvCloser {
     iconv_t handle;
     ~IconvCloser() {
-        if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
+        if (opened(handle)) iconv_close(handle);
     }
 };
 
@@ -74,7 +80,7 @@ std::optional<std::array<char32_t, kCodeCount>> codePoints(int codePage,
     if (codePage == 437) return points;
     const std::string name = "CP" + std::to_string(codePage);
     const IconvCloser converter{iconv_open("UTF-32LE", name.c_str())};
-    if (converter.handle == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    if (!opened(converter.handle)) return std::nullopt;
     for (int byte = 0x80; byte < kCodeCount; ++byte) {
         const std::optional<char32_t> point = convertByte(converter.handle, byte);
         points[byte] = point.value_or(0);
