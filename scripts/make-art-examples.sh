@@ -183,9 +183,9 @@ long() {
 
 write ice ICE.ANS "iCE colours" 80 20 1 "IBM VGA"
 write nine NINE.ANS "9-pixel letters" 80 11 4 "IBM VGA"
-write wide WIDE132.ANS "132 columns" 132 12 0 "IBM VGA"
-write cyrillic CP866.ANS "Code page 866" 80 6 0 "IBM VGA 866"
+write wide WIDE132.ANS "132 columns" 132 11 0 "IBM VGA"
+write cyrillic CP866.ANS "Code page 866" 80 5 0 "IBM VGA 866"
 write latin2 CP852.ANS "Code page 852 at 80x50" 80 4 0 "IBM VGA50 852"
-write truecolour TRUECOL.ANS "24-bit colour" 80 10 0 "IBM VGA"
+write truecolour TRUECOL.ANS "24-bit colour" 80 11 0 "IBM VGA"
 write long LONG.ANS "A long piece" 80 240 0 "IBM VGA"
 echo "make-art-examples: wrote ICE.ANS NINE.ANS WIDE132.ANS CP866.ANS CP852.ANS TRUECOL.ANS LONG.ANS"

@@ -27,19 +27,21 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 struct SauceFields {
     // Character data, ANSI file type by default.
     SauceFields(int width = 0, int flags = 0, std::string font = "", int dataType = 1,
-                int fileType = 1, std::vector<std::string> comments = {})
+                int fileType = 1, std::vector<std::string> comments = {}, int lines = 0)
         : width(width),
           flags(flags),
           font(std::move(font)),
           dataType(dataType),
           fileType(fileType),
-          comments(std::move(comments)) {}
+          comments(std::move(comments)),
+          lines(lines) {}
     int width;
     int flags;
     std::string font;
     int dataType;
     int fileType;
     std::vector<std::string> comments;
+    int lines;
 };
 
 // A SAUCE record (and comment block) as art editors append it.
@@ -57,7 +59,9 @@ std::string sauce(const SauceFields& f) {
     record += static_cast<char>(f.fileType);
     record += static_cast<char>(f.width & 0xFF);
     record += static_cast<char>(f.width >> 8);
-    record += std::string(6, '\0');  // TInfo2-4
+    record += static_cast<char>(f.lines & 0xFF);
+    record += static_cast<char>(f.lines >> 8);
+    record += std::string(4, '\0');  // TInfo3-4
     record += static_cast<char>(f.comments.size());
     record += static_cast<char>(f.flags);
     record += f.font + std::string(22 - f.font.size(), '\0');
@@ -79,6 +83,7 @@ TEST_P(ArtSauceSettings, RecordSaysHowToDraw) {
     const std::string file = "art\x1a" + sauce(c.fields);
     const ArtSettings s = settingsFromSauce(readSauce(bytesOf(file)));
     EXPECT_EQ(s.columns, c.expected.columns) << c.name;
+    EXPECT_EQ(s.lines, c.expected.lines) << c.name;
     EXPECT_EQ(s.iceColours, c.expected.iceColours) << c.name;
     EXPECT_EQ(s.nineDots, c.expected.nineDots) << c.name;
     EXPECT_EQ(s.legacyAspect, c.expected.legacyAspect) << c.name;
@@ -88,18 +93,19 @@ TEST_P(ArtSauceSettings, RecordSaysHowToDraw) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArtSauceSettings,
     ::testing::Values(
-        SettingsCase{"ansi defaults", {}, {80, false, false, false, ""}},
-        SettingsCase{"width 132", {132}, {132, false, false, false, ""}},
-        SettingsCase{"ice", {80, 0x01}, {80, true, false, false, ""}},
-        SettingsCase{"9 pixels", {0, 0x04}, {80, false, true, false, ""}},
-        SettingsCase{"8 pixels asked", {0, 0x02}, {80, false, false, false, ""}},
-        SettingsCase{"legacy aspect", {0, 0x08}, {80, false, false, true, ""}},
-        SettingsCase{"font", {0, 0, "IBM VGA50 866"}, {80, false, false, false, "IBM VGA50 866"}},
+        SettingsCase{"ansi defaults", {}, {80, 0, false, false, false, ""}},
+        SettingsCase{"width 132", {132}, {132, 0, false, false, false, ""}},
+        SettingsCase{"ice", {80, 0x01}, {80, 0, true, false, false, ""}},
+        SettingsCase{"9 pixels", {0, 0x04}, {80, 0, false, true, false, ""}},
+        SettingsCase{"8 pixels asked", {0, 0x02}, {80, 0, false, false, false, ""}},
+        SettingsCase{"legacy aspect", {0, 0x08}, {80, 0, false, false, true, ""}},
+        SettingsCase{
+            "font", {0, 0, "IBM VGA50 866"}, {80, 0, false, false, false, "IBM VGA50 866"}},
         SettingsCase{"binary text width from the file type",
                      {0, 0x01, "", 5, 80},
-                     {160, true, false, false, ""}},
-        SettingsCase{"ripscript is not art", {132, 1, "", 1, 3}, {80, false, false, false, ""}},
-        SettingsCase{"bitmap data type", {132, 1, "", 2, 0}, {80, false, false, false, ""}}),
+                     {160, 0, true, false, false, ""}},
+        SettingsCase{"ripscript is not art", {132, 1, "", 1, 3}, {80, 0, false, false, false, ""}},
+        SettingsCase{"bitmap data type", {132, 1, "", 2, 0}, {80, 0, false, false, false, ""}}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) {
         return test::testNameOf(info.param.name);
     });
@@ -125,6 +131,18 @@ TEST(ArtFile, WidthFromSauceUnlessTheCommandLineSays) {
     const ArtPiece forced = readAnsiFile(bytesOf(file), fonts, ArtOverrides{40, {}, {}, {}});
     EXPECT_EQ(forced.canvas.columns(), 40);
     EXPECT_EQ(forced.canvas.rows(), 3);
+}
+
+TEST(ArtFile, SauceLinesKeepBlankLinesAtTheBottom) {
+    FontLibrary fonts(kFontDir);
+    const auto rows = [&fonts](int lines) {
+        const std::string file = "a\r\nb\r\n\x1a" + sauce({80, 0, "", 1, 1, {}, lines});
+        return readAnsiFile(bytesOf(file), fonts).canvas.rows();
+    };
+    EXPECT_EQ(rows(0), 2);
+    EXPECT_EQ(rows(5), 5);
+    EXPECT_EQ(rows(1), 2);  // never cut
+    EXPECT_EQ(rows(65535), Canvas::kMaxRows);
 }
 
 struct FontNameCase {

@@ -177,7 +177,8 @@ constexpr int kMaxParamValue = 65535;
 
 class Reader {
   public:
-    Reader(const AnsiOptions& options) : canvas_(options.columns), ice_(options.iceColours) {
+    explicit Reader(const AnsiOptions& options)
+        : canvas_(options.columns), ice_(options.iceColours) {
         updateTemplate();
     }
 

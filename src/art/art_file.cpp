@@ -26,6 +26,7 @@ ArtSettings settingsFromSauce(const std::optional<SauceRecord>& sauce) {
     if (!sauce) return settings;
     const bool character = sauce->dataType == kCharacter && hasWidth(sauce->fileType);
     if (character && sauce->tInfo1 > 0) settings.columns = sauce->tInfo1;
+    if (character) settings.lines = sauce->tInfo2;
     if (sauce->dataType == kBinaryText && sauce->fileType > 0)
         settings.columns = sauce->fileType * 2;
     if (!character && sauce->dataType != kBinaryText && sauce->dataType != kXBin) return settings;
@@ -60,6 +61,7 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
     piece.settings = withOverrides(settingsFromSauce(piece.sauce), overrides);
     const std::span<const std::uint8_t> content = artContent(file, piece.sauce);
     piece.canvas = readAnsi(content, {piece.settings.columns, piece.settings.iceColours});
+    piece.canvas.useRows(piece.settings.lines);
     const FontChoice font = chooseFont(fonts, piece.settings.fontName);
     piece.font = font.font;
     piece.fontSubstituted = font.substituted;

@@ -19,6 +19,9 @@ namespace vellox::art {
 // How a piece asks to be drawn.
 struct ArtSettings {
     int columns = 80;
+    // The lines the piece has, 0 when unknown: a canvas is at least this
+    // tall, so blank lines the artist left at the bottom are kept.
+    int lines = 0;
     bool iceColours = false;
     bool nineDots = false;
     // The legacy aspect flag: drawn for a 4:3 screen, so stretched by 1.35
@@ -36,7 +39,8 @@ struct ArtOverrides {
 };
 
 // The settings a SAUCE record gives: for character art (ASCII, ANSI,
-// ANSImation, PCBoard, Avatar, TundraDraw) the width from TInfo1, for binary
+// ANSImation, PCBoard, Avatar, TundraDraw) the width and the lines from
+// TInfo1 and TInfo2, for binary
 // text from the file type (half the width); the flags and the font name for
 // those and XBin. Without a record, or for other data types, the defaults.
 ArtSettings settingsFromSauce(const std::optional<SauceRecord>& sauce);

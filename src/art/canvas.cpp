@@ -36,6 +36,10 @@ Cell* Canvas::write(int column, int row) {
                    static_cast<std::size_t>(column)];
 }
 
+void Canvas::useRows(int rows) {
+    if (rows > rows_ && rows_ < maxRows_) write(0, std::min(rows, maxRows_) - 1);
+}
+
 void Canvas::clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
     rows_ = 0;

@@ -73,6 +73,8 @@ class Canvas {
     Cell* write(int column, int row);
     // Blanks every cell and forgets the rows used.
     void clear();
+    // At least `rows` rows count as used (blank ones added), up to maxRows().
+    void useRows(int rows);
 
     // Whether any cell holds a true colour or blinks.
     bool usesTrueColour() const { return usesTrueColour_; }
