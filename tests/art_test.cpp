@@ -271,6 +271,20 @@ TEST(ArtPicture, BlinkOffPhaseHidesBlinkingGlyphs) {
     EXPECT_EQ(off.rgbAt(8, 3), 0xAAAAAAu);
 }
 
+TEST(ArtPicture, LegacyAspectStretchesRowsByNearestNeighbour) {
+    for (const std::string text : {"\x1b[1;31mA\r\nB", "\x1b[38;2;1;2;3mA\r\nB"}) {
+        const ArtPicture picture = drawText(text);
+        const ArtPicture tall = withLegacyAspect(picture);
+        ASSERT_EQ(tall.width(), 640);
+        ASSERT_EQ(tall.height(), 43);  // 32 x 1.35, rounded
+        // Each row is one of the source's: the one its centre falls in.
+        for (int y = 0; y < tall.height(); ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(tall.rgbAt(x, y), picture.rgbAt(x, (2 * y + 1) * 32 / 86)) << y;
+        EXPECT_EQ(tall.trueColour, picture.trueColour);
+    }
+}
+
 TEST(ArtPicture, PngIsFourBitIndexedOrRgb) {
     const auto header = [](const ArtPicture& picture) {
         const auto png = encodeArtPng(picture);

@@ -1,6 +1,9 @@
 #include "art/art_picture.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace vellox::art {
 
@@ -18,11 +21,12 @@ unsigned cellBits(const Font& font, const Cell& cell, int y, bool nineDots) {
     return row << 1 | (repeatsEighthColumn(cell.glyph) ? row & 1 : 0);
 }
 
-// Calls store(pixel index, value) for every pixel, the value colourOf gives
-// for the cell's foreground or background.
-template <typename ColourOf, typename Store>
+// Calls storeRow(index of the row's first pixel, bits, foreground,
+// background, cell width) for every pixel row of every cell, the colours as
+// colourOf gives them; bit (cell width - 1) is the leftmost pixel.
+template <typename ColourOf, typename StoreRow>
 void drawCells(const Canvas& canvas, const Font& font, const DrawOptions& options,
-               ColourOf colourOf, Store store) {
+               ColourOf colourOf, StoreRow storeRow) {
     const int cellWidth = options.nineDots ? 9 : 8;
     const std::size_t stride = static_cast<std::size_t>(canvas.columns()) * cellWidth;
     for (int row = 0; row < canvas.rows(); ++row)
@@ -33,14 +37,24 @@ void drawCells(const Canvas& canvas, const Font& font, const DrawOptions& option
             const bool hidden = options.blinkOff && (cell.flags & Cell::kBlink) != 0;
             std::size_t at = static_cast<std::size_t>(row) * font.height * stride +
                              static_cast<std::size_t>(column) * cellWidth;
-            for (int y = 0; y < font.height; ++y, at += stride) {
-                const unsigned bits = hidden ? 0 : cellBits(font, cell, y, options.nineDots);
-                for (int x = 0; x < cellWidth; ++x)
-                    store(at + static_cast<std::size_t>(x),
-                          (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg);
-            }
+            for (int y = 0; y < font.height; ++y, at += stride)
+                storeRow(at, hidden ? 0 : cellBits(font, cell, y, options.nineDots), fg, bg,
+                         cellWidth);
         }
 }
+
+// For each byte of glyph bits, eight bytes 0xFF where a bit is set, the
+// leftmost pixel first: a row of an indexed cell is then one blend.
+constexpr std::array<std::uint64_t, 256> makeByteMasks() {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned x = 0; x < 8; ++x)
+            if ((bits >> (7 - x)) & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * x);
+    return masks;
+}
+constexpr auto kByteMasks = makeByteMasks();
+// The masks put the leftmost pixel in the lowest byte, first in memory.
+static_assert(std::endian::native == std::endian::little);
 
 }  // namespace
 
@@ -67,8 +81,16 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
             out.palette[static_cast<std::size_t>(i)] = vgaRgb(i);
         std::uint8_t* pixels = out.pixels.data();
         drawCells(
-            canvas, font, options, [](Colour c) { return static_cast<std::uint8_t>(c.index()); },
-            [pixels](std::size_t at, std::uint8_t index) { pixels[at] = index; });
+            canvas, font, options,
+            [](Colour c) { return std::uint64_t{0x0101010101010101} * c.index(); },
+            [pixels](std::size_t at, unsigned bits, std::uint64_t fg, std::uint64_t bg,
+                     int cellWidth) {
+                // The first eight pixels at once.
+                const unsigned first = cellWidth == 9 ? bits >> 1 : bits;
+                const std::uint64_t row = bg ^ ((fg ^ bg) & kByteMasks[first]);
+                std::memcpy(pixels + at, &row, 8);
+                if (cellWidth == 9) pixels[at + 8] = static_cast<std::uint8_t>(bits & 1 ? fg : bg);
+            });
         return picture;
     }
     RgbPicture& out = picture.rgb;
@@ -79,12 +101,48 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
     drawCells(
         canvas, font, options,
         [](Colour c) { return c.isRgb() ? c.rgbValue() : vgaRgb(c.index()); },
-        [pixels](std::size_t at, std::uint32_t rgb) {
-            pixels[at * 3] = static_cast<std::uint8_t>(rgb >> 16);
-            pixels[at * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
-            pixels[at * 3 + 2] = static_cast<std::uint8_t>(rgb);
+        [pixels](std::size_t at, unsigned bits, std::uint32_t fg, std::uint32_t bg, int cellWidth) {
+            for (int x = 0; x < cellWidth; ++x) {
+                const std::uint32_t rgb = (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg;
+                std::uint8_t* p = pixels + (at + static_cast<std::size_t>(x)) * 3;
+                p[0] = static_cast<std::uint8_t>(rgb >> 16);
+                p[1] = static_cast<std::uint8_t>(rgb >> 8);
+                p[2] = static_cast<std::uint8_t>(rgb);
+            }
         });
     return picture;
+}
+
+namespace {
+
+// Rows of `rowBytes` bytes stretched to `height` rows by nearest neighbour.
+std::vector<std::uint8_t> stretchedRows(const std::vector<std::uint8_t>& pixels,
+                                        std::size_t rowBytes, int sourceHeight, int height) {
+    std::vector<std::uint8_t> out(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto source = static_cast<std::size_t>(std::min(
+            sourceHeight - 1, static_cast<int>((2L * y + 1) * sourceHeight / (2L * height))));
+        std::copy_n(
+            pixels.begin() + static_cast<std::ptrdiff_t>(source * rowBytes), rowBytes,
+            out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+    }
+    return out;
+}
+
+}  // namespace
+
+ArtPicture withLegacyAspect(const ArtPicture& picture) {
+    ArtPicture out = picture;
+    const int height = (picture.height() * 135 + 50) / 100;
+    const auto width = static_cast<std::size_t>(picture.width());
+    if (picture.trueColour) {
+        out.rgb.pixels = stretchedRows(picture.rgb.pixels, width * 3, picture.height(), height);
+        out.rgb.height = height;
+    } else {
+        out.indexed.pixels = stretchedRows(picture.indexed.pixels, width, picture.height(), height);
+        out.indexed.height = height;
+    }
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,

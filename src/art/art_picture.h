@@ -38,6 +38,11 @@ struct ArtPicture {
 // The whole canvas, at least one row tall.
 ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions& options = {});
 
+// The picture as a screen of the legacy aspect showed it (SAUCE's aspect
+// flag, with --aspect): 1.35 times as tall, each row the source row its
+// centre falls in, so no new colour appears.
+ArtPicture withLegacyAspect(const ArtPicture& picture);
+
 std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
                                                       const PngTextChunks& text = {});
 // Written under a temporary name and renamed; false when it cannot be.
