@@ -43,7 +43,7 @@ if [[ ! -f $host_build/CMakeCache.txt ]]; then
     cmake -S . -B "$host_build" -DCMAKE_BUILD_TYPE=Release -DVELLOX_BUILD_SDL=OFF \
         -DVELLOX_BUILD_TESTS=OFF -DVELLOX_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$host_build" -j"$jobs" --target make_font8x8 hershey_to_chr vellox_fonts
+cmake --build "$host_build" -j"$jobs" --target make_font8x8 make_art_fonts hershey_to_chr vellox_fonts
 
 # ---- zlib and libpng for WebAssembly ------------------------------------------
 

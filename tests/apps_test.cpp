@@ -300,8 +300,9 @@ TEST_F(AppsTest, AnUnwritablePictureIsAnError) {
 
 void copyExamples(const fs::path& to) {
     for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_SOURCE_DIR) / "examples"))
-        fs::copy_file(entry.path(), to / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), to / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
 }
 
 std::optional<thumbnail::RgbImage> readRgbPng(const fs::path& path) {

@@ -25,6 +25,10 @@ std::string field(std::span<const std::uint8_t> record, std::size_t offset, std:
     return text;
 }
 
+std::uint16_t littleEndian16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
 std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return std::uint32_t{bytes[offset]} | (std::uint32_t{bytes[offset + 1]} << 8) |
            (std::uint32_t{bytes[offset + 2]} << 16) | (std::uint32_t{bytes[offset + 3]} << 24);
@@ -45,16 +49,25 @@ std::optional<SauceRecord> readSauce(std::span<const std::uint8_t> file) {
     sauce.fileSize = littleEndian32(record, 90);
     sauce.dataType = record[94];
     sauce.fileType = record[95];
+    sauce.tInfo1 = littleEndian16(record, 96);
+    sauce.tInfo2 = littleEndian16(record, 98);
+    sauce.tInfo3 = littleEndian16(record, 100);
+    sauce.tInfo4 = littleEndian16(record, 102);
+    sauce.tFlags = record[105];
+    sauce.tInfoS = field(record, 106, 22);
+    sauce.trailerBytes = kRecordBytes;
     const std::size_t commentLines = record[104];
     const std::size_t commentBytes = kCommentIdBytes + commentLines * kCommentLineBytes;
     if (commentLines > 0 && file.size() >= kRecordBytes + commentBytes) {
         const std::span<const std::uint8_t> block =
             file.subspan(file.size() - kRecordBytes - commentBytes, commentBytes);
         if (std::string_view(reinterpret_cast<const char*>(block.data()), kCommentIdBytes) ==
-            "COMNT")
+            "COMNT") {
+            sauce.trailerBytes += commentBytes;
             for (std::size_t i = 0; i < commentLines; ++i)
                 sauce.comments.push_back(
                     field(block, kCommentIdBytes + i * kCommentLineBytes, kCommentLineBytes));
+        }
     }
     return sauce;
 }

@@ -22,7 +22,19 @@ struct SauceRecord {
     std::uint32_t fileSize = 0;
     int dataType = 0;
     int fileType = 0;
+    // What the numbers and the flags mean depends on the data and file
+    // types (for character art: TInfo1 the width in columns, TInfo2 the
+    // height in lines; TFlags bit 0 iCE colours, bits 1-2 the letter
+    // spacing, bits 3-4 the aspect ratio; TInfoS the font's name).
+    std::uint16_t tInfo1 = 0;
+    std::uint16_t tInfo2 = 0;
+    std::uint16_t tInfo3 = 0;
+    std::uint16_t tInfo4 = 0;
+    std::uint8_t tFlags = 0;
+    std::string tInfoS;
     std::vector<std::string> comments;
+    // Bytes the record and its comment block take at the end of the file.
+    std::size_t trailerBytes = 0;
 };
 
 std::optional<SauceRecord> readSauce(std::span<const std::uint8_t> file);

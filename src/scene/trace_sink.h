@@ -26,7 +26,8 @@ enum class TraceWarning : std::uint8_t {
     FileNotWritten,         // a file the scene asked for was not written
     NestingLimit,           // the nested-scene depth or count bound
     PolygonPointsDropped,   // a polygon point list over its bound
-    FontFallback,           // a font that could not be used: the bitmap font stands in
+    FontFallback,           // a font that could not be used: the bitmap font (in art mode
+                            // the 8x16 code page 437 font) stands in
     ParameterOutOfRange,    // a value outside what it controls accepts
 };
 

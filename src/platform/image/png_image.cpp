@@ -201,14 +201,22 @@ std::vector<std::uint8_t> unfilteredRows(const IndexedPicture& picture, bool fou
     return rows;
 }
 
-std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPicture& picture,
-                                                              const PngTextChunks& text,
-                                                              int level) {
+struct PngLayout {
+    int width;
+    int height;
+    std::uint8_t bitDepth;
+    std::uint8_t colourType;                   // 3 palette, 2 RGB
+    const std::vector<std::uint8_t>* palette;  // PLTE's bytes; empty for RGB
+};
+
+// The file: signature, header, palette, text chunks, the rows (with their
+// filter bytes) compressed by libdeflate, end.
+std::optional<std::vector<std::uint8_t>> assembleWithLibdeflate(
+    const PngLayout& layout, const std::vector<std::uint8_t>& rows, const PngTextChunks& text,
+    int level) {
     std::unique_ptr<libdeflate_compressor, CompressorCloser> compressor(
         libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
     if (!compressor) return std::nullopt;
-    const bool fourBits = fitsFourBits(picture);
-    const std::vector<std::uint8_t> rows = unfilteredRows(picture, fourBits);
     std::vector<std::uint8_t> compressed(
         libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
     const std::size_t compressedSize = libdeflate_zlib_compress(
@@ -218,16 +226,12 @@ std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPictu
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.reserve(compressedSize + 256);
     std::vector<std::uint8_t> header;
-    appendBigEndian32(header, static_cast<std::uint32_t>(picture.width));
-    appendBigEndian32(header, static_cast<std::uint32_t>(picture.height));
-    header.insert(header.end(), {static_cast<std::uint8_t>(fourBits ? 4 : 8), 3, 0, 0, 0});
+    appendBigEndian32(header, static_cast<std::uint32_t>(layout.width));
+    appendBigEndian32(header, static_cast<std::uint32_t>(layout.height));
+    header.insert(header.end(), {layout.bitDepth, layout.colourType, 0, 0, 0});
     appendChunk(out, "IHDR", header.data(), header.size());
-    std::vector<std::uint8_t> palette;
-    for (std::uint32_t rgb : picture.palette)
-        palette.insert(palette.end(),
-                       {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                        static_cast<std::uint8_t>(rgb)});
-    appendChunk(out, "PLTE", palette.data(), palette.size());
+    if (!layout.palette->empty())
+        appendChunk(out, "PLTE", layout.palette->data(), layout.palette->size());
     for (const auto& [key, value] : text) {
         // tEXt: keyword, NUL, Latin-1 text; iTXt: keyword, NUL, no
         // compression, empty language and translated keyword, UTF-8 text.
@@ -245,6 +249,36 @@ std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPictu
     appendChunk(out, "IDAT", compressed.data(), compressedSize);
     appendChunk(out, "IEND", nullptr, 0);
     return out;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPicture& picture,
+                                                              const PngTextChunks& text,
+                                                              int level) {
+    const bool fourBits = fitsFourBits(picture);
+    std::vector<std::uint8_t> palette;
+    for (std::uint32_t rgb : picture.palette)
+        palette.insert(palette.end(),
+                       {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb)});
+    const PngLayout layout{picture.width, picture.height,
+                           static_cast<std::uint8_t>(fourBits ? 4 : 8), 3, &palette};
+    return assembleWithLibdeflate(layout, unfilteredRows(picture, fourBits), text, level);
+}
+
+// RGB rows, each filtered by Sub (the difference to the pixel on the left):
+// true-colour art is runs of cells of one colour, which Sub makes zeros.
+std::vector<std::uint8_t> subFilteredRows(const RgbPicture& picture) {
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    std::vector<std::uint8_t> rows((rowBytes + 1) * static_cast<std::size_t>(picture.height));
+    std::uint8_t* at = rows.data();
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        *at++ = 1;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            at[i] = static_cast<std::uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0));
+        at += rowBytes;
+    }
+    return rows;
 }
 
 }  // namespace
@@ -323,6 +357,16 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& pi
     return bytes && writeFileAtomically(path, *bytes);
 }
 
+std::optional<std::vector<std::uint8_t>> encodeRgbPng(const RgbPicture& picture,
+                                                      const PngTextChunks& text) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        return std::nullopt;
+    const std::vector<std::uint8_t> noPalette;
+    const PngLayout layout{picture.width, picture.height, 8, 2, &noPalette};
+    return assembleWithLibdeflate(layout, subFilteredRows(picture), text, PngEncoding{}.level);
+}
+
 bool writeIndexedPng(const std::filesystem::path& path, const bgi::Graphics& screen) {
     return writeIndexedPng(path, pictureOf(screen));
 }
@@ -355,6 +399,28 @@ std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path) {
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
     std::fclose(file);
     return result;
+}
+
+std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    constexpr auto kMax = static_cast<png_uint_32>(kMaxReadDimension);
+    if (image.width > kMax || image.height > kMax) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    RgbPicture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    const png_color black{0, 0, 0};
+    if (!png_image_finish_read(&image, &black, picture.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
 }
 
 }  // namespace vellox

@@ -48,6 +48,17 @@ struct PngEncoding {
 std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
                                                           const PngTextChunks& text = {},
                                                           const PngEncoding& encoding = {});
+// A true-colour picture (art with 24-bit colours): three bytes a pixel, red
+// first, row by row.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+// The whole PNG file (8-bit RGB) for it, or nothing when it is malformed.
+std::optional<std::vector<std::uint8_t>> encodeRgbPng(const RgbPicture& picture,
+                                                      const PngTextChunks& text = {});
+
 // Writes the bytes to `path` under a temporary name in the same directory and
 // renames it, so no half-written file ever has the final name.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
@@ -72,5 +83,9 @@ struct IndexedImage {
 // Reads an 8-bit (or smaller) palette PNG without converting its pixels to
 // colours; nothing for any other kind of file.
 std::optional<IndexedImage> readIndexedPng(const std::filesystem::path& path);
+
+// Reads any PNG as 8-bit RGB (palettes looked up, alpha dropped over black);
+// nothing when it cannot be read.
+std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& path);
 
 }  // namespace vellox

@@ -1,0 +1,25 @@
+// Which of the two ways of drawing a file a file gets: scene mode (the RIP
+// terminal's screen, for scenes and whatever a board would send) or art
+// mode (the text screen of an art editor, src/art).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "scene/sauce.h"
+
+namespace vellox::art {
+
+enum class ModeChoice { Auto, Scene, Art };
+enum class DrawMode { Scene, Art };
+
+// "auto", "scene" or "art" (any case); nothing for anything else.
+std::optional<ModeChoice> parseModeChoice(std::string_view text);
+
+// Auto picks art mode for .ANS, .ASC, .NFO and .DIZ, and for a SAUCE record
+// of character art (but a RIPscrip one), binary text or XBin; scene mode
+// otherwise. The file name's extension is compared without regard to case.
+DrawMode chooseMode(ModeChoice choice, std::string_view fileName,
+                    const std::optional<SauceRecord>& sauce);
+
+}  // namespace vellox::art

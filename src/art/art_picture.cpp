@@ -1,0 +1,160 @@
+#include "art/art_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace vellox::art {
+
+namespace {
+
+bool repeatsEighthColumn(std::uint8_t glyph) {
+    return glyph >= 0xC0 && glyph <= 0xDF;
+}
+
+// The bits of a glyph row widened to the cell: bit (cellWidth - 1) is the
+// leftmost pixel.
+unsigned cellBits(const Font& font, const Cell& cell, int y, bool nineDots) {
+    const unsigned row = font.row(cell.glyph, y);
+    if (!nineDots) return row;
+    return row << 1 | (repeatsEighthColumn(cell.glyph) ? row & 1 : 0);
+}
+
+// Calls storeRow(index of the row's first pixel, bits, foreground,
+// background, cell width) for every pixel row of every cell, the colours as
+// colourOf gives them; bit (cell width - 1) is the leftmost pixel.
+template <typename ColourOf, typename StoreRow>
+void drawCells(const Canvas& canvas, const Font& font, const DrawOptions& options,
+               ColourOf colourOf, StoreRow storeRow) {
+    const int cellWidth = options.nineDots ? 9 : 8;
+    const std::size_t stride = static_cast<std::size_t>(canvas.columns()) * cellWidth;
+    for (int row = 0; row < canvas.rows(); ++row)
+        for (int column = 0; column < canvas.columns(); ++column) {
+            const Cell& cell = canvas.at(column, row);
+            const auto fg = colourOf(cell.foreground);
+            const auto bg = colourOf(cell.background);
+            const bool hidden = options.blinkOff && (cell.flags & Cell::kBlink) != 0;
+            std::size_t at = static_cast<std::size_t>(row) * font.height * stride +
+                             static_cast<std::size_t>(column) * cellWidth;
+            for (int y = 0; y < font.height; ++y, at += stride)
+                storeRow(at, hidden ? 0 : cellBits(font, cell, y, options.nineDots), fg, bg,
+                         cellWidth);
+        }
+}
+
+// For each byte of glyph bits, eight bytes 0xFF where a bit is set, the
+// leftmost pixel first: a row of an indexed cell is then one blend.
+constexpr std::array<std::uint64_t, 256> makeByteMasks() {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned x = 0; x < 8; ++x)
+            if ((bits >> (7 - x)) & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * x);
+    return masks;
+}
+constexpr auto kByteMasks = makeByteMasks();
+// The masks put the leftmost pixel in the lowest byte, first in memory.
+static_assert(std::endian::native == std::endian::little);
+
+}  // namespace
+
+std::uint32_t ArtPicture::rgbAt(int x, int y) const {
+    if (!trueColour) return indexed.palette[indexed.at(x, y)];
+    const std::size_t at = (static_cast<std::size_t>(y) * rgb.width + x) * 3;
+    return std::uint32_t{rgb.pixels[at]} << 16 | std::uint32_t{rgb.pixels[at + 1]} << 8 |
+           rgb.pixels[at + 2];
+}
+
+ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions& options) {
+    ArtPicture picture;
+    picture.trueColour = canvas.usesTrueColour();
+    const int width = canvas.columns() * (options.nineDots ? 9 : 8);
+    // An empty piece is one blank row.
+    const int height = std::max(canvas.rows(), 1) * font.height;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!picture.trueColour) {
+        IndexedPicture& out = picture.indexed;
+        out.width = width;
+        out.height = height;
+        out.pixels.assign(count, 0);
+        for (int i = 0; i < 16; ++i)
+            out.palette[static_cast<std::size_t>(i)] = vgaRgb(i);
+        std::uint8_t* pixels = out.pixels.data();
+        drawCells(
+            canvas, font, options,
+            [](Colour c) { return std::uint64_t{0x0101010101010101} * c.index(); },
+            [pixels](std::size_t at, unsigned bits, std::uint64_t fg, std::uint64_t bg,
+                     int cellWidth) {
+                // The first eight pixels at once.
+                const unsigned first = cellWidth == 9 ? bits >> 1 : bits;
+                const std::uint64_t row = bg ^ ((fg ^ bg) & kByteMasks[first]);
+                std::memcpy(pixels + at, &row, 8);
+                if (cellWidth == 9) pixels[at + 8] = static_cast<std::uint8_t>(bits & 1 ? fg : bg);
+            });
+        return picture;
+    }
+    RgbPicture& out = picture.rgb;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(count * 3, 0);
+    std::uint8_t* pixels = out.pixels.data();
+    drawCells(
+        canvas, font, options,
+        [](Colour c) { return c.isRgb() ? c.rgbValue() : vgaRgb(c.index()); },
+        [pixels](std::size_t at, unsigned bits, std::uint32_t fg, std::uint32_t bg, int cellWidth) {
+            for (int x = 0; x < cellWidth; ++x) {
+                const std::uint32_t rgb = (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg;
+                std::uint8_t* p = pixels + (at + static_cast<std::size_t>(x)) * 3;
+                p[0] = static_cast<std::uint8_t>(rgb >> 16);
+                p[1] = static_cast<std::uint8_t>(rgb >> 8);
+                p[2] = static_cast<std::uint8_t>(rgb);
+            }
+        });
+    return picture;
+}
+
+namespace {
+
+// Rows of `rowBytes` bytes stretched to `height` rows by nearest neighbour.
+std::vector<std::uint8_t> stretchedRows(const std::vector<std::uint8_t>& pixels,
+                                        std::size_t rowBytes, int sourceHeight, int height) {
+    std::vector<std::uint8_t> out(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto source = static_cast<std::size_t>(std::min(
+            sourceHeight - 1, static_cast<int>((2L * y + 1) * sourceHeight / (2L * height))));
+        std::copy_n(
+            pixels.begin() + static_cast<std::ptrdiff_t>(source * rowBytes), rowBytes,
+            out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+    }
+    return out;
+}
+
+}  // namespace
+
+ArtPicture withLegacyAspect(const ArtPicture& picture) {
+    ArtPicture out = picture;
+    const int height = (picture.height() * 135 + 50) / 100;
+    const auto width = static_cast<std::size_t>(picture.width());
+    if (picture.trueColour) {
+        out.rgb.pixels = stretchedRows(picture.rgb.pixels, width * 3, picture.height(), height);
+        out.rgb.height = height;
+    } else {
+        out.indexed.pixels = stretchedRows(picture.indexed.pixels, width, picture.height(), height);
+        out.indexed.height = height;
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
+                                                      const PngTextChunks& text) {
+    return picture.trueColour ? encodeRgbPng(picture.rgb, text)
+                              : encodeIndexedPng(picture.indexed, text);
+}
+
+bool writeArtPng(const std::filesystem::path& path, const ArtPicture& picture,
+                 const PngTextChunks& text) {
+    const auto bytes = encodeArtPng(picture, text);
+    return bytes && writeFileAtomically(path, *bytes);
+}
+
+}  // namespace vellox::art

@@ -1,0 +1,52 @@
+// A canvas drawn with a text-mode font: each cell 8 (or 9) pixels wide and
+// the font's height tall. The picture is indexed with the 16 VGA colours,
+// or RGB when the canvas holds a true colour.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "art/art_font.h"
+#include "art/canvas.h"
+#include "platform/image/indexed_picture.h"
+#include "platform/image/png_image.h"
+
+namespace vellox::art {
+
+struct DrawOptions {
+    // 9-pixel letters: the ninth column repeats the eighth for the line-
+    // drawing codes 0xC0-0xDF (so lines and blocks join), else background.
+    bool nineDots = false;
+    // Blinking cells in their "off" phase: the glyph not drawn. (Frames of
+    // a blink animation alternate the two phases.)
+    bool blinkOff = false;
+};
+
+struct ArtPicture {
+    bool trueColour = false;
+    IndexedPicture indexed;  // when !trueColour
+    RgbPicture rgb;          // when trueColour
+
+    int width() const { return trueColour ? rgb.width : indexed.width; }
+    int height() const { return trueColour ? rgb.height : indexed.height; }
+    // The pixel as 0xRRGGBB.
+    std::uint32_t rgbAt(int x, int y) const;
+};
+
+// The whole canvas, at least one row tall.
+ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions& options = {});
+
+// The picture as a screen of the legacy aspect showed it (SAUCE's aspect
+// flag, with --aspect): 1.35 times as tall, each row the source row its
+// centre falls in, so no new colour appears.
+ArtPicture withLegacyAspect(const ArtPicture& picture);
+
+std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
+                                                      const PngTextChunks& text = {});
+// Written under a temporary name and renamed; false when it cannot be.
+bool writeArtPng(const std::filesystem::path& path, const ArtPicture& picture,
+                 const PngTextChunks& text = {});
+
+}  // namespace vellox::art
