@@ -77,9 +77,13 @@ TEST_F(ByteSourceTest, DeliversTheLogicalBytes) {
     };
     const Case cases[] = {
         {"ab\r\n", {'a', 'b', END}, true},
-        {"ab", {'a', END}, true},
+        {"ab", {'a', 'b', END}, true},
         {"", {END}, true},
-        {"a", {END}, true},
+        {"a", {'a', END}, true},
+        {"ab\r", {'a', 'b', END}, true},    // a closing line end is not delivered
+        {"ab\n\r", {'a', 'b', END}, true},  // nor a closing folded pair
+        {"a\r\r", {'a', '\r', END}, true},  // only the last of two
+        {"ab\\", {'a', 'b', '\\', END}, true},
         {"ab\\\r\ncd\r\n", {'a', 'b', 'c', 'd', END}, true},
         {"ab\\\r\n\\\r\nc\r\n", {'a', 'b', '\\', '\r', 'c', END}, true},
         {"ab\\\n\rc\r\n", {'a', 'b', 'c', END}, true},  // a folded LF CR after '\'
@@ -129,7 +133,8 @@ TEST_F(ByteSourceTest, ResumesAfterANestedFileByOneByteBack) {
         {"SUB|Lx\r\n", '|', {'L', 'x', END}},
         {"SUB\r\nnext\r\n", '\r', {'n', 'e', 'x', 't', END}},
         {"SUB|\\\r\nz\r\n", '|', {'z', END}},  // the continuation is still removed
-        {"SUB|x", '|', {END}},                 // the last byte is still never delivered
+        {"SUB|x", '|', {'x', END}},            // the last byte too
+        {"SUB", 'B', {END}},                   // after the last byte, the end stays
     };
     writeFile("INNER.RIP", "inner text\r\n");
     for (const Case& c : cases) {

@@ -59,6 +59,12 @@ bool readIntoLookahead(Session& s) {
     return true;
 }
 
+// The file has no more bytes: every further call reports the end.
+std::int16_t endOfInput(OpenScene& scene) {
+    scene.ended = true;
+    return END_OF_INPUT;
+}
+
 bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
     return (first == dos::kCarriageReturn && second == kLF) ||
            (first == kLF && second == dos::kCarriageReturn);
@@ -93,27 +99,32 @@ void emptyLookahead(Session& s) {
 }
 
 // The lookahead byte decides what the current byte is: a continuation joins
-// two lines, a CR LF or LF CR pair is delivered as its first byte, and the
-// byte whose read finds nothing behind it is never delivered.
+// two lines and a CR LF or LF CR pair is delivered as its first byte. The
+// last byte of the file is delivered too, unless it is a line end: a file's
+// closing line end would only move the cursor past the last line.
 std::int16_t nextSceneByte(Session& s) {
     ByteSource& src = s.source;
+    OpenScene& scene = src.scene;
     ++s.bytesSincePump;  // the dispatcher pumps the host between bytes
-    if (src.lookahead == kEmpty || src.lookahead == kEnd) readIntoLookahead(s);
+    if (scene.ended || !scene.open) return END_OF_INPUT;
+    if ((src.lookahead == kEmpty || src.lookahead == kEnd) && !readIntoLookahead(s))
+        return endOfInput(scene);
 
     std::uint8_t current = src.lookahead;
     bool transferred = readIntoLookahead(s);
 
-    if (current == '\\' && isLineEnd(src.lookahead)) {
+    if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
+        if (scene.ended) return END_OF_INPUT;
         current = src.lookahead;
         transferred = readIntoLookahead(s);
     }
 
-    if (isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
+    if (transferred && isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
 
     if (!transferred) {
-        src.lookahead = kEnd;
-        return END_OF_INPUT;
+        scene.ended = true;
+        if (isLineEnd(current)) return END_OF_INPUT;
     }
     // A data byte 0xFF reads as the end, like the byte taken as signed.
     return current == kEnd ? END_OF_INPUT : static_cast<std::int16_t>(current);
