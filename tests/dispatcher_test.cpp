@@ -130,6 +130,8 @@ TEST_F(DispatcherTest, CommandLinesAndTextAsTheLineFlagsSay) {
         {"a\n\rb\r\nz\r\n", "a\r\nb\r\nz"},  // a line end is shown as CR then LF
         {"!|1Rname|L00001010\r\nz\r\n", "[R name]" + kLine + "z"},
         {"!|1Xname|L00001010\r\nz\r\n", "[R name]!|" + kLine + "\r\nz"},
+        // A byte 0xFF after a continuation is dropped; the chain goes on.
+        {"!|c0F|L00001010\\\r\n\xFF|L10102020\r\n", "[c 15]" + kLine + "[L 36 36 72 72]"},
         {"!|c0Fx", "[c 15]x"},     // the file's last byte is delivered
         {"!|c0F", "[c 15]"},       // the end handed back ends the scene
         {"!|L0000", ""},           // the parameters run into the end

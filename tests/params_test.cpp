@@ -81,11 +81,6 @@ TEST_F(ParamsTest, ReadNumberConvertsOrAbandons) {
          1,
          {},
          static_cast<std::int8_t>(0xFE)},
-        {"\0"
-         "5.."sv,
-         1,
-         {},
-         0},  // a NUL is an offending byte like any other
         {"A-B.", 3, {}, '-'},
     };
     for (const Case& c : cases) {

@@ -59,6 +59,17 @@ bool readIntoLookahead(Session& s) {
     return true;
 }
 
+// A byte 0x00 or 0xFF is dropped wherever it would become the current
+// byte, so neither of them ever ends a scene while the file goes on. False at
+// the end of the file.
+bool fillLookahead(Session& s) {
+    std::uint8_t& lookahead = s.source.lookahead;
+    while (lookahead == kEmpty || lookahead == kEnd) {
+        if (!readIntoLookahead(s)) return false;
+    }
+    return true;
+}
+
 // The file has no more bytes: every further call reports the end.
 std::int16_t endOfInput(OpenScene& scene) {
     scene.ended = true;
@@ -107,15 +118,14 @@ std::int16_t nextSceneByte(Session& s) {
     OpenScene& scene = src.scene;
     ++s.bytesSincePump;  // the dispatcher pumps the host between bytes
     if (scene.ended || !scene.open) return END_OF_INPUT;
-    if ((src.lookahead == kEmpty || src.lookahead == kEnd) && !readIntoLookahead(s))
-        return endOfInput(scene);
+    if (!fillLookahead(s)) return endOfInput(scene);
 
     std::uint8_t current = src.lookahead;
     bool transferred = readIntoLookahead(s);
 
     if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
-        if (scene.ended) return END_OF_INPUT;
+        if (scene.ended || !fillLookahead(s)) return endOfInput(scene);
         current = src.lookahead;
         transferred = readIntoLookahead(s);
     }
@@ -126,8 +136,7 @@ std::int16_t nextSceneByte(Session& s) {
         scene.ended = true;
         if (isLineEnd(current)) return END_OF_INPUT;
     }
-    // A data byte 0xFF reads as the end, like the byte taken as signed.
-    return current == kEnd ? END_OF_INPUT : static_cast<std::int16_t>(current);
+    return static_cast<std::int16_t>(current);
 }
 
 int terminatorClass(std::uint8_t byte) {
