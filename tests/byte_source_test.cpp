@@ -110,6 +110,19 @@ TEST_F(ByteSourceTest, DeliversTheLogicalBytes) {
          "b\r\n",
          {'a', 0x80, 0xFE, 'b', END}},
         {"ab\\\r\n", {'a', 'b', END}},  // a continuation into the end
+        // Ctrl-Z ends the content: the bytes after it are not delivered.
+        {"ab\x1A"
+         "cd\r\n",
+         {'a', 'b', END}},
+        {"ab\r\n\x1A"
+         "SAUCE00",
+         {'a', 'b', END}},  // a line end before it is a closing one
+        {"\x1A"
+         "ab",
+         {END}},
+        {"ab\\\r\n\x1A"
+         "cd",
+         {'a', 'b', END}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
@@ -136,6 +149,7 @@ TEST_F(ByteSourceTest, ResumesAfterANestedFileByOneByteBack) {
         {"SUB|\\\r\nz\r\n", '|', {'z', END}},  // the continuation is still removed
         {"SUB|x", '|', {'x', END}},            // the last byte too
         {"SUB", 'B', {END}},                   // after the last byte, the end stays
+        {"SUB|x\x1Ayz", '|', {'x', END}},      // and after the content's last
     };
     writeFile("INNER.RIP", "inner text\r\n");
     for (const Case& c : cases) {

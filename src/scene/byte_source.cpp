@@ -46,15 +46,19 @@ void awaitArrival(Session& s, std::size_t offset) {
 }
 
 // One read of one byte into the lookahead. A read that finds no more data
-// leaves the lookahead as it is.
+// leaves the lookahead as it is. The content of a file ends at its first
+// Ctrl-Z: what follows (a SAUCE record, as a rule) is metadata, read
+// elsewhere, and never interpreted.
 bool readIntoLookahead(Session& s) {
     ByteSource& src = s.source;
     OpenScene& scene = src.scene;
     if (!scene.open) return false;
     if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
         return false;
+    const std::uint8_t byte = scene.bytes[scene.position - scene.bufferStart];
+    if (byte == dos::kEndOfFileMark) return false;
     if (scene.overTheLine) awaitArrival(s, scene.position);
-    src.lookahead = scene.bytes[scene.position - scene.bufferStart];
+    src.lookahead = byte;
     ++scene.position;
     return true;
 }
