@@ -83,7 +83,7 @@ colors() {
     printf '%s[5C' "$ESC"; printf 'C5'             # right five
     printf '%s[3A' "$ESC"; printf 'A3'             # up three (clamped? no)
     printf '%s[12D' "$ESC"; printf 'D12'           # left twelve
-    printf '%s[123C' "$ESC"; printf 'x'            # right by 23 (last two digits)
+    printf '%s[123C' "$ESC"; printf 'x'            # right by 123: to the window's edge
     cup 31 4; sgr "0;33"; printf 'saved'; printf '%s[s' "$ESC"
     cup 33 20; printf 'here, then back:'; printf '%s[u' "$ESC"; printf '>restored'
 

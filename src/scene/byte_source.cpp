@@ -125,12 +125,14 @@ std::int16_t nextSceneByte(Session& s) {
     if (!fillLookahead(s)) return endOfInput(scene);
 
     std::uint8_t current = src.lookahead;
+    scene.deliveredOffset = scene.position - 1;
     bool transferred = readIntoLookahead(s);
 
     if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
         if (scene.ended || !fillLookahead(s)) return endOfInput(scene);
         current = src.lookahead;
+        scene.deliveredOffset = scene.position - 1;
         transferred = readIntoLookahead(s);
     }
 

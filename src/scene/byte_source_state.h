@@ -25,6 +25,8 @@ struct OpenScene {
     // A read found no more bytes: the file's last byte has been delivered
     // (or dropped), and every further byte is the end.
     bool ended = false;
+    // The file offset of the byte delivered last, for the trace.
+    std::size_t deliveredOffset = 0;
     // Its bytes come over the modem line, paced by the byte clock; a nested
     // scene is read from disk at once.
     bool overTheLine = false;
