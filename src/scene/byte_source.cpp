@@ -1,6 +1,9 @@
 #include "scene/byte_source.h"
 
+#include <string>
+
 #include "platform/dos/dos_constants.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -45,6 +48,18 @@ void awaitArrival(Session& s, std::size_t offset) {
     s.host.awaitSceneByte(s.gfx, lineMicrosFor(clock.bytesArrived, clock.baud) - before);
 }
 
+// The content ends at a Ctrl-Z; the trace hears how much of the file it
+// leaves uninterpreted.
+void reportContentEnd(Session& s, std::size_t offset) {
+    if (!s.trace) return;
+    const std::uintmax_t size = s.files.fileSize(s.source.scenePath).value_or(offset + 1);
+    const std::uintmax_t after = size > offset ? size - offset - 1 : 0;
+    s.trace->warningAt(offset, TraceWarning::ContentEnded,
+                       "Ctrl-Z ends the content; what follows it (" + std::to_string(after) +
+                           (after == 1 ? " byte" : " bytes") +
+                           ", a SAUCE record as a rule) is not interpreted");
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
 // leaves the lookahead as it is. The content of a file ends at its first
 // Ctrl-Z: what follows (a SAUCE record, as a rule) is metadata, read
@@ -56,7 +71,10 @@ bool readIntoLookahead(Session& s) {
     if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
         return false;
     const std::uint8_t byte = scene.bytes[scene.position - scene.bufferStart];
-    if (byte == dos::kEndOfFileMark) return false;
+    if (byte == dos::kEndOfFileMark) {
+        reportContentEnd(s, scene.position);
+        return false;
+    }
     if (scene.overTheLine) awaitArrival(s, scene.position);
     src.lookahead = byte;
     ++scene.position;
