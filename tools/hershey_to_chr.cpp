@@ -274,7 +274,10 @@ class PenGrid {
                 if (distanceToSegment(x, y, stroke[k], stroke[k + 1]) <= kPenRadius) return true;
         return false;
     }
-    std::size_t index(int i, int j) const { return static_cast<std::size_t>(j * width_ + i); }
+    std::size_t index(int i, int j) const {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(i);
+    }
 
     int originX_, originY_, width_, height_;
     std::vector<bool> cells_;
@@ -390,6 +393,7 @@ std::size_t distinctPoints(const std::vector<FontPoint>& stroke) {
 std::vector<FontPoint> closedStroke(const std::vector<GridPoint>& loop, const PenGrid& grid,
                                     const InkBox& box) {
     std::vector<UnitPoint> points;
+    points.reserve(loop.size() + 1);
     for (const GridPoint& p : loop)
         points.push_back({grid.unitX(p.i), grid.unitY(p.j)});
     points.push_back(points.front());
