@@ -336,6 +336,16 @@ TEST_F(Trace, AbandonedCommandIsTracedBeforeItsWarning) {
               "(command-cut-short 1)");
 }
 
+// The file's last byte is delivered: a command there is run and placed.
+TEST_F(Trace, ACommandThatIsTheFilesLastByteIsPlaced) {
+    const std::vector<Json> trace = jsonTrace("!|e\r\n!|e");
+    ASSERT_EQ(trace.size(), 3U) << out_;
+    EXPECT_EQ(trace[0]["offset"].number(), 1);
+    EXPECT_EQ(trace[1]["offset"].number(), 6);
+    EXPECT_EQ(trace[1]["line"].number(), 2);
+    EXPECT_EQ(trace[2]["summary"]["commands"].number(), 2);
+}
+
 TEST_F(Trace, NestedSceneCommandsNameTheirOwnFile) {
     writeFile("SUB.RIP", "!|c01\r\n");
     const std::vector<Json> trace = jsonTrace("!|1R00000000SUB.RIP|c02\r\n");
