@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes the example scenes in examples/ byte by byte. The files are kept in
-# the repository (they are also the golden-image fixtures); run this only to
-# change them, then regenerate the golden images (see README.md).
+# Writes the example scenes in examples/ and the regression set in
+# tests/regression/ byte by byte. The files are kept in the repository (they
+# are also the golden-image fixtures); run this only to change them, then
+# regenerate the golden images (see README.md).
 set -euo pipefail
 cd "$(dirname "$0")/../examples"
 
@@ -83,7 +84,7 @@ colors() {
     printf '%s[5C' "$ESC"; printf 'C5'             # right five
     printf '%s[3A' "$ESC"; printf 'A3'             # up three (clamped? no)
     printf '%s[12D' "$ESC"; printf 'D12'           # left twelve
-    printf '%s[123C' "$ESC"; printf 'x'            # right by 23 (last two digits)
+    printf '%s[123C' "$ESC"; printf 'x'            # right by 123: to the window's edge
     cup 31 4; sgr "0;33"; printf 'saved'; printf '%s[s' "$ESC"
     cup 33 20; printf 'here, then back:'; printf '%s[u' "$ESC"; printf '>restored'
 
@@ -204,7 +205,94 @@ windows() {
     printf '%s' "$CRLF"
 }
 
+
+# ---- tests/regression/: one small file for each fault that boards' own
+# files tripped over, each with its golden picture in tests/golden/regression/
+
+# A byte 0xFF right after a line continuation no longer ends the scene: both
+# lines are drawn.
+continuation_ff() {
+    printf '!|c0F|L00001010\\%s\xff|L10102020%s' "$CRLF" "$CRLF"
+}
+
+# NUL and 0xFF bytes are dropped wherever they stand: first in the file,
+# after another dropped byte, inside text.
+dropped_bytes() {
+    printf '\x00!|c0E|R0A0A5050%s' "$CRLF"
+    printf '\xff\xff!|c0C|R14146060%s' "$CRLF"
+    printf 'te\x00\x00xt \xff\xffshown whole%s' "$CRLF"
+}
+
+# The last command of a scene has no line end after it, and neither has the
+# last line of a text.
+no_line_end_scene() { printf '!|c0B|R0A0A5050|L0A0A5050'; }
+no_line_end_text() { sgr "1;33"; printf 'hello'; }
+
+# A text that ends with a line end on the window's last row: the closing
+# line end neither moves the cursor nor scrolls.
+line_end_at_bottom() {
+    sgr "0;32"; printf 'top row stays'
+    cup 43 1; sgr "1;37"; printf 'last row, then a closing line end%s' "$CRLF"
+}
+
+# Private and unknown sequences are consumed whole and draw nothing.
+private_sequences() {
+    printf '%s[?7h%s[?33h%s[=5h%s[>c%s[1 q%s[5;6;7;8;9m' "$ESC" "$ESC" "$ESC" "$ESC" "$ESC" "$ESC"
+    sgr "1;36"; printf 'no stray text before this%s' "$CRLF"
+}
+
+# Parameters are read whole, not by their last two digits: ESC[255D goes to
+# the left margin, ESC[123C to the right edge, 137 is no colour and row 100
+# is the last row.
+wide_parameters() {
+    cup 3 71; printf 'X%s[255D<- left margin' "$ESC"
+    cup 5 1; printf '%s[123CE' "$ESC"
+    cup 7 1; sgr "32"; printf '%s[137mstays green' "$ESC"
+    printf '%s[100;30Hon the last row%s' "$ESC" "$CRLF"
+}
+
+# A SAUCE record of our own after the Ctrl-Z mark: metadata, never drawn.
+sauce_record() {
+    sgr "1;35"; printf 'Art above the end-of-file mark.%s' "$CRLF"
+    printf '\x1a'
+    printf 'SAUCE00%-35s%-20s%-20s%s' "Regression" "Vellox" "Tests" "20261225"
+    printf '\x28\x00\x00\x00\x01\x01\x50\x00\x02\x00\x00\x00\x00\x00\x00\x00'
+    printf '%-22s' "IBM VGA" | tr ' ' '\0'
+}
+
+# Ctrl-Z ends a scene too: the commands after it do not run.
+ctrl_z_scene() {
+    printf '!|c0A|R0A0A5050%s\x1a!|c0C|R14146060%s' "$CRLF" "$CRLF"
+}
+
+# "Welcome" in stroked font 10, then a fill seeded inside each letter's
+# outline (not in the counters of e and o): the fills stay in the letters.
+welcome_fill() {
+    printf '!|c0F|Y0A000600|@1E28Welcome|S010E'
+    local seed
+    for seed in 1K2A 2T2M 3O2A 4B2M 4P2M 562M 662M 6M2M 752M 6Y2N 7T2M; do
+        printf '|F%s0F' "$seed"
+    done
+    printf '%s' "$CRLF"
+}
+
+regression_set() {
+    mkdir -p ../tests/regression
+    local dir=../tests/regression
+    continuation_ff >"$dir/CONTFF.RIP"
+    dropped_bytes >"$dir/DROPPED.RIP"
+    no_line_end_scene >"$dir/NOEOL.RIP"
+    no_line_end_text >"$dir/HELLO.ANS"
+    line_end_at_bottom >"$dir/BOTTOM.ANS"
+    private_sequences >"$dir/PRIVATE.ANS"
+    wide_parameters >"$dir/WIDEPARM.ANS"
+    sauce_record >"$dir/SAUCE.ANS"
+    ctrl_z_scene >"$dir/CTRLZ.RIP"
+    welcome_fill >"$dir/WELCOME.RIP"
+}
+
 colors >COLORS.ANS
 wwiv >WWIV.ANS
 windows >WINDOWS.RIP
-echo "make-examples: wrote COLORS.ANS WWIV.ANS WINDOWS.RIP"
+regression_set
+echo "make-examples: wrote COLORS.ANS WWIV.ANS WINDOWS.RIP and tests/regression/"

@@ -71,47 +71,65 @@ TEST_F(ByteSourceTest, DeliversTheLogicalBytes) {
     struct Case {
         std::string_view file;
         std::vector<std::int16_t> delivered;
-        // The end state is sticky only when the end of the file was reached;
-        // a data byte 0xFF reads as the end while the file goes on.
-        bool fileExhausted;
     };
     const Case cases[] = {
-        {"ab\r\n", {'a', 'b', END}, true},
-        {"ab", {'a', END}, true},
-        {"", {END}, true},
-        {"a", {END}, true},
-        {"ab\\\r\ncd\r\n", {'a', 'b', 'c', 'd', END}, true},
-        {"ab\\\r\n\\\r\nc\r\n", {'a', 'b', '\\', '\r', 'c', END}, true},
-        {"ab\\\n\rc\r\n", {'a', 'b', 'c', END}, true},  // a folded LF CR after '\'
-        {"a\\b\r\n", {'a', '\\', 'b', END}, true},      // '\' elsewhere is a byte
-        {"\n\rxy\r\n", {'\n', 'x', 'y', END}, true},
-        {"a\r\rb\r\n", {'a', '\r', '\r', 'b', END}, true},
-        {"a\n\nb\r\n", {'a', '\n', '\n', 'b', END}, true},
-        {"a\0bc\r\n"sv, {'a', 'b', 'c', END}, true},
-        {"a\0\0b\r\n"sv, {'a', 0, 'b', END}, true},
-        {"\0ab\r\n"sv, {0, 'a', 'b', END}, true},
+        {"ab\r\n", {'a', 'b', END}},
+        {"ab", {'a', 'b', END}},
+        {"", {END}},
+        {"a", {'a', END}},
+        {"ab\r", {'a', 'b', END}},    // a closing line end is not delivered
+        {"ab\n\r", {'a', 'b', END}},  // nor a closing folded pair
+        {"a\r\r", {'a', '\r', END}},  // only the last of two
+        {"ab\\", {'a', 'b', '\\', END}},
+        {"ab\\\r\ncd\r\n", {'a', 'b', 'c', 'd', END}},
+        {"ab\\\r\n\\\r\nc\r\n", {'a', 'b', '\\', '\r', 'c', END}},
+        {"ab\\\n\rc\r\n", {'a', 'b', 'c', END}},  // a folded LF CR after '\'
+        {"a\\b\r\n", {'a', '\\', 'b', END}},      // '\' elsewhere is a byte
+        {"\n\rxy\r\n", {'\n', 'x', 'y', END}},
+        {"a\r\rb\r\n", {'a', '\r', '\r', 'b', END}},
+        {"a\n\nb\r\n", {'a', '\n', '\n', 'b', END}},
+        // 0x00 and 0xFF are dropped wherever they stand, and never end the file.
+        {"a\0bc\r\n"sv, {'a', 'b', 'c', END}},
+        {"a\0\0b\r\n"sv, {'a', 'b', END}},
+        {"\0ab\r\n"sv, {'a', 'b', END}},
         {"a\xFF\xFF"
          "bc\r\n",
-         {'a', END},
-         false},
+         {'a', 'b', 'c', END}},
         {"\xFF"
          "ab\r\n",
-         {END},
-         false},
+         {'a', 'b', END}},
+        {"ab\\\r\n\xFF"
+         "c\r\n",
+         {'a', 'b', 'c', END}},  // after a continuation
+        {"ab\\\r\n\0\xFF"
+         "c\r\n"sv,
+         {'a', 'b', 'c', END}},
+        {"a\xFF", {'a', END}},
+        {"a\r\0\nb\r\n"sv, {'a', '\r', '\n', 'b', END}},  // a dropped byte still parts a pair
         {"a\x80\xFE"
          "b\r\n",
-         {'a', 0x80, 0xFE, 'b', END},
-         true},
-        {"ab\\\r\n", {'a', 'b', END}, true},  // a continuation into the end
+         {'a', 0x80, 0xFE, 'b', END}},
+        {"ab\\\r\n", {'a', 'b', END}},  // a continuation into the end
+        // Ctrl-Z ends the content: the bytes after it are not delivered.
+        {"ab\x1A"
+         "cd\r\n",
+         {'a', 'b', END}},
+        {"ab\r\n\x1A"
+         "SAUCE00",
+         {'a', 'b', END}},  // a line end before it is a closing one
+        {"\x1A"
+         "ab",
+         {END}},
+        {"ab\\\r\n\x1A"
+         "cd",
+         {'a', 'b', END}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
         open("SCENE.RIP", c.file);
         EXPECT_EQ(deliverAll(), c.delivered);
-        if (c.fileExhausted) {
-            EXPECT_EQ(nextSceneByte(s_), END);
-            EXPECT_EQ(nextSceneByte(s_), END);
-        }
+        EXPECT_EQ(nextSceneByte(s_), END);
+        EXPECT_EQ(nextSceneByte(s_), END);
         closeScene(s_);
     }
 }
@@ -129,7 +147,9 @@ TEST_F(ByteSourceTest, ResumesAfterANestedFileByOneByteBack) {
         {"SUB|Lx\r\n", '|', {'L', 'x', END}},
         {"SUB\r\nnext\r\n", '\r', {'n', 'e', 'x', 't', END}},
         {"SUB|\\\r\nz\r\n", '|', {'z', END}},  // the continuation is still removed
-        {"SUB|x", '|', {END}},                 // the last byte is still never delivered
+        {"SUB|x", '|', {'x', END}},            // the last byte too
+        {"SUB", 'B', {END}},                   // after the last byte, the end stays
+        {"SUB|x\x1Ayz", '|', {'x', END}},      // and after the content's last
     };
     writeFile("INNER.RIP", "inner text\r\n");
     for (const Case& c : cases) {

@@ -108,8 +108,8 @@ struct Reading {
     std::optional<std::int16_t> abandonedAt;
 };
 
-// A file's last byte is never delivered: a line end stands after the bytes
-// looked at.
+// A line end, which is not delivered, closes the file after the bytes looked
+// at.
 Reading readWith(const CommandEntry& entry, const std::string& bytes) {
     test::TestSession t;
     Session& s = t.session();

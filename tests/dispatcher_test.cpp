@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/command_table.h"
 #include "interp/dispatcher.h"
@@ -127,7 +130,10 @@ TEST_F(DispatcherTest, CommandLinesAndTextAsTheLineFlagsSay) {
         {"a\n\rb\r\nz\r\n", "a\r\nb\r\nz"},  // a line end is shown as CR then LF
         {"!|1Rname|L00001010\r\nz\r\n", "[R name]" + kLine + "z"},
         {"!|1Xname|L00001010\r\nz\r\n", "[R name]!|" + kLine + "\r\nz"},
-        {"!|c0Fx", "[c 15]"},      // the end handed back ends the scene
+        // A byte 0xFF after a continuation is dropped; the chain goes on.
+        {"!|c0F|L00001010\\\r\n\xFF|L10102020\r\n", "[c 15]" + kLine + "[L 36 36 72 72]"},
+        {"!|c0Fx", "[c 15]x"},     // the file's last byte is delivered
+        {"!|c0F", "[c 15]"},       // the end handed back ends the scene
         {"!|L0000", ""},           // the parameters run into the end
         {"!|L0000\r\nz\r\n", ""},  // the line end is skipped inside the field
     };
@@ -139,7 +145,7 @@ TEST_F(DispatcherTest, CommandLinesAndTextAsTheLineFlagsSay) {
 }
 
 TEST_F(DispatcherTest, ExpectCommandCarriesIntoTheNextScene) {
-    EXPECT_EQ(run("!|x"), "");
+    EXPECT_EQ(run("!|"), "");
     EXPECT_TRUE(t.session().dispatcher.expectCommand);
     // The command line was not introduced in this scene: its line end shows.
     EXPECT_EQ(run("L00001010\r\nz\r\n"), kLine + "\r\nz");
@@ -214,18 +220,45 @@ TEST(DispatcherCursor, BlockIsShownAtANormalEndOnly) {
 TEST(DispatcherStandard, TextWindowCommandsAndTheCommandSwitch) {
     test::TestSession t;
     Session& s = t.session();
-    t.run("abc\r\n!|g0A05|#\r\n.");
+    t.run("abc\r\n!|g0A05|#\r\n");
     EXPECT_EQ(s.textWindow.column, 10);
     EXPECT_EQ(s.textWindow.row, 5);
 
     // ESC[1! turns commands off, also for the next file; ESC[2! turns them on.
-    t.run("!|H\r\n\x1b[1!!|H.");
+    t.run("!|H\r\n\x1b[1!!|H");
     EXPECT_TRUE(s.ansi.ripCommandsOff);
     EXPECT_EQ(s.textWindow.column, 3);
-    t.run("!|H\x1b[2!\r\n!|g0203\r\n.");
+    t.run("!|H\x1b[2!\r\n!|g0203\r\n");
     EXPECT_FALSE(s.ansi.ripCommandsOff);
     EXPECT_EQ(s.textWindow.column, 2);
     EXPECT_EQ(s.textWindow.row, 3);
+}
+
+// A file's last byte is shown; a line end that closes the file is not, so
+// the cursor and the scroll stay where the last line left them.
+TEST(DispatcherStandard, TheLastByteShowsAndAClosingLineEndChangesNothing) {
+    const auto runOnTheLastRow = [](std::string_view ending) {
+        auto t = std::make_unique<test::TestSession>();
+        t->run("\x1b[99Bhello" + std::string(ending));
+        return t;
+    };
+    const auto unended = runOnTheLastRow("");
+    const TextWindow& w = unended->session().textWindow;
+    EXPECT_EQ(w.row, w.bottom - w.top);
+    EXPECT_EQ(w.column, 5);  // the 'o' too
+    const std::vector<std::uint8_t> picture(unended->gfx().pixels().begin(),
+                                            unended->gfx().pixels().end());
+    for (std::string_view ending : {"\r\n", "\n\r", "\r", "\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(ending)));
+        const auto ended = runOnTheLastRow(ending);
+        EXPECT_EQ(ended->session().textWindow.row, w.row);
+        EXPECT_EQ(ended->session().textWindow.column, w.column);
+        EXPECT_TRUE(std::ranges::equal(ended->gfx().pixels(), picture));  // no scroll
+    }
+    // Only the closing one: a line end before it still scrolls.
+    const auto scrolled = runOnTheLastRow("\r\n\r\n");
+    EXPECT_EQ(scrolled->session().textWindow.column, 0);
+    EXPECT_FALSE(std::ranges::equal(scrolled->gfx().pixels(), picture));
 }
 
 }  // namespace

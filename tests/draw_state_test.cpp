@@ -45,7 +45,7 @@ void PrintTo(const DrawingState& d, std::ostream* os) {
         << ", position " << d.x << "," << d.y;
 }
 
-// Scenes end with a line end: a file's last byte is never delivered.
+// Scenes end with a line end, which is not delivered.
 //
 // A state unlike the start state in every setting the commands change:
 // user pattern 1..8 in colour 14, then fill 9 in colour 4, dashed thick

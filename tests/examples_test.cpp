@@ -1,7 +1,9 @@
-// Golden images of the examples: each scene in examples/ is rendered through
-// vellox-render's own code and compared, colour index by colour index, with
-// its picture in tests/golden/examples/. After a deliberate change of what a
-// scene shows, regenerate them with VELLOX_UPDATE_GOLDEN=1 and look at them.
+// Golden images of the examples and of the regression set: each scene in
+// examples/ and in tests/regression/ is rendered through vellox-render's own
+// code and compared, colour index by colour index, with its picture in
+// tests/golden/examples/ or tests/golden/regression/. After a deliberate
+// change of what a scene shows, regenerate them with VELLOX_UPDATE_GOLDEN=1
+// and look at them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,8 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(VELLOX_SOURCE_DIR) / "examples";
-const fs::path kGolden = fs::path(VELLOX_SOURCE_DIR) / "tests" / "golden" / "examples";
+const fs::path kSource = VELLOX_SOURCE_DIR;
+
+// A scene, the directory it runs in and the directory of its golden picture.
+struct GoldenScene {
+    fs::path scenes;
+    fs::path golden;
+    std::string name;
+};
+
+void PrintTo(const GoldenScene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -30,16 +42,17 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::vector<std::string> exampleScenes() {
-    std::vector<std::string> names;
+std::vector<GoldenScene> scenesIn(const fs::path& scenes, const fs::path& golden) {
+    std::vector<GoldenScene> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kExamples, error)) {
+    for (const auto& entry : fs::directory_iterator(scenes, error)) {
         const std::string extension = upper(entry.path().extension().string());
         if (entry.is_regular_file() && (extension == ".RIP" || extension == ".ANS"))
-            names.push_back(entry.path().filename().string());
+            found.push_back({scenes, golden, entry.path().filename().string()});
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(found.begin(), found.end(),
+              [](const GoldenScene& a, const GoldenScene& b) { return a.name < b.name; });
+    return found;
 }
 
 bool updatingGoldens() {
@@ -72,10 +85,10 @@ std::string describeDifference(const IndexedImage& actual, const IndexedImage& g
     return text.str();
 }
 
-class ExampleGolden : public ::testing::TestWithParam<std::string> {};
+class ExampleGolden : public ::testing::TestWithParam<GoldenScene> {};
 
 TEST_P(ExampleGolden, MatchesItsGoldenImage) {
-    const std::string scene = GetParam();
+    const std::string scene = GetParam().name;
     const std::string pictureName = fs::path(scene).stem().string() + ".png";
     // Kept in the build tree when it differs, to be looked at.
     const fs::path actualDir = fs::current_path() / "examples-actual";
@@ -87,7 +100,7 @@ TEST_P(ExampleGolden, MatchesItsGoldenImage) {
     const fs::path workDir =
         fs::temp_directory_path() / ("vellox-examples-" + std::to_string(::getpid()));
     fs::remove_all(workDir);
-    fs::copy(kExamples, workDir, fs::copy_options::recursive);
+    fs::copy(GetParam().scenes, workDir, fs::copy_options::recursive);
     render::Options options;
     options.output = actualFile;
     options.files = {scene};
@@ -98,9 +111,9 @@ TEST_P(ExampleGolden, MatchesItsGoldenImage) {
     const auto actual = readIndexedPng(actualFile);
     ASSERT_TRUE(actual) << "no picture was written for " << scene;
 
-    const fs::path goldenFile = kGolden / pictureName;
+    const fs::path goldenFile = GetParam().golden / pictureName;
     if (updatingGoldens()) {
-        fs::create_directories(kGolden);
+        fs::create_directories(GetParam().golden);
         fs::copy_file(actualFile, goldenFile, fs::copy_options::overwrite_existing);
         std::cout << "updated " << goldenFile.string() << "\n";
     }
@@ -115,14 +128,22 @@ TEST_P(ExampleGolden, MatchesItsGoldenImage) {
     if (difference.empty()) fs::remove(actualFile);
 }
 
-std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
+std::string testNameOf(const ::testing::TestParamInfo<GoldenScene>& info) {
     std::string name;
-    for (char c : info.param)
+    for (char c : info.param.name)
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleGolden, ::testing::ValuesIn(exampleScenes()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleGolden,
+                         ::testing::ValuesIn(scenesIn(kSource / "examples",
+                                                      kSource / "tests" / "golden" / "examples")),
+                         testNameOf);
+// Small files made to reproduce what boards' own files tripped over.
+INSTANTIATE_TEST_SUITE_P(Regression, ExampleGolden,
+                         ::testing::ValuesIn(scenesIn(kSource / "tests" / "regression",
+                                                      kSource / "tests" / "golden" / "regression")),
+                         testNameOf);
 
 }  // namespace
 }  // namespace vellox

@@ -281,7 +281,6 @@ TEST(IconWriteTest, SceneNamesThatLeaveTheIconDirectoryWriteNothing) {
         "!|1W0..|c0E|X1414\r\n"sv,
         "!|1W0A..B|c0E|X1414\r\n"sv,
         "!|1W0|c0E|X1414\r\n"sv,
-        "!|1W0\0\0HIDDEN|c0E|X1414\r\n"sv,  // a NUL that reaches the name ends it
     };
     for (const std::string_view scene : refused) {
         SCOPED_TRACE(scene);

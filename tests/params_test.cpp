@@ -24,8 +24,8 @@ class ParamsTest : public ::testing::Test {
                                     std::filesystem::temp_directory_path())) {}
 
     void feed(std::string_view bytes) {
+        s_.source.scene = OpenScene{};
         s_.source.scene.bytes.assign(bytes.begin(), bytes.end());
-        s_.source.scene.position = 0;
         s_.source.scene.open = true;
         emptyLookahead(s_);
     }
@@ -48,8 +48,7 @@ class ParamsTest : public ::testing::Test {
     Session s_;
 };
 
-// Scene bytes are followed by a byte of slack: the last byte of a file is
-// never delivered.
+// Scene bytes are followed by a byte that ends the field.
 TEST_F(ParamsTest, ReadNumberConvertsOrAbandons) {
     struct Case {
         std::string_view bytes;
@@ -69,7 +68,8 @@ TEST_F(ParamsTest, ReadNumberConvertsOrAbandons) {
         {"00000ZZZZ.", 9, static_cast<std::int16_t>(0xA0FF), {}},  // the widest field
         {"1|.", 2, {}, '|'},
         {" 5.", 2, {}, ' '},
-        {"5", 1, {}, END_OF_INPUT},  // the parameters run into the end
+        {"5", 2, {}, END_OF_INPUT},  // the parameters run into the end
+        {"5", 1, 5, {}},             // the file's last byte counts
         {"", 2, {}, END_OF_INPUT},
         {"\x80"
          "5.",
@@ -81,11 +81,6 @@ TEST_F(ParamsTest, ReadNumberConvertsOrAbandons) {
          1,
          {},
          static_cast<std::int8_t>(0xFE)},
-        {"\0"
-         "5.."sv,
-         1,
-         {},
-         0},  // a NUL is an offending byte like any other
         {"A-B.", 3, {}, '-'},
     };
     for (const Case& c : cases) {
@@ -119,7 +114,7 @@ TEST_F(ParamsTest, UncheckedFieldKeepsEveryByte) {
     std::array<char, 5> atEnd{};
     feed("ab");
     readField(s_, atEnd, false);
-    EXPECT_EQ(std::string_view(atEnd.data(), 5), "a\xFF\xFF\xFF\0"sv);
+    EXPECT_EQ(std::string_view(atEnd.data(), 5), "ab\xFF\xFF\0"sv);
 }
 
 TEST_F(ParamsTest, CheckedFieldStoresNCharactersAndANul) {

@@ -21,7 +21,7 @@ std::string twoDigits(int value) {
             kDigits[static_cast<std::size_t>(value % 36)]};
 }
 
-// Scenes end with a line end (a file's last byte is never delivered). Each
+// Scenes end with a line end, which is not delivered. Each
 // scene is compared with the graphics calls it should make, done directly
 // on a second session: the same pixels and the same current position.
 class ShapeCommandsTest : public ::testing::Test {

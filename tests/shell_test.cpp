@@ -470,7 +470,7 @@ TEST_F(ShellTest, EscLeavesThePointerShown) {
 
 TEST_F(ShellTest, CommandsSwitchedOffStayOffForTheFollowingFiles) {
     installDataHome();
-    put("cwd/1.RIP", "\x1b[1!\r\n");  // a file's last byte is never delivered
+    put("cwd/1.RIP", "\x1b[1!\r\n");  // the closing line end is not shown
     put("cwd/2.RIP", "!|H");
     run({"*.RIP"});
 

@@ -380,16 +380,6 @@ TEST_F(HersheyConversion, FlipsShiftsAndScalesEachFace) {
         {"LCOM", 8, {{false, 0, 21}, {true, 0, 0}, {false, 4, 0}, {true, 8, 0}}},
         {"LITT", 3, {{false, 0, 7}, {true, 0, 0}, {false, 1, 0}, {true, 3, 0}}},
         {"EURO", 10, {{false, 0, 21}, {true, 0, 0}, {false, 5, 0}, {true, 10, 0}}},
-        {"BOLD",
-         9,
-         {{false, 0, 21},
-          {true, 0, 0},
-          {false, 1, 21},
-          {true, 1, 0},
-          {false, 4, 0},
-          {true, 8, 0},
-          {false, 5, 0},
-          {true, 9, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,6 +390,29 @@ TEST_F(HersheyConversion, FlipsShiftsAndScalesEachFace) {
         EXPECT_EQ(opsOf(*font, 'A'), c.ops);
         EXPECT_EQ(opsOf(*font, '~'), c.ops);
     }
+    // The heavy face: the same strokes as closed outlines (a loop round the
+    // stem, one round the foot) in the box the strokes drawn twice, one unit
+    // apart, would cover, and one unit wider.
+    const auto bold = generated("BOLD");
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->advance('A'), 9);
+    const std::vector<Op> ops = opsOf(*bold, 'A');
+    int loops = 0;
+    std::array<int, 4> ink{100, 100, -100, -100};  // x from, y from, x to, y to
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        ink = {std::min(ink[0], ops[k].x), std::min(ink[1], ops[k].y), std::max(ink[2], ops[k].x),
+               std::max(ink[3], ops[k].y)};
+        if (ops[k].draw) continue;
+        ++loops;
+        std::size_t end = k + 1;
+        while (end < ops.size() && ops[end].draw)
+            ++end;
+        ASSERT_GE(end - k, 4U) << "a loop has three corners at least";
+        EXPECT_EQ(ops[end - 1].x, ops[k].x) << "the loop closes";
+        EXPECT_EQ(ops[end - 1].y, ops[k].y) << "the loop closes";
+    }
+    EXPECT_EQ(loops, 2);
+    EXPECT_EQ(ink, (std::array<int, 4>{0, 0, 9, 21}));
 }
 
 TEST_F(HersheyConversion, RefusesFilesWithoutEveryPrintableCharacter) {
@@ -594,6 +607,76 @@ TEST_F(StrokedText, EveryGeneratedFontDrawsInsideItsMeasuredBox) {
         EXPECT_EQ(box.top, 100);  // the capitals reach the cap line
         EXPECT_LE(box.bottom, 100 + g.textheight("Hamburgefonts"));
         EXPECT_GT(box.bottom, 100 + g.textheight("H") * 3 / 4);  // g's descender
+    }
+}
+
+// The regions of background a letter's outlines close off: 4-connected runs
+// of colour 0 inside the box that do not reach its edge, each by one seed.
+std::vector<Pixel> enclosedRegions(const Graphics& g, const Box& box) {
+    std::vector<Pixel> seeds;
+    std::set<Pixel> seen;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            if (g.pixelAt(x, y) != 0 || seen.contains({x, y})) continue;
+            bool reachesEdge = false;
+            std::vector<Pixel> todo = {{x, y}};
+            seen.insert({x, y});
+            while (!todo.empty()) {
+                const Pixel p = todo.back();
+                todo.pop_back();
+                reachesEdge = reachesEdge || p.x == box.left || p.x == box.right ||
+                              p.y == box.top || p.y == box.bottom;
+                for (const Pixel n : {Pixel{p.x + 1, p.y}, Pixel{p.x - 1, p.y}, Pixel{p.x, p.y + 1},
+                                      Pixel{p.x, p.y - 1}}) {
+                    if (n.x < box.left || n.x > box.right || n.y < box.top || n.y > box.bottom)
+                        continue;
+                    if (g.pixelAt(n.x, n.y) == 0 && seen.insert(n).second) todo.push_back(n);
+                }
+            }
+            if (!reachesEdge) seeds.push_back({x, y});
+        }
+    return seeds;
+}
+
+// Font 10's letters are closed outlines, as scenes that fill inside them
+// expect: every letter encloses its inside (and its counters), and a fill
+// seeded there stays within the letter's box.
+TEST_F(StrokedText, BoldLettersAreClosedOutlinesThatHoldAFill) {
+    g.initgraph([](std::string_view name) { return readFile(fontDir() / std::string(name)); });
+    const std::string word = "Welcome";
+    // The insides each letter must enclose at least: the stroke's inside,
+    // and the counters of e and o.
+    const std::array<std::size_t, 7> insides = {1, 2, 1, 1, 2, 1, 2};
+    for (const int size : {4, 6, 9}) {
+        SCOPED_TRACE(size);
+        clearScreen(g);
+        g.settextstyle(BOLD_FONT, HORIZ_DIR, size);
+        g.setcolor(15);
+        g.setfillstyle(SOLID_FILL, 12);
+        const int left = 10, top = 40;
+        g.outtextxy(left, top, word);
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            SCOPED_TRACE(word[k]);
+            const Box box{left + g.textwidth(word.substr(0, k)), top,
+                          left + g.textwidth(word.substr(0, k + 1)), top + g.textheight(word)};
+            const std::vector<Pixel> seeds = enclosedRegions(g, box);
+            EXPECT_GE(seeds.size(), insides[k]);
+            for (const Pixel& seed : seeds) {
+                const std::vector<std::uint8_t> before(g.pixels().begin(), g.pixels().end());
+                g.floodfill(seed.x, seed.y, 15);
+                const Box filled = boundingBox([&] {
+                    std::set<Pixel> changed;
+                    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+                        if (g.pixels()[i] != before[i])
+                            changed.insert({i % kScreenWidth, i / kScreenWidth});
+                    return changed;
+                }());
+                EXPECT_GE(filled.left, box.left);
+                EXPECT_LE(filled.right, box.right);
+                EXPECT_GE(filled.top, box.top);
+                EXPECT_LE(filled.bottom, box.bottom);
+            }
+        }
     }
 }
 

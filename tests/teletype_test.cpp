@@ -45,7 +45,9 @@ TEST(Teletype, AnsiSequencesMoveTheCursorAndSetColours) {
         {"abc\x1b[H", 0, 0, 7, 0},
         {"abc\x1b[f", 0, 0, 7, 0},
         {"\x1b[99;99H", 79, 42, 7, 0},  // clamped to the window
-        {"\x1b[123C", 23, 0, 7, 0},     // only the last two digits count
+        {"\x1b[123C", 79, 0, 7, 0},     // read whole: as far as the window allows
+        {"\x1b[1;10H\x1b[255D", 0, 0, 7, 0},
+        {"\x1b[99999999999C", 79, 0, 7, 0},  // saturates
         {"\x1b[C", 1, 0, 7, 0},
         {"\x1b[0C", 1, 0, 7, 0},
         {"\x1b[1C", 1, 0, 7, 0},
@@ -63,17 +65,23 @@ TEST(Teletype, AnsiSequencesMoveTheCursorAndSetColours) {
         {"\x1b[1;31m", 0, 0, 12, 0},  // a colour keeps the bright bit
         {"\x1b[44;5m", 0, 0, 7, 9},
         {"\x1b[7m", 0, 0, 0, 7},
-        {"\x1b[5;m", 0, 0, 7, 8},    // the empty parameter repeats the 5
-        {"\x1b[7;m", 0, 0, 0, 0},    // 7 twice, not 7 then a reset
+        {"\x1b[5;m", 0, 0, 7, 0},  // an empty parameter is 0: 5, then a reset
+        {"\x1b[7;m", 0, 0, 7, 0},
         {"\x1b[36;8m", 0, 0, 0, 0},  // 8: the foreground takes the background
         {"\x03"
          "4\x1b[m",
          0, 0, 7, 0},                      // an empty parameter resets
-        {"\x1b[1;2;3;4;31m", 3, 0, 7, 0},  // a fifth parameter: "31m" is text
+        {"\x1b[1;2;3;4;31m", 0, 0, 7, 0},  // a fifth parameter: consumed, not acted on
         {"abc\x1b\x1b[2J", 0, 0, 7, 0},
-        {"\x1b[?7h", 2, 0, 7, 0},   // ends at '?': "7h" is text
-        {"\x1bX", 2, 0, 7, 0},      // the ESC glyph and X
-        {"\x1b[5;6X", 0, 0, 7, 0},  // an unknown final byte after two parameters
+        // Sequences nothing acts on are consumed whole and draw nothing.
+        {"\x1b[?7h", 0, 0, 7, 0},
+        {"\x1b[?33h\x1b[=5h\x1b[>1;2c\x1b[<0q", 0, 0, 7, 0},
+        {"\x1b[1 q\x1b[5:2m\x1b[0!\x1b[1;2!", 0, 0, 7, 0},
+        {"\x1b[5[", 0, 0, 7, 0},
+        {"\x1b[5\xDBx", 2, 0, 7, 0},    // a byte no sequence holds ends it and is text
+        {"\x1b[5\x1b[3C", 3, 0, 7, 0},  // ESC starts a new one
+        {"\x1bX", 2, 0, 7, 0},          // the ESC glyph and X
+        {"\x1b[5;6X", 0, 0, 7, 0},      // an unknown final byte after two parameters
         {"\x1b[5;6;7H", 0, 0, 7, 0},
         {"\x1b[1!", 0, 0, 7, 0, true},
         {"\x1b[1!\x1b[2!", 0, 0, 7, 0, false},
@@ -144,8 +152,9 @@ TEST(Teletype, CodesThatPrintDrawWhatTheirTextDraws) {
          "X",
          "\x1b"
          "X"},
-        {"\x1b[?7h", "7h"},
-        {"\x1b[1;2;3;4;31m", "31m"},
+        {"\x1b[?7h", ""},
+        {"\x1b[5\xDBx\x1b[\r\n", "\xDBx\r\n"},
+        {"\x1b[1;2;3;4;31m", ""},
         {"\x07\x08\x09", "\x07\x08\x09"},  // bell, backspace and tab are glyphs
         {"ab\r\ncd", "ab\r\ncd"},
     };

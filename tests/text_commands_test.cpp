@@ -83,7 +83,7 @@ TEST_F(TextCommandsTest, TextCommandsDrawTheirTextAndHandBackItsTerminator) {
          },
          ""},
         // A backslash before the end of the file ends the text.
-        {"!|c0F|@0A0Aab\\x", [](G& g) { g.outtextxy(10, 10, "ab"); }, ""},
+        {"!|c0F|@0A0Aab\\", [](G& g) { g.outtextxy(10, 10, "ab"); }, ""},
         // A line end ends the text and the command line.
         {"!|c0F|@0A0Aab\r\ncd\r\n", [](G& g) { g.outtextxy(10, 10, "ab"); }, "cd"},
         // A bad coordinate abandons the command before the text is read: the

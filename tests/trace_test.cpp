@@ -11,12 +11,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "render.h"
+#include "scene/trace_sink.h"
 #include "support/render_test.h"
 
 namespace vellox {
@@ -231,37 +234,60 @@ TEST_P(TraceWarnings, SceneReportsItsProblem) {
     ASSERT_FALSE(trace.empty());
     const Json& summary = trace.back()["summary"];
     EXPECT_GE(summary["byWarning"][c.kind].number(), 1);
+    EXPECT_EQ(render({"--strict", "S.RIP"}), render::kExitFailed);
 }
 
 const std::string kLongHostText(100, 'h');
 
-INSTANTIATE_TEST_SUITE_P(
-    EachKind, TraceWarnings,
-    ::testing::Values(
-        WarningCase{"command-cut-short", "!|L0000\r\n", "end of the file"},
-        WarningCase{"command-cut-short", "!|L0000\r\n!|c05\r\n", "line end"},
-        WarningCase{"bad-operand", "!|L00 01010\r\n", "0x20"},
-        WarningCase{"unknown-command", "!|k\r\n", "level-0"},
-        WarningCase{"unknown-command", "!|1z\r\n", "level-1"},
-        WarningCase{"text-truncated", "!|T" + std::string(300, 'x') + "\r\n", "45 bytes"},
-        WarningCase{"text-truncated", "!|1M00000010100000000" + std::string(120, 'h') + "\r\n",
-                    "host text"},
-        WarningCase{"mouse-field-refused", "!" + repeated("|1M00000010100000000X", 128) + "\r\n",
-                    "table"},
-        WarningCase{"host-text-shortened",
-                    "!" + repeated("|1M00000010100000000" + kLongHostText, 41) + "\r\n", "kept"},
-        WarningCase{"icon-not-loaded", "!|1I00000000000NOSUCH\r\n", "NOSUCH.ICN: not found"},
-        WarningCase{"scene-not-read", "!|1R00000000NOSUCH.RIP\r\n", "NOSUCH.RIP: not found"},
-        WarningCase{"clipboard-file-unusable", "!|1\x1B$RCB$\r\n", "not found"},
-        WarningCase{"screen-file-unusable", "!|1\x1B$RESTORE1$\r\n", "not found"},
-        WarningCase{"file-not-written", "!|1W0..\\EVIL.ICN\r\n", "unsafe name"},
-        WarningCase{"nesting-limit", "!|1R00000000S.RIP\r\n", "16 deep"},
-        WarningCase{"polygon-points-dropped", "!|P7S" + repeated("0101", 280) + "\r\n",
-                    "62 values"},
-        WarningCase{"font-fallback", "!|Y0B000100\r\n", "bitmap font"},
-        WarningCase{"parameter-out-of-range", "!|W05\r\n", "does not accept"},
-        WarningCase{"parameter-out-of-range", "!|c1G\r\n", "colour 52"}),
-    caseName);
+const WarningCase kWarningCases[] = {
+    WarningCase{"command-cut-short", "!|L0000\r\n", "end of the file"},
+    WarningCase{"command-cut-short", "!|L0000\r\n!|c05\r\n", "line end"},
+    WarningCase{"bad-operand", "!|L00 01010\r\n", "0x20"},
+    WarningCase{"unknown-command", "!|k\r\n", "level-0"},
+    WarningCase{"unknown-command", "!|1z\r\n", "level-1"},
+    WarningCase{"text-truncated", "!|T" + std::string(300, 'x') + "\r\n", "45 bytes"},
+    WarningCase{"text-truncated", "!|1M00000010100000000" + std::string(120, 'h') + "\r\n",
+                "host text"},
+    WarningCase{"mouse-field-refused", "!" + repeated("|1M00000010100000000X", 128) + "\r\n",
+                "table"},
+    WarningCase{"host-text-shortened",
+                "!" + repeated("|1M00000010100000000" + kLongHostText, 41) + "\r\n", "kept"},
+    WarningCase{"icon-not-loaded", "!|1I00000000000NOSUCH\r\n", "NOSUCH.ICN: not found"},
+    WarningCase{"scene-not-read", "!|1R00000000NOSUCH.RIP\r\n", "NOSUCH.RIP: not found"},
+    WarningCase{"clipboard-file-unusable", "!|1\x1B$RCB$\r\n", "not found"},
+    WarningCase{"screen-file-unusable", "!|1\x1B$RESTORE1$\r\n", "not found"},
+    WarningCase{"file-not-written", "!|1W0..\\EVIL.ICN\r\n", "unsafe name"},
+    WarningCase{"nesting-limit", "!|1R00000000S.RIP\r\n", "16 deep"},
+    WarningCase{"polygon-points-dropped", "!|P7S" + repeated("0101", 280) + "\r\n", "62 values"},
+    WarningCase{"font-fallback", "!|Y0B000100\r\n", "bitmap font"},
+    WarningCase{"parameter-out-of-range", "!|W05\r\n", "does not accept"},
+    WarningCase{"parameter-out-of-range", "!|c1G\r\n", "colour 52"},
+    WarningCase{"ansi-ignored", "\x1b[?7hhello\r\n", "ESC[?7h: a private parameter byte"},
+    WarningCase{"ansi-ignored", "\x1b[1;2;3;4;5m\r\n", "more than four parameters"},
+    WarningCase{"ansi-ignored", "\x1b[5x\r\n", "final byte 'x'"},
+    WarningCase{"parameter-saturated", "\x1b[99999C\r\n", "counts as 32767"},
+    WarningCase{"wwiv-code",
+                "\x03"
+                "4hi\r\n",
+                "Ctrl-C '4'"},
+    WarningCase{"information-code", "\x0f\x0fN\r\n", "prints 'User Name'"},
+    WarningCase{"information-code", "\x0fN\r\n", "both bytes dropped"},
+    WarningCase{"content-ended", "hello\x1ASAUCE00\r\n", "(9 bytes"}};
+
+// Every kind has a scene that shows it, and each name is its own.
+TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {
+    std::set<std::string_view> names;
+    for (const TraceWarning kind : allTraceWarnings()) {
+        const std::string_view name = traceWarningName(kind);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_TRUE(std::ranges::any_of(kWarningCases,
+                                        [&](const WarningCase& c) { return name == c.kind; }))
+            << name << " has no case";
+    }
+    EXPECT_EQ(names.size(), kTraceWarningKinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, TraceWarnings, ::testing::ValuesIn(kWarningCases), caseName);
 
 TEST_F(Trace, CommandLineGivesPlaceCommandAndDecodedOperands) {
     const std::vector<Json> trace = jsonTrace("text\r\n!|L00001A0z|c0F|@0A0BSay \\| \\\\hi\r\n");
@@ -308,6 +334,16 @@ TEST_F(Trace, AbandonedCommandIsTracedBeforeItsWarning) {
     EXPECT_EQ(lines[3],
               "S.RIP: summary: 2 commands (|L 1, |c 1), 1 warning "
               "(command-cut-short 1)");
+}
+
+// The file's last byte is delivered: a command there is run and placed.
+TEST_F(Trace, ACommandThatIsTheFilesLastByteIsPlaced) {
+    const std::vector<Json> trace = jsonTrace("!|e\r\n!|e");
+    ASSERT_EQ(trace.size(), 3U) << out_;
+    EXPECT_EQ(trace[0]["offset"].number(), 1);
+    EXPECT_EQ(trace[1]["offset"].number(), 6);
+    EXPECT_EQ(trace[1]["line"].number(), 2);
+    EXPECT_EQ(trace[2]["summary"]["commands"].number(), 2);
 }
 
 TEST_F(Trace, NestedSceneCommandsNameTheirOwnFile) {

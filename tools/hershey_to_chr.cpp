@@ -29,17 +29,22 @@
 //   TSCR  triplex script  timesib, a slanted heavy serif
 //   LCOM  complex         timesr, the double-stroke serif
 //   EURO  european        rowmand stretched to 5/4 of its width, a wide sans
-//   BOLD  bold            timesrb with every stroke drawn twice, one unit
-//                          apart, heavier than triplex
+//   BOLD  bold            timesrb as closed outlines: the boundary of its
+//                          strokes drawn with a round pen, so every letter
+//                          encloses its inside and a fill seeded there stays
+//                          in the letter. Its metrics are those of timesrb
+//                          drawn twice, one unit apart: one unit wider.
 // Character codes 32..126 are generated; the Hershey record for 127 is not
 // a character of code page 437 and is left out.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,7 +108,7 @@ struct FaceRecipe {
     const char* hersheyFile;  // .jhf file without extension
     Ratio scale;              // Hershey units to font units, both axes
     Ratio widen;              // further horizontal stretch
-    bool doubleStruck;        // every stroke again one unit to the right
+    bool outlined;            // the outline of the strokes drawn with a round pen
     std::vector<GlyphPatch> patches;
 };
 
@@ -201,6 +206,227 @@ int horizontal(int hersheyX, const FaceRecipe& face) {
     return scaleRounded(scaleRounded(hersheyX, face.scale), face.widen);
 }
 
+// ---- outlining ----------------------------------------------------------------
+//
+// A heavy face as closed outlines: the strokes are drawn with a round pen on
+// a fine grid, the boundary of what the pen covers is followed along the
+// cells' edges into closed loops, and each loop, simplified, becomes one
+// closed stroke. The loops are kept inside the box the face had when every
+// stroke was drawn twice, one unit apart, so heights, widths and the
+// baseline stay what they were.
+
+constexpr double kPenRadius = 1.0;      // font units
+constexpr int kCellsPerUnit = 8;        // the grid the pen is drawn on
+constexpr double kSimplifyUnits = 0.3;  // how far a simplified loop may stray
+
+struct InkBox {
+    int left, bottom, right, top;
+};
+
+InkBox doubleStruckBox(const std::vector<std::vector<FontPoint>>& strokes) {
+    InkBox box{strokes.front().front().x, strokes.front().front().y, strokes.front().front().x,
+               strokes.front().front().y};
+    for (const auto& stroke : strokes)
+        for (const FontPoint& p : stroke) {
+            box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
+                   std::max(box.top, p.y)};
+        }
+    ++box.right;  // the second strike, one unit to the right
+    return box;
+}
+
+double distanceToSegment(double px, double py, FontPoint a, FontPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+// The cells the pen covers, on a grid whose cell (0, 0) has its lower left
+// corner at `origin` (font units); y grows upward. A border of empty cells
+// surrounds the ink.
+class PenGrid {
+  public:
+    PenGrid(const std::vector<std::vector<FontPoint>>& strokes, const InkBox& box)
+        : originX_(box.left - 2),
+          originY_(box.bottom - 2),
+          width_((box.right - box.left + 4) * kCellsPerUnit),
+          height_((box.top - box.bottom + 4) * kCellsPerUnit),
+          cells_(static_cast<std::size_t>(width_ * height_), false) {
+        for (int j = 0; j < height_; ++j)
+            for (int i = 0; i < width_; ++i)
+                cells_[index(i, j)] = covered(strokes, unitX(i + 0.5), unitY(j + 0.5));
+    }
+    bool inside(int i, int j) const {
+        return i >= 0 && j >= 0 && i < width_ && j < height_ && cells_[index(i, j)];
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    double unitX(double i) const { return originX_ + i / kCellsPerUnit; }
+    double unitY(double j) const { return originY_ + j / kCellsPerUnit; }
+
+  private:
+    static bool covered(const std::vector<std::vector<FontPoint>>& strokes, double x, double y) {
+        for (const auto& stroke : strokes)
+            for (std::size_t k = 0; k + 1 < stroke.size(); ++k)
+                if (distanceToSegment(x, y, stroke[k], stroke[k + 1]) <= kPenRadius) return true;
+        return false;
+    }
+    std::size_t index(int i, int j) const {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(i);
+    }
+
+    int originX_, originY_, width_, height_;
+    std::vector<bool> cells_;
+};
+
+struct GridPoint {
+    int i, j;
+    auto operator<=>(const GridPoint&) const = default;
+};
+
+struct GridEdge {
+    GridPoint from, to;
+};
+
+// Every edge between a covered and an uncovered cell, directed so that the
+// covered cell is on its left.
+std::vector<GridEdge> boundaryEdges(const PenGrid& grid) {
+    std::vector<GridEdge> edges;
+    for (int j = 0; j < grid.height(); ++j)
+        for (int i = 0; i < grid.width(); ++i) {
+            if (!grid.inside(i, j)) continue;
+            if (!grid.inside(i, j - 1)) edges.push_back({{i, j}, {i + 1, j}});
+            if (!grid.inside(i + 1, j)) edges.push_back({{i + 1, j}, {i + 1, j + 1}});
+            if (!grid.inside(i, j + 1)) edges.push_back({{i + 1, j + 1}, {i, j + 1}});
+            if (!grid.inside(i - 1, j)) edges.push_back({{i, j + 1}, {i, j}});
+        }
+    return edges;
+}
+
+// How far an edge turns from the direction (dx, dy): right turns first, so
+// that cells touching only at a corner get loops of their own.
+int turnRank(int dx, int dy, const GridEdge& e) {
+    const int ex = e.to.i - e.from.i;
+    const int ey = e.to.j - e.from.j;
+    const int cross = dx * ey - dy * ex;
+    return cross < 0 ? 0 : (cross == 0 ? 1 : 2);
+}
+
+// The edges joined end to start into closed loops of grid corners.
+std::vector<std::vector<GridPoint>> boundaryLoops(const PenGrid& grid) {
+    const std::vector<GridEdge> edges = boundaryEdges(grid);
+    std::multimap<GridPoint, std::size_t> leaving;
+    for (std::size_t k = 0; k < edges.size(); ++k)
+        leaving.emplace(edges[k].from, k);
+    std::vector<bool> used(edges.size(), false);
+    std::vector<std::vector<GridPoint>> loops;
+    for (std::size_t start = 0; start < edges.size(); ++start) {
+        if (used[start]) continue;
+        std::vector<GridPoint> loop;
+        for (std::size_t k = start; !used[k];) {
+            used[k] = true;
+            loop.push_back(edges[k].from);
+            const int dx = edges[k].to.i - edges[k].from.i;
+            const int dy = edges[k].to.j - edges[k].from.j;
+            std::size_t next = k;
+            int best = 3;
+            for (auto [it, end] = leaving.equal_range(edges[k].to); it != end; ++it) {
+                const int rank = turnRank(dx, dy, edges[it->second]);
+                if (!used[it->second] && rank < best) {
+                    best = rank;
+                    next = it->second;
+                }
+            }
+            k = next;
+        }
+        loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+struct UnitPoint {
+    double x, y;
+};
+
+double distanceToLine(UnitPoint p, UnitPoint a, UnitPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
+    return std::abs(dx * (a.y - p.y) - dy * (a.x - p.x)) / length;
+}
+
+// Douglas-Peucker: the points of [first, last] that keep the polyline within
+// kSimplifyUnits of itself, `last` excluded.
+void simplify(const std::vector<UnitPoint>& points, std::size_t first, std::size_t last,
+              std::vector<UnitPoint>& out) {
+    double farthest = 0;
+    std::size_t at = first;
+    for (std::size_t k = first + 1; k < last; ++k) {
+        const double d = distanceToLine(points[k], points[first], points[last]);
+        if (d > farthest) {
+            farthest = d;
+            at = k;
+        }
+    }
+    if (farthest <= kSimplifyUnits) {
+        out.push_back(points[first]);
+        return;
+    }
+    simplify(points, first, at, out);
+    simplify(points, at, last, out);
+}
+
+std::size_t distinctPoints(const std::vector<FontPoint>& stroke) {
+    std::set<std::pair<int, int>> distinct;
+    for (const FontPoint& p : stroke)
+        distinct.insert({p.x, p.y});
+    return distinct.size();
+}
+
+// A loop as a closed stroke of whole font units inside the box; nothing when
+// it shrinks to less than a triangle.
+std::vector<FontPoint> closedStroke(const std::vector<GridPoint>& loop, const PenGrid& grid,
+                                    const InkBox& box) {
+    std::vector<UnitPoint> points;
+    points.reserve(loop.size() + 1);
+    for (const GridPoint& p : loop)
+        points.push_back({grid.unitX(p.i), grid.unitY(p.j)});
+    points.push_back(points.front());
+    std::vector<UnitPoint> kept;
+    const std::size_t half = points.size() / 2;
+    simplify(points, 0, half, kept);
+    simplify(points, half, points.size() - 1, kept);
+
+    std::vector<FontPoint> stroke;
+    for (const UnitPoint& p : kept) {
+        const FontPoint q{std::clamp(static_cast<int>(std::lround(p.x)), box.left, box.right),
+                          std::clamp(static_cast<int>(std::lround(p.y)), box.bottom, box.top)};
+        if (stroke.empty() || !(stroke.back() == q)) stroke.push_back(q);
+    }
+    while (stroke.size() > 1 && stroke.back() == stroke.front())
+        stroke.pop_back();
+    if (distinctPoints(stroke) < 3) return {};
+    stroke.push_back(stroke.front());
+    return stroke;
+}
+
+std::vector<std::vector<FontPoint>> outlineOf(const std::vector<std::vector<FontPoint>>& strokes) {
+    if (strokes.empty()) return {};
+    const InkBox box = doubleStruckBox(strokes);
+    const PenGrid grid(strokes, box);
+    std::vector<std::vector<FontPoint>> outline;
+    for (const std::vector<GridPoint>& loop : boundaryLoops(grid)) {
+        std::vector<FontPoint> stroke = closedStroke(loop, grid, box);
+        if (!stroke.empty()) outline.push_back(std::move(stroke));
+    }
+    return outline;
+}
+
 FontGlyph convertGlyph(const HersheyGlyph& glyph, const FaceRecipe& face) {
     FontGlyph out;
     out.advance = horizontal(glyph.right - glyph.left, face);
@@ -214,14 +440,12 @@ FontGlyph convertGlyph(const HersheyGlyph& glyph, const FaceRecipe& face) {
         }
         // A stroke that shrank to one point stays visible as a dot.
         if (points.size() == 1) points.push_back(points.front());
-        out.strokes.push_back(points);
-        if (face.doubleStruck) {
-            for (FontPoint& point : points)
-                ++point.x;
-            out.strokes.push_back(std::move(points));
-        }
+        out.strokes.push_back(std::move(points));
     }
-    if (face.doubleStruck && !out.strokes.empty()) ++out.advance;
+    if (face.outlined && !out.strokes.empty()) {
+        out.strokes = outlineOf(out.strokes);
+        ++out.advance;
+    }
     if (out.advance <= 0 && !out.strokes.empty()) {
         throw std::runtime_error(std::string(face.name) + ": a visible glyph has no advance");
     }

@@ -237,12 +237,10 @@ class SceneRun {
 
     // ---- reports to the trace, made only while somebody traces ------------
 
-    // The letter was the last byte read and the lookahead holds the byte
-    // after it, so the file position stands two bytes past the letter and
-    // three past the '|' in front of it.
+    // The letter is the byte delivered last; the '|' stands in front of it.
     std::size_t separatorOffset() const {
-        const std::size_t position = s_.source.scene.position;
-        return position >= 3 ? position - 3 : 0;
+        const std::size_t letter = s_.source.scene.deliveredOffset;
+        return letter >= 1 ? letter - 1 : 0;
     }
 
     static std::string commandName(std::uint8_t letter, bool levelOne) {

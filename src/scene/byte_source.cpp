@@ -1,6 +1,9 @@
 #include "scene/byte_source.h"
 
+#include <string>
+
 #include "platform/dos/dos_constants.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -45,18 +48,54 @@ void awaitArrival(Session& s, std::size_t offset) {
     s.host.awaitSceneByte(s.gfx, lineMicrosFor(clock.bytesArrived, clock.baud) - before);
 }
 
+// The content ends at a Ctrl-Z; the trace hears how much of the file it
+// leaves uninterpreted.
+void reportContentEnd(Session& s, std::size_t offset) {
+    if (!s.trace) return;
+    const std::uintmax_t size = s.files.fileSize(s.source.scenePath).value_or(offset + 1);
+    const std::uintmax_t after = size > offset ? size - offset - 1 : 0;
+    s.trace->warningAt(offset, TraceWarning::ContentEnded,
+                       "Ctrl-Z ends the content; what follows it (" + std::to_string(after) +
+                           (after == 1 ? " byte" : " bytes") +
+                           ", a SAUCE record as a rule) is not interpreted");
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
-// leaves the lookahead as it is.
+// leaves the lookahead as it is. The content of a file ends at its first
+// Ctrl-Z: what follows (a SAUCE record, as a rule) is metadata, read
+// elsewhere, and never interpreted.
 bool readIntoLookahead(Session& s) {
     ByteSource& src = s.source;
     OpenScene& scene = src.scene;
     if (!scene.open) return false;
     if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
         return false;
+    const std::uint8_t byte = scene.bytes[scene.position - scene.bufferStart];
+    if (byte == dos::kEndOfFileMark) {
+        reportContentEnd(s, scene.position);
+        return false;
+    }
     if (scene.overTheLine) awaitArrival(s, scene.position);
-    src.lookahead = scene.bytes[scene.position - scene.bufferStart];
+    src.lookahead = byte;
     ++scene.position;
     return true;
+}
+
+// A byte 0x00 or 0xFF is dropped wherever it would become the current
+// byte, so neither of them ever ends a scene while the file goes on. False at
+// the end of the file.
+bool fillLookahead(Session& s) {
+    std::uint8_t& lookahead = s.source.lookahead;
+    while (lookahead == kEmpty || lookahead == kEnd) {
+        if (!readIntoLookahead(s)) return false;
+    }
+    return true;
+}
+
+// The file has no more bytes: every further call reports the end.
+std::int16_t endOfInput(OpenScene& scene) {
+    scene.ended = true;
+    return END_OF_INPUT;
 }
 
 bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
@@ -93,30 +132,35 @@ void emptyLookahead(Session& s) {
 }
 
 // The lookahead byte decides what the current byte is: a continuation joins
-// two lines, a CR LF or LF CR pair is delivered as its first byte, and the
-// byte whose read finds nothing behind it is never delivered.
+// two lines and a CR LF or LF CR pair is delivered as its first byte. The
+// last byte of the file is delivered too, unless it is a line end: a file's
+// closing line end would only move the cursor past the last line.
 std::int16_t nextSceneByte(Session& s) {
     ByteSource& src = s.source;
+    OpenScene& scene = src.scene;
     ++s.bytesSincePump;  // the dispatcher pumps the host between bytes
-    if (src.lookahead == kEmpty || src.lookahead == kEnd) readIntoLookahead(s);
+    if (scene.ended || !scene.open) return END_OF_INPUT;
+    if (!fillLookahead(s)) return endOfInput(scene);
 
     std::uint8_t current = src.lookahead;
+    scene.deliveredOffset = scene.position - 1;
     bool transferred = readIntoLookahead(s);
 
-    if (current == '\\' && isLineEnd(src.lookahead)) {
+    if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
+        if (scene.ended || !fillLookahead(s)) return endOfInput(scene);
         current = src.lookahead;
+        scene.deliveredOffset = scene.position - 1;
         transferred = readIntoLookahead(s);
     }
 
-    if (isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
+    if (transferred && isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
 
     if (!transferred) {
-        src.lookahead = kEnd;
-        return END_OF_INPUT;
+        scene.ended = true;
+        if (isLineEnd(current)) return END_OF_INPUT;
     }
-    // A data byte 0xFF reads as the end, like the byte taken as signed.
-    return current == kEnd ? END_OF_INPUT : static_cast<std::int16_t>(current);
+    return static_cast<std::int16_t>(current);
 }
 
 int terminatorClass(std::uint8_t byte) {

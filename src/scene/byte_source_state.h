@@ -22,6 +22,11 @@ struct OpenScene {
     // The rest of the file, or none when `bytes` holds all of it.
     std::unique_ptr<std::istream> file;
     bool open = false;
+    // A read found no more bytes: the file's last byte has been delivered
+    // (or dropped), and every further byte is the end.
+    bool ended = false;
+    // The file offset of the byte delivered last, for the trace.
+    std::size_t deliveredOffset = 0;
     // Its bytes come over the modem line, paced by the byte clock; a nested
     // scene is read from disk at once.
     bool overTheLine = false;

@@ -27,6 +27,11 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::PolygonPointsDropped, "polygon-points-dropped"},
     {TraceWarning::FontFallback, "font-fallback"},
     {TraceWarning::ParameterOutOfRange, "parameter-out-of-range"},
+    {TraceWarning::AnsiIgnored, "ansi-ignored"},
+    {TraceWarning::ParameterSaturated, "parameter-saturated"},
+    {TraceWarning::WwivCode, "wwiv-code"},
+    {TraceWarning::InformationCode, "information-code"},
+    {TraceWarning::ContentEnded, "content-ended"},
 }};
 
 constexpr std::array<TraceWarning, kTraceWarningKinds> allKinds() {

@@ -29,9 +29,15 @@ enum class TraceWarning : std::uint8_t {
     FontFallback,           // a font that could not be used: the bitmap font (in art mode
                             // the 8x16 code page 437 font) stands in
     ParameterOutOfRange,    // a value outside what it controls accepts
+    // The text side: what the teletype and the byte source take from a file.
+    AnsiIgnored,         // an escape sequence consumed whole without effect
+    ParameterSaturated,  // an escape sequence parameter too large, counted at the bound
+    WwivCode,            // a WWIV colour code taken (Ctrl-C and a digit)
+    InformationCode,     // an information code taken (Ctrl-O ...)
+    ContentEnded,        // Ctrl-Z ended the content; the bytes after it are not interpreted
 };
 
-inline constexpr std::size_t kTraceWarningKinds = 15;
+inline constexpr std::size_t kTraceWarningKinds = 20;
 
 // The stable kebab-case name of a kind, as the trace writes it.
 std::string_view traceWarningName(TraceWarning kind);

@@ -3,17 +3,25 @@
 // state is written as what it does with most bytes plus the byte classes
 // that do otherwise. The actions are small functions; the table is the
 // whole grammar.
+//
+// An escape sequence has the standard's shape: ESC [, parameter bytes
+// 0x30-0x3F, intermediate bytes 0x20-0x2F, and a final byte 0x40-0x7E. A
+// sequence the teletype does not act on (a private parameter byte, an
+// intermediate byte, more parameters than it keeps, a final byte it does
+// not know) is consumed whole and draws nothing. '!' ends a sequence as a
+// final byte would: ESC[1! and ESC[2! switch the scene commands off and on.
 #include "textwin/teletype.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/dos_constants.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
 
@@ -29,13 +37,15 @@ constexpr std::uint8_t kTilde = 0x7E;
 // ---- byte classes ---------------------------------------------------------
 
 enum class ByteClass : std::uint8_t {
-    Other,
-    Zero,       // '0': a parameter digit, but no WWIV colour
-    Digit,      // '1'..'9'
-    Semicolon,  // parameter separator
-    Bracket,    // '[' after ESC
-    LetterM,    // select graphic rendition
-    LetterHf,   // 'H' or 'f': cursor position
+    Other,         // text; inside a sequence, a byte that cannot be part of one
+    Zero,          // '0': a parameter digit, but no WWIV colour
+    Digit,         // '1'..'9'
+    Semicolon,     // parameter separator
+    PrivateParam,  // ':' '<' '=' '>' '?': parameter bytes nothing here acts on
+    Intermediate,  // 0x20..0x2F but '!'
+    Bang,          // '!': the final byte of the command switch
+    Bracket,       // '[' after ESC
+    Final,         // 0x40..0x7E but '['
     Escape,
     CtrlC,
     FormFeed,
@@ -43,21 +53,10 @@ enum class ByteClass : std::uint8_t {
     Count,  // not a class: the number of them
 };
 constexpr std::size_t kByteClassCount = static_cast<std::size_t>(ByteClass::Count);
-static_assert(kByteClassCount == 11, "a new byte class: see which states except it");
+static_assert(kByteClassCount == 13, "a new byte class: see which states except it");
 
-ByteClass classify(std::uint8_t c) {
+ByteClass classifyControl(std::uint8_t c) {
     switch (c) {
-        case '0':
-            return ByteClass::Zero;
-        case ';':
-            return ByteClass::Semicolon;
-        case '[':
-            return ByteClass::Bracket;
-        case 'm':
-            return ByteClass::LetterM;
-        case 'H':
-        case 'f':
-            return ByteClass::LetterHf;
         case dos::kEscape:
             return ByteClass::Escape;
         case kCtrlC:
@@ -67,8 +66,20 @@ ByteClass classify(std::uint8_t c) {
         case kCtrlO:
             return ByteClass::CtrlO;
         default:
-            return (c >= '1' && c <= '9') ? ByteClass::Digit : ByteClass::Other;
+            return ByteClass::Other;
     }
+}
+
+ByteClass classify(std::uint8_t c) {
+    if (c == '0') return ByteClass::Zero;
+    if (c >= '1' && c <= '9') return ByteClass::Digit;
+    if (c == ';') return ByteClass::Semicolon;
+    if (c >= 0x3A && c <= 0x3F) return ByteClass::PrivateParam;
+    if (c == '!') return ByteClass::Bang;
+    if (c >= 0x20 && c <= 0x2F) return ByteClass::Intermediate;
+    if (c == '[') return ByteClass::Bracket;
+    if (c >= 0x40 && c <= 0x7E) return ByteClass::Final;
+    return classifyControl(c);
 }
 
 // ---- actions ----------------------------------------------------------------
@@ -79,12 +90,19 @@ enum class Action : std::uint8_t {
     EraseWindow,        // form feed
     WwivColour,         // Ctrl-C and a digit 1..9
     PrintCtrlCAndByte,  // Ctrl-C followed by anything else
+    StartEscape,        // ESC: a sequence may begin
     PrintEscAndByte,    // ESC followed by anything but '[' or ESC
+    SwallowInfo,        // a single Ctrl-O and the byte after it
     InfoCode,           // Ctrl-O Ctrl-O and a code byte
-    CollectParam,       // ';' in Param1..Param3
-    Rendition,          // 'm' in Param2..Param4
-    CursorPosition,     // 'H' or 'f' in Param2
-    FinalByte,          // the final byte of a sequence with at most one parameter
+    StartSequence,      // '[' after ESC
+    ParamDigit,         // a digit of the current parameter
+    NextParam,          // ';'
+    Ignore,             // a byte that makes the sequence one nothing acts on
+    Keep,               // a byte of a sequence being ignored
+    FinalByte,          // the end of a sequence: act on it, or not
+    EndIgnored,         // the end of a sequence being ignored
+    Abandon,            // ESC inside a sequence: it ends unfinished, a new one begins
+    Cancel,             // a byte no sequence holds: the sequence ends, the byte is text
 };
 
 struct Transition {
@@ -93,7 +111,7 @@ struct Transition {
 };
 
 constexpr std::size_t kStateCount = static_cast<std::size_t>(AnsiState::InfoCode) + 1;
-static_assert(kStateCount == 9, "a new parser state: give it its rules below");
+static_assert(kStateCount == 7, "a new parser state: give it its rules below");
 
 using TransitionGrid = std::array<std::array<Transition, kByteClassCount>, kStateCount>;
 
@@ -140,57 +158,49 @@ using B = ByteClass;
 // clang-format off
 constexpr TransitionGrid kTransitions = [] {
     GridBuilder g;
-    //      state          any other byte
+    //      state              any other byte
     //          the byte classes that do otherwise
-    g.state(S::Normal,     {A::Print, S::Normal}, {
-        {B::Escape,    {A::None, S::Escape}},
-        {B::CtrlC,     {A::None, S::WwivColour}},
-        {B::FormFeed,  {A::EraseWindow, S::Normal}},
-        {B::CtrlO,     {A::None, S::InfoFirst}},
+    g.state(S::Normal,         {A::Print, S::Normal}, {
+        {B::Escape,       {A::StartEscape, S::Escape}},
+        {B::CtrlC,        {A::None, S::WwivColour}},
+        {B::FormFeed,     {A::EraseWindow, S::Normal}},
+        {B::CtrlO,        {A::None, S::InfoFirst}},
     });
-    g.state(S::Escape,     {A::PrintEscAndByte, S::Normal}, {
-        {B::Bracket,   {A::None, S::Param1}},
-        {B::Escape,    {A::None, S::Escape}},
+    g.state(S::Escape,         {A::PrintEscAndByte, S::Normal}, {
+        {B::Bracket,      {A::StartSequence, S::Sequence}},
+        {B::Escape,       {A::StartEscape, S::Escape}},
     });
-    // A sequence with at most one parameter ends at any byte but a digit.
-    g.state(S::Param1,     {A::FinalByte, S::Normal}, {
-        {B::Zero,      {A::None, S::Param1}},
-        {B::Digit,     {A::None, S::Param1}},
-        {B::Semicolon, {A::CollectParam, S::Param2}},
-        {B::Escape,    {A::None, S::Escape}},
+    // Digits and ';' build the parameters; a final byte ends the sequence.
+    g.state(S::Sequence,       {A::Cancel, S::Normal}, {
+        {B::Zero,         {A::ParamDigit, S::Sequence}},
+        {B::Digit,        {A::ParamDigit, S::Sequence}},
+        {B::Semicolon,    {A::NextParam, S::Sequence}},
+        {B::PrivateParam, {A::Ignore, S::IgnoreSequence}},
+        {B::Intermediate, {A::Ignore, S::IgnoreSequence}},
+        {B::Bang,         {A::FinalByte, S::Normal}},
+        {B::Bracket,      {A::FinalByte, S::Normal}},
+        {B::Final,        {A::FinalByte, S::Normal}},
+        {B::Escape,       {A::Abandon, S::Escape}},
     });
-    // From two parameters on, only 'm' (and 'H' or 'f' after exactly two)
-    // does anything; any other byte drops the sequence.
-    g.state(S::Param2,     {A::None, S::Normal}, {
-        {B::Zero,      {A::None, S::Param2}},
-        {B::Digit,     {A::None, S::Param2}},
-        {B::Semicolon, {A::CollectParam, S::Param3}},
-        {B::LetterM,   {A::Rendition, S::Normal}},
-        {B::LetterHf,  {A::CursorPosition, S::Normal}},
-        {B::Escape,    {A::None, S::Escape}},
+    g.state(S::IgnoreSequence, {A::Cancel, S::Normal}, {
+        {B::Zero,         {A::Keep, S::IgnoreSequence}},
+        {B::Digit,        {A::Keep, S::IgnoreSequence}},
+        {B::Semicolon,    {A::Keep, S::IgnoreSequence}},
+        {B::PrivateParam, {A::Keep, S::IgnoreSequence}},
+        {B::Intermediate, {A::Keep, S::IgnoreSequence}},
+        {B::Bang,         {A::Keep, S::IgnoreSequence}},
+        {B::Bracket,      {A::EndIgnored, S::Normal}},
+        {B::Final,        {A::EndIgnored, S::Normal}},
+        {B::Escape,       {A::Abandon, S::Escape}},
     });
-    g.state(S::Param3,     {A::None, S::Normal}, {
-        {B::Zero,      {A::None, S::Param3}},
-        {B::Digit,     {A::None, S::Param3}},
-        {B::Semicolon, {A::CollectParam, S::Param4}},
-        {B::LetterM,   {A::Rendition, S::Normal}},
-        {B::Escape,    {A::None, S::Escape}},
-    });
-    // A fifth parameter ends the sequence at its ';'.
-    g.state(S::Param4,     {A::None, S::Normal}, {
-        {B::Zero,      {A::None, S::Param4}},
-        {B::Digit,     {A::None, S::Param4}},
-        {B::LetterM,   {A::Rendition, S::Normal}},
-        {B::Escape,    {A::None, S::Escape}},
-    });
-    g.state(S::WwivColour, {A::PrintCtrlCAndByte, S::Normal}, {
-        {B::Digit,     {A::WwivColour, S::Normal}},
+    g.state(S::WwivColour,     {A::PrintCtrlCAndByte, S::Normal}, {
+        {B::Digit,        {A::WwivColour, S::Normal}},
     });
     // A single Ctrl-O swallows the byte after it.
-    g.state(S::InfoFirst,  {A::None, S::Normal}, {
-        {B::CtrlO,     {A::None, S::InfoCode}},
+    g.state(S::InfoFirst,      {A::SwallowInfo, S::Normal}, {
+        {B::CtrlO,        {A::None, S::InfoCode}},
     });
-    g.state(S::InfoCode,   {A::InfoCode, S::Normal}, {});
+    g.state(S::InfoCode,       {A::InfoCode, S::Normal}, {});
     return g.grid();
 }();
 // clang-format on
@@ -234,42 +244,112 @@ std::optional<std::string_view> infoCodeText(std::uint8_t c) {
     return std::nullopt;
 }
 
-// ---- parameters ---------------------------------------------------------------
+// ---- reports to the trace, made only while somebody traces ------------------
 
-bool isDigit(std::uint8_t c) {
-    return c >= '0' && c <= '9';
+// A byte as a reader of the trace sees it: printable ones as themselves.
+std::string byteName(std::uint8_t c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (c > 0x20 && c < 0x7F) return {'\'', static_cast<char>(c), '\''};
+    return {'0', 'x', kHex[c >> 4], kHex[c & 0xF]};
 }
 
-using ParamText = std::array<char, 3>;
-
-// A parameter is the up to two digits received just before its ';' or final
-// byte, so longer numbers keep their last two digits.
-ParamText lastTwoDigits(const AnsiParser& p) {
-    ParamText text{};
-    std::size_t n = 0;
-    if (isDigit(p.byteBefore)) text[n++] = static_cast<char>(p.byteBefore);
-    if (isDigit(p.lastByte)) text[n++] = static_cast<char>(p.lastByte);
-    text[n] = '\0';
+// The sequence as received, its ESC written out.
+std::string sequenceText(const AnsiParser& p) {
+    std::string text;
+    const std::size_t kept = std::min(p.sequenceLength, kAnsiSequenceKept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (p.sequence[i] == dos::kEscape)
+            text += "ESC";
+        else
+            text.push_back(static_cast<char>(p.sequence[i]));
+    }
+    if (p.sequenceLength > kept) text += "...";
     return text;
 }
 
-void collectAnsiParam(Session& s, int k) {
-    s.ansi.params[k] = lastTwoDigits(s.ansi);
+std::size_t offsetNow(const Session& s) {
+    return s.source.scene.deliveredOffset;
 }
 
-long paramNumber(const ParamText& text) {
-    return std::atol(text.data());
+void reportIgnored(Session& s, std::string_view why) {
+    if (!s.trace) return;
+    s.trace->warningAt(s.ansi.sequenceOffset, TraceWarning::AnsiIgnored,
+                       sequenceText(s.ansi) + ": " + std::string(why));
 }
+
+// A sequence has ended, acted on or not.
+void reportSaturation(Session& s) {
+    if (!s.trace || !s.ansi.paramSaturated) return;
+    s.trace->warningAt(s.ansi.sequenceOffset, TraceWarning::ParameterSaturated,
+                       sequenceText(s.ansi) + ": a parameter over " +
+                           std::to_string(kAnsiParamMax) + " counts as " +
+                           std::to_string(kAnsiParamMax));
+}
+
+void reportCode(Session& s, TraceWarning kind, std::string_view code, std::string_view effect) {
+    if (!s.trace) return;
+    s.trace->warningAt(offsetNow(s), kind, std::string(code) + ": " + std::string(effect));
+}
+
+// ---- the sequence being read ----------------------------------------------------
+
+void keepSequenceByte(AnsiParser& p, std::uint8_t c) {
+    if (p.sequenceLength < kAnsiSequenceKept) p.sequence[p.sequenceLength] = c;
+    ++p.sequenceLength;
+}
+
+void startEscape(Session& s) {
+    AnsiParser& p = s.ansi;
+    p.sequenceLength = 0;
+    p.sequenceOffset = offsetNow(s);
+    keepSequenceByte(p, dos::kEscape);
+}
+
+void startSequence(AnsiParser& p) {
+    keepSequenceByte(p, '[');
+    p.params.fill(0);
+    p.paramCount = 1;
+    p.paramSaturated = false;
+    p.ignoredBecause = {};
+}
+
+void paramDigit(AnsiParser& p, std::uint8_t c) {
+    std::int32_t& value = p.params[p.paramCount - 1];
+    value = value * 10 + (c - '0');
+    if (value > kAnsiParamMax) {
+        value = kAnsiParamMax;
+        p.paramSaturated = true;
+    }
+}
+
+// From here on the sequence is consumed up to its final byte, for nothing.
+void ignoreSequence(AnsiParser& p, std::string_view why) {
+    p.state = AnsiState::IgnoreSequence;
+    if (p.ignoredBecause.empty()) p.ignoredBecause = why;
+}
+
+void nextParam(AnsiParser& p) {
+    if (p.paramCount == kAnsiParamsMax) {
+        ignoreSequence(p, "more than four parameters");
+        return;
+    }
+    ++p.paramCount;
+}
+
+std::string_view whyIgnored(std::uint8_t c) {
+    return classify(c) == ByteClass::PrivateParam ? "a private parameter byte"
+                                                  : "an intermediate byte";
+}
+
+// ---- acting on a sequence ---------------------------------------------------------
 
 std::int16_t toInt16(long value) {
     return static_cast<std::int16_t>(value);
 }
 
-// Positions are 1-based and relative to the window; an absent or
+// Positions are 1-based and relative to the window; an empty or
 // non-positive coordinate means the first row or column.
-void ansiCursorPosition(Session& s, const ParamText* rowText, const ParamText* columnText) {
-    const long y = rowText ? paramNumber(*rowText) : -1;
-    const long x = columnText ? paramNumber(*columnText) : -1;
+void ansiCursorPosition(Session& s, std::int32_t y, std::int32_t x) {
     TextWindow& w = s.textWindow;
     const long row = y > 0 ? y - 1 : 0;
     const long column = x > 0 ? x - 1 : 0;
@@ -297,23 +377,17 @@ void applyRendition(TextWindow& w, long v) {
     }
 }
 
-// Applies the first `count` collected parameters, in order.
-void ansiSelectRendition(Session& s, int count) {
-    for (int k = 0; k < count; ++k)
-        applyRendition(s.textWindow, paramNumber(s.ansi.params[k]));
+// Applies every parameter, in order; an empty one resets the colours.
+void ansiSelectRendition(Session& s) {
+    for (std::size_t k = 0; k < s.ansi.paramCount; ++k)
+        applyRendition(s.textWindow, s.ansi.params[k]);
 }
 
-// ---- final bytes of a one-parameter sequence --------------------------------------
-
-// An absent, empty, 0 or 1 parameter moves by one.
-long moveDistance(const AnsiParser& p) {
-    const long n = paramNumber(lastTwoDigits(p));
-    return n > 1 ? n : 1;
-}
-
+// An empty, 0 or 1 parameter moves by one; a move goes at most as far as the
+// window allows.
 void moveCursor(Session& s, std::uint8_t direction) {
     TextWindow& w = s.textWindow;
-    const long n = moveDistance(s.ansi);
+    const long n = std::max<long>(s.ansi.params[0], 1);
     switch (direction) {
         case 'A':
             w.row = toInt16(std::max<long>(w.row - n, 0));
@@ -324,21 +398,18 @@ void moveCursor(Session& s, std::uint8_t direction) {
         case 'C':
             w.column = toInt16(std::min<long>(w.column + n, w.right - w.left));
             break;
-        case 'D':
-            w.column = toInt16(std::max<long>(w.column - n, 0));
-            break;
         default:
+            w.column = toInt16(std::max<long>(w.column - n, 0));
             break;
     }
 }
 
-// The erase selections look only at the digit just before the final byte.
 void eraseInLine(Session& s) {
-    switch (s.ansi.lastByte) {
-        case '1':
+    switch (s.ansi.params[0]) {
+        case 1:
             eraseFromCursor(s, false, true);
             break;
-        case '2':
+        case 2:
             eraseFromCursor(s, true, true);
             eraseFromCursor(s, false, true);
             break;
@@ -349,11 +420,11 @@ void eraseInLine(Session& s) {
 }
 
 void eraseInDisplay(Session& s) {
-    switch (s.ansi.lastByte) {
-        case '2':
+    switch (s.ansi.params[0]) {
+        case 2:
             eraseTextWindow(s);
             break;
-        case '1':
+        case 1:
             eraseFromCursor(s, false, false);
             break;
         default:
@@ -363,51 +434,82 @@ void eraseInDisplay(Session& s) {
 }
 
 // ESC[1! hands every following byte to the teletype, ESC[2! brings command
-// processing back; any other digit before '!' does nothing.
-void switchRipCommands(Session& s) {
-    if (s.ansi.lastByte == '1') s.ansi.ripCommandsOff = true;
-    if (s.ansi.lastByte == '2') s.ansi.ripCommandsOff = false;
+// processing back; '!' after anything else does nothing.
+bool switchRipCommands(Session& s) {
+    const std::int32_t which = s.ansi.params[0];
+    if (which == 1) s.ansi.ripCommandsOff = true;
+    if (which == 2) s.ansi.ripCommandsOff = false;
+    return which == 1 || which == 2;
 }
 
-void finalByte(Session& s, std::uint8_t c) {
+// A sequence with one parameter (or none). False when nothing acts on it.
+bool oneParameterSequence(Session& s, std::uint8_t c) {
     TextWindow& w = s.textWindow;
     AnsiParser& p = s.ansi;
     switch (c) {
         case 's':
             p.savedColumn = w.column;
             p.savedRow = w.row;
-            break;
+            return true;
         case 'u':
             w.column = p.savedColumn;
             w.row = p.savedRow;
-            break;
+            return true;
         case 'H':
         case 'f':
-            collectAnsiParam(s, 0);
-            ansiCursorPosition(s, &p.params[0], nullptr);
-            break;
+            ansiCursorPosition(s, p.params[0], 0);
+            return true;
         case 'm':
-            collectAnsiParam(s, 0);
-            ansiSelectRendition(s, 1);
-            break;
+            ansiSelectRendition(s);
+            return true;
         case '!':
-            switchRipCommands(s);
-            break;
+            return switchRipCommands(s);
         case 'A':
         case 'B':
         case 'C':
         case 'D':
             moveCursor(s, c);
-            break;
+            return true;
         case 'K':
             eraseInLine(s);
-            break;
+            return true;
         case 'J':
             eraseInDisplay(s);
-            break;
+            return true;
         default:
-            break;  // an unknown final byte ends the sequence silently
+            return false;
     }
+}
+
+// From two parameters on, only colours (and a position with exactly two)
+// are acted on.
+bool actOnSequence(Session& s, std::uint8_t c) {
+    const AnsiParser& p = s.ansi;
+    if (p.paramCount == 1) return oneParameterSequence(s, c);
+    if (c == 'm') {
+        ansiSelectRendition(s);
+        return true;
+    }
+    if ((c == 'H' || c == 'f') && p.paramCount == 2) {
+        ansiCursorPosition(s, p.params[0], p.params[1]);
+        return true;
+    }
+    return false;
+}
+
+void finalByte(Session& s, std::uint8_t c) {
+    keepSequenceByte(s.ansi, c);
+    if (!actOnSequence(s, c))
+        reportIgnored(
+            s, "final byte " + byteName(c) + " with " + std::to_string(s.ansi.paramCount) +
+                   (s.ansi.paramCount == 1 ? " parameter" : " parameters") + " is not acted on");
+    reportSaturation(s);
+}
+
+void endIgnored(Session& s, std::uint8_t c) {
+    keepSequenceByte(s.ansi, c);
+    reportIgnored(s, s.ansi.ignoredBecause);
+    reportSaturation(s);
 }
 
 // ---- the other actions ----------------------------------------------------------
@@ -416,6 +518,9 @@ void setWwivColour(Session& s, std::uint8_t digit) {
     const WwivColour& colour = kWwivColourTable[digit - '1'];
     s.textWindow.foreground = colour.foreground;
     s.textWindow.background = colour.background;
+    reportCode(
+        s, TraceWarning::WwivCode, "Ctrl-C " + byteName(digit),
+        "colour " + std::to_string(colour.foreground) + " on " + std::to_string(colour.background));
 }
 
 // "[PAUSE]" stands until a key is pressed, then is blanked; the cursor ends
@@ -434,22 +539,60 @@ void pauseForKey(Session& s) {
 }
 
 void printInfoCode(Session& s, std::uint8_t c) {
+    const std::string code = "Ctrl-O Ctrl-O " + byteName(c);
     if (c == kPauseCode) {
+        reportCode(s, TraceWarning::InformationCode, code, "a pause for a key");
         pauseForKey(s);
     } else if (const auto text = infoCodeText(c)) {
+        reportCode(s, TraceWarning::InformationCode, code, "prints '" + std::string(*text) + "'");
         putTextString(s, *text);
     } else {
+        reportCode(s, TraceWarning::InformationCode, code, "no such code: prints a tilde");
         putTextChar(s, kTilde);
     }
 }
 
-// The number of parameters a sequence has once its ';' or final byte has
-// been seen in the given state.
-int paramIndex(AnsiState state) {
-    return static_cast<int>(state) - static_cast<int>(AnsiState::Param1);
+void teletypeByteIn(Session& s, AnsiState state, std::uint8_t c);
+
+void runSequenceAction(Session& s, Action action, std::uint8_t c) {
+    AnsiParser& p = s.ansi;
+    switch (action) {
+        case Action::StartSequence:
+            startSequence(p);
+            break;
+        case Action::ParamDigit:
+            keepSequenceByte(p, c);
+            paramDigit(p, c);
+            break;
+        case Action::NextParam:
+            keepSequenceByte(p, c);
+            nextParam(p);
+            break;
+        case Action::Ignore:
+            keepSequenceByte(p, c);
+            ignoreSequence(p, whyIgnored(c));
+            break;
+        case Action::Keep:
+            keepSequenceByte(p, c);
+            break;
+        case Action::FinalByte:
+            finalByte(s, c);
+            break;
+        case Action::EndIgnored:
+            endIgnored(s, c);
+            break;
+        case Action::Abandon:
+            reportIgnored(s, "cut short by another ESC");
+            startEscape(s);
+            break;
+        default:  // Cancel
+            reportIgnored(s, "cut short by byte " + byteName(c) + ", which is text");
+            teletypeByteIn(s, AnsiState::Normal, c);
+            break;
+    }
 }
 
-void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
+void runAction(Session& s, Action action, std::uint8_t c) {
     switch (action) {
         case Action::None:
             break;
@@ -466,43 +609,39 @@ void runAction(Session& s, Action action, AnsiState state, std::uint8_t c) {
             putTextChar(s, kCtrlC);
             putTextChar(s, c);
             break;
+        case Action::StartEscape:
+            startEscape(s);
+            break;
         case Action::PrintEscAndByte:
             putTextChar(s, dos::kEscape);
             putTextChar(s, c);
             break;
+        case Action::SwallowInfo:
+            reportCode(s, TraceWarning::InformationCode, "Ctrl-O " + byteName(c),
+                       "both bytes dropped");
+            break;
         case Action::InfoCode:
             printInfoCode(s, c);
             break;
-        case Action::CollectParam:
-            collectAnsiParam(s, paramIndex(state));
-            break;
-        case Action::Rendition:
-            collectAnsiParam(s, paramIndex(state));
-            ansiSelectRendition(s, paramIndex(state) + 1);
-            break;
-        case Action::CursorPosition:
-            collectAnsiParam(s, 1);
-            ansiCursorPosition(s, &s.ansi.params[0], &s.ansi.params[1]);
-            break;
-        case Action::FinalByte:
-            finalByte(s, c);
+        default:
+            runSequenceAction(s, action, c);
             break;
     }
+}
+
+void teletypeByteIn(Session& s, AnsiState state, std::uint8_t c) {
+    const Transition& t =
+        kTransitions[static_cast<std::size_t>(state)][static_cast<std::size_t>(classify(c))];
+    // The next state is taken before the action so that an action that reads
+    // the parser sees the sequence as ended, and may send it on elsewhere.
+    s.ansi.state = t.next;
+    runAction(s, t.action, c);
 }
 
 }  // namespace
 
 void teletypeByte(Session& s, std::uint8_t c) {
-    AnsiParser& p = s.ansi;
-    const AnsiState state = p.state;
-    const Transition& t =
-        kTransitions[static_cast<std::size_t>(state)][static_cast<std::size_t>(classify(c))];
-    // The next state is taken before the action so that an action that reads
-    // the parser sees the sequence as ended.
-    p.state = t.next;
-    runAction(s, t.action, state, c);
-    p.byteBefore = p.lastByte;
-    p.lastByte = c;
+    teletypeByteIn(s, s.ansi.state, c);
 }
 
 }  // namespace vellox

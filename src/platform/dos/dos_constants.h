@@ -15,6 +15,8 @@ constexpr std::size_t kPathBufferBytes = kPathMax + 1;
 // Control characters as scene bytes and as keys.
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kEscape = 0x1B;
+// Ctrl-Z, DOS's end-of-file mark: what follows it in a file is no content.
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
 // The mouse driver's button state: one bit per button.
 constexpr int kLeftButton = 1;
