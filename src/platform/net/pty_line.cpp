@@ -19,10 +19,12 @@ namespace {
 constexpr unsigned short kColumns = 80;
 constexpr unsigned short kRows = 25;
 
-UniqueFd startOnTerminal(const std::string& command, const std::string& name, pid_t& child) {
+}  // namespace
+
+PtyLine::Started PtyLine::start(const std::string& command, const std::string& name) {
     int master = -1;
     winsize size{kRows, kColumns, 0, 0};
-    child = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
     if (child < 0) {
         throw LineError(name + ": no pseudo-terminal for the program (" + std::strerror(errno) +
                         ")");
@@ -32,8 +34,10 @@ UniqueFd startOnTerminal(const std::string& command, const std::string& name, pi
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    return UniqueFd(master);
+    return {UniqueFd(master), child};
 }
+
+namespace {
 
 // Waits up to `wait` for the child to end; true once it is reaped.
 bool reap(pid_t child, int& status, std::chrono::milliseconds wait) {
@@ -49,10 +53,17 @@ bool reap(pid_t child, int& status, std::chrono::milliseconds wait) {
 }  // namespace
 
 PtyLine::PtyLine(const std::string& command, std::string name)
-    : DescriptorLine(startOnTerminal(command, name, child_), std::move(name), false) {}
+    : PtyLine(start(command, name), name) {}
+
+// The child's id is kept only once the base holds the terminal, so no
+// member initialisation can overwrite it.
+PtyLine::PtyLine(Started started, std::string name)
+    : DescriptorLine(std::move(started.terminal), std::move(name), false), child_(started.child) {}
 
 PtyLine::~PtyLine() {
-    if (status_ != -1) return;
+    // Never a signal to a process group or to every process: only to the
+    // one child this line started.
+    if (status_ != -1 || child_ <= 0) return;
     // Closing the terminal hangs the program up; one that ignores it is
     // asked to end, then ended.
     ::kill(child_, SIGHUP);
@@ -64,7 +75,7 @@ PtyLine::~PtyLine() {
 std::string PtyLine::endText(int error) {
     // The terminal reports EIO once the program and its children closed it.
     if (error != EIO && error != 0) return droppedText(name(), error);
-    if (status_ == -1) reap(child_, status_, std::chrono::milliseconds(1000));
+    if (status_ == -1 && child_ > 0) reap(child_, status_, std::chrono::milliseconds(1000));
     if (status_ != -1 && WIFEXITED(status_)) {
         return name() + ": the program ended (exit status " + std::to_string(WEXITSTATUS(status_)) +
                ")";

@@ -23,7 +23,14 @@ class PtyLine : public DescriptorLine {
     std::string endText(int error) override;
 
   private:
-    pid_t child_ = -1;
+    struct Started {
+        UniqueFd terminal;
+        pid_t child;
+    };
+    static Started start(const std::string& command, const std::string& name);
+    PtyLine(Started started, std::string name);
+
+    pid_t child_;
     int status_ = -1;  // as waitpid gave it, once reaped
 };
 

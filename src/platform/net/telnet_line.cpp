@@ -84,6 +84,15 @@ void TelnetLine::onOption(const telnet_event_t& event) {
     const bool ours = event.type == TELNET_EV_DO || event.type == TELNET_EV_DONT;
     if (event.neg.telopt == TELNET_TELOPT_BINARY) {
         (ours ? localBinary_ : remoteBinary_) = enabled;
+        // A server that follows its terminal's modes turns BINARY off while
+        // the program on it starts, before that program makes its terminal
+        // pass every byte; it is asked again (a few times, so two sides that
+        // disagree do not negotiate for ever).
+        int& asked = ours ? localBinaryAsked_ : remoteBinaryAsked_;
+        if (!enabled && asked < kBinaryRequests) {
+            ++asked;
+            telnet_negotiate(telnet_.get(), ours ? TELNET_WILL : TELNET_DO, TELNET_TELOPT_BINARY);
+        }
     } else if (event.neg.telopt == TELNET_TELOPT_NAWS && event.type == TELNET_EV_DO) {
         const std::array<char, 4> size{0, static_cast<char>(kColumns), 0, static_cast<char>(kRows)};
         telnet_subnegotiation(telnet_.get(), TELNET_TELOPT_NAWS, size.data(), size.size());

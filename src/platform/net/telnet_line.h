@@ -59,6 +59,9 @@ class TelnetLine : public DescriptorLine {
     std::size_t decodedStart_ = 0;
     bool localBinary_ = false;
     bool remoteBinary_ = false;
+    static constexpr int kBinaryRequests = 3;
+    int localBinaryAsked_ = 0;
+    int remoteBinaryAsked_ = 0;
     bool afterCr_ = false;
     std::string fatal_;
     std::deque<std::string> warnings_;
