@@ -233,6 +233,37 @@ TEST_P(EachTerminal, IsAnAnsiTerminalOf80By25) {
 INSTANTIATE_TEST_SUITE_P(Call, EachTerminal, ::testing::Values(Via::Telnet, Via::Ssh, Via::Exec),
                          viaName);
 
+// The test board itself, as the terminal's tests will meet it: RIP only for
+// a terminal that names a RIPscrip version, a screen for each host text.
+TEST_F(CallTest, TheBoardAnswersAsATerminalIsDetected) {
+    struct Case {
+        std::string answer;  // to ESC[!
+        std::string menu;    // a text of the menu it sends
+        std::string screen;  // of its answer to M
+    };
+    const std::vector<Case> cases{
+        {"RIPSCRIP015400", "!|1U141K5K282500<>Messages<>M^M", "!|*|c0E|@0G02Messages: none"},
+        {"", "\x1b[2J\x1b[1;36mVellox test board", "Messages: none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        server_.emplace(test::startSocat(dir_, test::writeBoardScript(dir_, "")));
+        const auto line = call("raw://127.0.0.1:" + std::to_string(server_->port));
+        ASSERT_EQ(receiveUntil(*line, "\x1b[!").bytes, "\x1b[!");
+        sendAll(*line, c.answer);
+        EXPECT_NE(receiveUntil(*line, "oodbye").bytes.find(c.menu), std::string::npos);
+        sendAll(*line, "M\r");
+        EXPECT_NE(receiveUntil(*line, "none").bytes.find(c.screen), std::string::npos);
+        sendAll(*line, "G\r");
+        const auto last = receiveUntil(*line, "");
+        EXPECT_EQ(last.bytes, "Goodbye\r\n");
+        EXPECT_TRUE(last.ended);
+        EXPECT_EQ(boardLog(), c.answer + "M\rG\r");
+        server_.reset();
+        std::filesystem::remove(dir_ / "board.log");
+    }
+}
+
 // ---- ssh: logging in and the host key ----------------------------------------
 
 TEST_F(CallTest, SshLogsInWithAPasswordFromThePrompter) {
@@ -315,9 +346,11 @@ TEST_F(CallTest, ARefusedPortIsSaidSo) {
         port = closed.port();
     }
     for (const std::string scheme : {"telnet", "raw", "ssh"}) {
-        const std::string url = scheme + "://127.0.0.1:" + port;
-        EXPECT_EQ(callError(url),
-                  url + ": connection refused: nothing answers on port " + port + " of 127.0.0.1");
+        std::string url = scheme;
+        url.append("://127.0.0.1:").append(port);
+        std::string expected = url;
+        expected.append(": connection refused: nothing answers on port ").append(port);
+        EXPECT_EQ(callError(url), expected + " of 127.0.0.1");
     }
 }
 
@@ -348,7 +381,8 @@ TEST_F(CallTest, AHostThatDoesNotAnswerEndsTheCallInTime) {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(full.port())));
-        ::connect(fillers.back().get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        (void)::connect(fillers.back().get(), reinterpret_cast<sockaddr*>(&address),
+                        sizeof address);
     }
     std::this_thread::sleep_for(100ms);
     options_.connect.timeout = 2s;

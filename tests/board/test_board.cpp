@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <regex>
 #include <string>
@@ -166,10 +167,7 @@ void awaitHangUp() {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+int run(std::vector<std::string_view> args) {
     if (args.size() >= 2 && args[0] == "--log") {
         logFd = ::open(std::string(args[1]).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         args.erase(args.begin(), args.begin() + 2);
@@ -211,4 +209,15 @@ int main(int argc, char** argv) {
     // Output written before the end must reach the caller before the hang-up.
     ::tcdrain(STDOUT_FILENO);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run({argv + 1, argv + argc});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vellox-test-board: %s\n", error.what());
+        return 1;
+    }
 }

@@ -156,7 +156,7 @@ fs::path writeBoardScript(const ScratchDir& dir, const std::string& args) {
     writeText(
         log, "",
         fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
-    const fs::path script = dir / "board.sh";
+    fs::path script = dir / "board.sh";
     writeText(script,
               "#!/bin/sh\nexec " + std::string(VELLOX_TEST_BOARD) + " --log " + log.string() + " " +
                   args + "\n",

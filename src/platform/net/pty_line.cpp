@@ -52,7 +52,7 @@ bool reap(pid_t child, int& status, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-PtyLine::PtyLine(const std::string& command, std::string name)
+PtyLine::PtyLine(const std::string& command, const std::string& name)
     : PtyLine(start(command, name), name) {}
 
 // The child's id is kept only once the base holds the terminal, so no

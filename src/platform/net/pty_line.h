@@ -14,7 +14,7 @@ namespace vellox::net {
 
 class PtyLine : public DescriptorLine {
   public:
-    PtyLine(const std::string& command, std::string name);
+    PtyLine(const std::string& command, const std::string& name);
     ~PtyLine() override;
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;

@@ -156,8 +156,10 @@ void SendQueue::push(std::span<const std::uint8_t> bytes, const std::string& nam
         throw LineError(name + ": the board has stopped reading (" + std::to_string(size() / 1024) +
                         " KiB wait to be sent)");
     }
-    if (start_ == bytes_.size()) {
-        bytes_.clear();
+    // What went out is dropped once it outweighs what waits, so the memory
+    // stays within twice the bound even when the queue never empties.
+    if (start_ > 0 && start_ >= size()) {
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
         start_ = 0;
     }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
@@ -170,10 +172,16 @@ void SendQueue::writeTo(int fd, const std::string& name, bool socket) {
                                  : ::write(fd, bytes_.data() + start_, size());
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
         if (n < 0) throw LineError(droppedText(name, errno));
-        start_ += static_cast<std::size_t>(n);
+        consume(static_cast<std::size_t>(n));
     }
-    bytes_.clear();
-    start_ = 0;
+}
+
+void SendQueue::consume(std::size_t count) {
+    start_ += count;
+    if (start_ == bytes_.size()) {
+        bytes_.clear();
+        start_ = 0;
+    }
 }
 
 }  // namespace vellox::net

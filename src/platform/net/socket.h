@@ -72,6 +72,9 @@ class SendQueue {
     // LineError when it has dropped.
     void writeTo(int fd, const std::string& name, bool socket);
     std::size_t size() const { return bytes_.size() - start_; }
+    // For a writer of its own (ssh): what waits, and how much of it went.
+    std::span<const std::uint8_t> waiting() const { return {bytes_.data() + start_, size()}; }
+    void consume(std::size_t count);
 
   private:
     std::vector<std::uint8_t> bytes_;

@@ -266,31 +266,25 @@ std::size_t SshLine::receive(std::span<std::uint8_t> into) {
 }
 
 void SshLine::send(std::span<const std::uint8_t> bytes) {
-    if (queuedBytes() + bytes.size() > SendQueue::kLimit) {
-        throw LineError(name_ + ": the board has stopped reading (" +
-                        std::to_string(queuedBytes() / 1024) + " KiB wait to be sent)");
-    }
-    if (queueStart_ == queue_.size()) {
-        queue_.clear();
-        queueStart_ = 0;
-    }
-    queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    queue_.push(bytes, name_);
     flush();
 }
 
 void SshLine::flush() {
     ssh_channel c = channel_.get();
-    while (queuedBytes() > 0) {
+    while (queue_.size() > 0) {
         const std::uint32_t window = ssh_channel_window_size(c);
         if (window == 0) break;
-        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(window, queuedBytes()));
-        const int n = ssh_channel_write(c, queue_.data() + queueStart_, count);
+        const auto waiting = queue_.waiting();
+        const auto count =
+            static_cast<std::uint32_t>(std::min<std::size_t>(window, waiting.size()));
+        const int n = ssh_channel_write(c, waiting.data(), count);
         if (n == SSH_ERROR) {
             throw LineError(name_ + ": the connection was dropped (" +
                             ssh_get_error(session_.get()) + ")");
         }
         if (n == 0) break;
-        queueStart_ += static_cast<std::size_t>(n);
+        queue_.consume(static_cast<std::size_t>(n));
     }
     if (ssh_blocking_flush(session_.get(), 0) == SSH_ERROR) {
         throw LineError(name_ + ": the connection was dropped (" + ssh_get_error(session_.get()) +

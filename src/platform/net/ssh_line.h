@@ -61,7 +61,7 @@ class SshLine : public Line {
     std::size_t receive(std::span<std::uint8_t> into) override;
     void send(std::span<const std::uint8_t> bytes) override;
     void flush() override;
-    std::size_t queuedBytes() const override { return queue_.size() - queueStart_; }
+    std::size_t queuedBytes() const override { return queue_.size(); }
     const std::string& name() const override { return name_; }
 
   private:
@@ -89,8 +89,7 @@ class SshLine : public Line {
     std::unique_ptr<ssh_channel_struct, ChannelFree> channel_;
     ConnectOptions connect_;
     std::optional<Deadline> deadline_;
-    std::vector<std::uint8_t> queue_;
-    std::size_t queueStart_ = 0;
+    SendQueue queue_;
     bool sessionOutputWaits_ = false;
 };
 
