@@ -279,6 +279,19 @@ TEST_F(CallTest, SshLogsInWithAPasswordFromThePrompter) {
     EXPECT_EQ(prompter_.questions, (std::vector<std::string>{question, question}));
 }
 
+TEST_F(CallTest, SshAsksForTheKeyFilesPassphrase) {
+    const std::string url = serve(Via::Ssh, "--say Welcome");
+    const std::string locked = test::makeKey(dir_, "locked_key", "open sesame");
+    std::ofstream(dir_ / "authorized_keys") << locked << "\n";
+    options_.ssh.identityFiles = {(dir_ / "locked_key").string()};
+    prompter_.answers = {"open sesame"};
+    const auto line = call(url);
+    EXPECT_NE(receiveUntil(*line, "Welcome").bytes.find("Welcome"), std::string::npos);
+    ASSERT_EQ(prompter_.questions.size(), 1U);
+    EXPECT_NE(prompter_.questions[0].find("assphrase"), std::string::npos)
+        << prompter_.questions[0];
+}
+
 TEST_F(CallTest, SshStoresAnUnknownHostKeyOnlyWhenTrusted) {
     const std::string url = serve(Via::Ssh, "--say Welcome");
     fs::remove(dir_ / "known_hosts");

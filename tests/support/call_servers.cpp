@@ -181,10 +181,10 @@ Server startTelnetd(const ScratchDir& dir, const fs::path& program) {
         "listening on");
 }
 
-std::string makeKey(const ScratchDir& dir, const std::string& name) {
+std::string makeKey(const ScratchDir& dir, const std::string& name, const std::string& passphrase) {
     const fs::path key = dir / name;
-    if (runProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", name, "-f",
-                    key.string()}) != 0) {
+    if (runProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-C", name,
+                    "-f", key.string()}) != 0) {
         throw std::runtime_error("ssh-keygen failed for " + key.string());
     }
     std::string line = readFile(key.string() + ".pub");

@@ -98,9 +98,10 @@ class TemporaryUser {
     std::string password_;
 };
 
-// A new ed25519 key pair in dir/NAME and dir/NAME.pub; returns the public
-// line.
-std::string makeKey(const ScratchDir& dir, const std::string& name);
+// A new ed25519 key pair in dir/NAME and dir/NAME.pub, the private key
+// encrypted with `passphrase` when one is given; returns the public line.
+std::string makeKey(const ScratchDir& dir, const std::string& name,
+                    const std::string& passphrase = "");
 
 // What arrived on `line` until `until` was seen, the line ended (its message
 // in `ended`) or `limit` passed.

@@ -110,7 +110,9 @@ int SshLine::await(Step step, int again, const std::string& waitingFor) {
             if (rc == SSH_ERROR) fail("the ssh connection failed");
             return rc;
         }
-        if (!deadline_->waitSlice(ssh_get_fd(session_.get()), POLLIN) && deadline_->expired()) {
+        const bool writes = (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0;
+        const auto events = static_cast<short>(writes ? POLLIN | POLLOUT : POLLIN);
+        if (!deadline_->waitSlice(ssh_get_fd(session_.get()), events) && deadline_->expired()) {
             throw LineError(name_ + ": " + waitingFor + " did not answer within " +
                             std::to_string(deadline_->seconds()) + " s");
         }
