@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::receiveUntil;
 using test::sendAll;
 
@@ -430,6 +431,30 @@ TEST_F(CallTest, AResetConnectionIsADrop) {
 }
 
 // ---- a hostile board ---------------------------------------------------------
+
+// What the terminal answers to a server's negotiations, byte for byte: the
+// options it wants, TTYPE and NAWS, and a polite refusal of any other.
+TEST_F(CallTest, TelnetNegotiatesItsOptionsAndRefusesOthers) {
+    // DO 200, WILL 201, DO TTYPE, DO NAWS, SB TTYPE SEND, then "OK".
+    const fs::path board =
+        test::writeBoardScript(dir_, "--send-hex fffdc8fffbc9fffd18fffd1ffffa1801fff04f4b");
+    server_.emplace(test::startSocat(dir_, board));
+    const auto line = call("telnet://127.0.0.1:" + std::to_string(server_->port));
+    EXPECT_EQ(receiveUntil(*line, "OK").bytes, "OK");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"WILL BINARY, DO BINARY, DO SGA, WILL NAWS",
+         "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x03\xff\xfb\x1f"s},
+        {"WONT 200", "\xff\xfc\xc8"s},
+        {"DONT 201", "\xff\xfe\xc9"s},
+        {"WILL TTYPE", "\xff\xfb\x18"s},
+        {"NAWS 80x25", "\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0"s},
+        {"TTYPE IS ANSI", "\xff\xfa\x18\x00"s + "ANSI\xff\xf0"},
+    };
+    const std::string log = awaitBoardLog(expected.back().second);
+    for (const auto& [what, bytes] : expected) {
+        EXPECT_NE(log.find(bytes), std::string::npos) << what;
+    }
+}
 
 // A board that floods option negotiations and never reads our refusals:
 // reading is held up once the refusals waiting reach the bound, rather than

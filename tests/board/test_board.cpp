@@ -10,6 +10,8 @@
 //   --bytes          writes READY; on SEND writes every byte value 0-255
 //                    four times, then DONE; then reads until the end
 //   --say TEXT       writes TEXT and hangs up
+//   --send-hex HEX   writes the bytes HEX spells (two digits each), then
+//                    reads until the end
 //   --terminal       writes "TERM=<type> SIZE=<columns>x<rows>|" as the
 //                    server set them up, then reads until the end
 //   --storm N        writes N telnet negotiations (IAC WILL 200) without
@@ -144,6 +146,14 @@ void runBytes() {
     }
 }
 
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    }
+    return bytes;
+}
+
 void repeat(std::string_view unit, long count) {
     std::string block;
     for (int i = 0; i < 1024; ++i)
@@ -186,6 +196,10 @@ int run(std::vector<std::string_view> args) {
         writeTerminal();
         while (readSome(-1)) {
         }
+    } else if (mode == "--send-hex" && args.size() >= 2) {
+        writeAll(fromHex(args[1]));
+        while (readSome(-1)) {
+        }
     } else if (mode == "--say" && args.size() >= 2) {
         writeAll(args[1]);
     } else if (mode == "--storm") {
@@ -200,7 +214,7 @@ int run(std::vector<std::string_view> args) {
         }
     } else {
         std::fputs(
-            "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|"
+            "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
             "--storm N|"
             "--endless-sb N]\n",
             stderr);
