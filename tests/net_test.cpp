@@ -280,6 +280,17 @@ TEST_F(CallTest, SshLogsInWithAPasswordFromThePrompter) {
     EXPECT_EQ(prompter_.questions, (std::vector<std::string>{question, question}));
 }
 
+TEST_F(CallTest, SshLogsInWithTheAgentsKey) {
+    const std::string url = serve(Via::Ssh, "--say Welcome");
+    const test::SshAgent agent = test::startSshAgent(dir_, ssh_->userKey);
+    options_.ssh.identityFiles = {(dir_ / "no_such_key").string()};
+    options_.ssh.useAgent = true;
+    options_.ssh.agentSocket = agent.socket.string();
+    const auto line = call(url);
+    EXPECT_NE(receiveUntil(*line, "Welcome").bytes.find("Welcome"), std::string::npos);
+    EXPECT_TRUE(prompter_.questions.empty());
+}
+
 TEST_F(CallTest, SshAsksForTheKeyFilesPassphrase) {
     const std::string url = serve(Via::Ssh, "--say Welcome");
     const std::string locked = test::makeKey(dir_, "locked_key", "open sesame");

@@ -227,6 +227,17 @@ SshServer startSshd(const ScratchDir& dir, const fs::path& program,
                      hostKeyLine};
 }
 
+SshAgent startSshAgent(const ScratchDir& dir, const fs::path& key) {
+    const fs::path socket = dir / "agent.sock";
+    ServerProcess agent({"/usr/bin/ssh-agent", "-D", "-a", socket.string()}, dir / "agent.out");
+    if (!agent.awaitOutput("SSH_AUTH_SOCK")) throw std::runtime_error("ssh-agent did not start");
+    if (runProgram({"/usr/bin/env", "SSH_AUTH_SOCK=" + socket.string(), "/usr/bin/ssh-add", "-q",
+                    key.string()}) != 0) {
+        throw std::runtime_error("ssh-add could not add " + key.string());
+    }
+    return {socket, std::move(agent)};
+}
+
 TemporaryUser::TemporaryUser() {
     name_ = "vlxcall" +
             std::to_string(std::uniform_int_distribution<int>(100000, 999999)(randomEngine()));

@@ -82,6 +82,13 @@ struct SshServer {
 SshServer startSshd(const ScratchDir& dir, const std::filesystem::path& program,
                     const std::string& passwordUser = "");
 
+// ssh-agent on a socket of the scratch directory, holding `key`.
+struct SshAgent {
+    std::filesystem::path socket;
+    ServerProcess process;
+};
+SshAgent startSshAgent(const ScratchDir& dir, const std::filesystem::path& key);
+
 // A user with a random password for the password test, removed with the
 // object (needs root).
 class TemporaryUser {

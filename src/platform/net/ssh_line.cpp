@@ -75,6 +75,9 @@ SshLine::SshLine(const Address& address, const SshOptions& options, CallPrompter
     const unsigned port = address.port;
     ssh_options_set(s, SSH_OPTIONS_PORT, &port);
     if (!address.user.empty()) ssh_options_set(s, SSH_OPTIONS_USER, address.user.c_str());
+    if (!options.agentSocket.empty()) {
+        ssh_options_set(s, SSH_OPTIONS_IDENTITY_AGENT, options.agentSocket.c_str());
+    }
     if (!options.knownHostsFile.empty()) {
         ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, options.knownHostsFile.c_str());
     }
@@ -155,7 +158,8 @@ void SshLine::logIn(const Address& address, const SshOptions& options, CallPromp
     if (await(none, SSH_AUTH_AGAIN, "the ssh server") == SSH_AUTH_SUCCESS) return;
     const int methods = ssh_userauth_list(s, nullptr);
     if ((methods & SSH_AUTH_METHOD_PUBLICKEY) != 0) {
-        if (options.useAgent && std::getenv("SSH_AUTH_SOCK") != nullptr &&
+        const bool agent = !options.agentSocket.empty() || std::getenv("SSH_AUTH_SOCK") != nullptr;
+        if (options.useAgent && agent &&
             await([&] { return ssh_userauth_agent(s, nullptr); }, SSH_AUTH_AGAIN,
                   "the ssh server") == SSH_AUTH_SUCCESS) {
             return;

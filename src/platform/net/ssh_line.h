@@ -42,6 +42,8 @@ struct SshOptions {
     // Tried after the agent; empty: the usual files in ~/.ssh.
     std::vector<std::string> identityFiles;
     bool useAgent = true;
+    // The agent's socket; empty: the one SSH_AUTH_SOCK names, if any.
+    std::string agentSocket;
     // Password attempts before giving up.
     int passwordTries = 3;
 };
