@@ -364,6 +364,13 @@ class Listener {
     std::uint16_t port_ = 0;
 };
 
+// A host name is looked up (localhost: in /etc/hosts, the loopback address).
+TEST_F(CallTest, AHostNameIsLookedUp) {
+    server_.emplace(test::startSocat(dir_, test::writeBoardScript(dir_, "--say Welcome")));
+    const auto line = call("raw://localhost:" + std::to_string(server_->port));
+    EXPECT_NE(receiveUntil(*line, "Welcome").bytes.find("Welcome"), std::string::npos);
+}
+
 TEST_F(CallTest, ARefusedPortIsSaidSo) {
     std::string port;
     {
@@ -485,6 +492,26 @@ TEST_F(CallTest, ANegotiationStormStaysBounded) {
     EXPECT_LE(most, net::TelnetLine::kHoldReading + net::TelnetLine::kChunk);
     EXPECT_GT(most, net::TelnetLine::kHoldReading) << "the storm did not fill the queue";
     EXPECT_EQ(data, "");
+}
+
+// What we send waits within its bound; a board that reads none of it ends
+// the line once the bound is reached.
+TEST_F(CallTest, ABoardThatStopsReadingEndsTheLine) {
+    server_.emplace(test::startSocat(dir_, test::writeBoardScript(dir_, "--storm 0")));
+    const std::string url = "telnet://127.0.0.1:" + std::to_string(server_->port);
+    const auto line = call(url);
+    ASSERT_EQ(receiveUntil(*line, "END").bytes, "END");
+    const std::vector<std::uint8_t> block(64U * 1024U, 'x');
+    std::string ended;
+    for (int i = 0; i < 1024 && ended.empty(); ++i) {
+        try {
+            line->send(block);
+        } catch (const LineError& error) {
+            ended = error.what();
+        }
+        EXPECT_LE(line->queuedBytes(), net::SendQueue::kLimit);
+    }
+    EXPECT_EQ(ended.rfind(url + ": the board has stopped reading (", 0), 0U) << ended;
 }
 
 TEST_F(CallTest, AnEndlessSubnegotiationIsCutShort) {

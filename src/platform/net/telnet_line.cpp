@@ -41,13 +41,25 @@ TelnetLine::TelnetLine(UniqueFd socket, std::string name)
     telnet_negotiate(telnet_.get(), TELNET_DO, TELNET_TELOPT_BINARY);
     telnet_negotiate(telnet_.get(), TELNET_DO, TELNET_TELOPT_SGA);
     telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_NAWS);
+    throwIfFailed();
     flush();
 }
 
 TelnetLine::~TelnetLine() = default;
 
+// No exception may unwind through libtelnet's C frames: a failure is kept
+// and thrown once libtelnet has returned (throwIfFailed).
 void TelnetLine::onEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self) {
-    static_cast<TelnetLine*>(self)->handle(*event);
+    auto* line = static_cast<TelnetLine*>(self);
+    try {
+        line->handle(*event);
+    } catch (const LineError& error) {
+        if (line->failure_.empty()) line->failure_ = error.what();
+    }
+}
+
+void TelnetLine::throwIfFailed() const {
+    if (!failure_.empty()) throw LineError(failure_);
 }
 
 void TelnetLine::handle(const telnet_event_t& event) {
@@ -72,7 +84,7 @@ void TelnetLine::handle(const telnet_event_t& event) {
             warn(std::string("telnet: ") + event.error.msg);
             break;
         case TELNET_EV_ERROR:  // libtelnet cannot go on
-            fatal_ = event.error.msg;
+            failure_ = name() + ": the telnet stream broke (" + event.error.msg + ")";
             break;
         default:
             break;
@@ -134,11 +146,12 @@ bool TelnetLine::decodeChunk() {
     const std::size_t n = readSome(chunk);
     if (n == 0) return false;
     telnet_recv(telnet_.get(), reinterpret_cast<const char*>(chunk.data()), n);
-    if (!fatal_.empty()) throw LineError(name() + ": the telnet stream broke (" + fatal_ + ")");
+    throwIfFailed();
     return true;
 }
 
 std::size_t TelnetLine::receive(std::span<std::uint8_t> into) {
+    throwIfFailed();
     std::size_t given = 0;
     while (given < into.size()) {
         if (decodedStart_ == decoded_.size()) {
@@ -174,6 +187,7 @@ void TelnetLine::send(std::span<const std::uint8_t> bytes) {
     }
     telnet_send(telnet_.get(), reinterpret_cast<const char*>(bytes.data() + start),
                 bytes.size() - start);
+    throwIfFailed();
     flush();
 }
 

@@ -50,6 +50,7 @@ class TelnetLine : public DescriptorLine {
     void onOption(const telnet_event_t& event);
     void warn(std::string text);
     bool decodeChunk();
+    void throwIfFailed() const;
 
     struct TelnetFree {
         void operator()(telnet_t* telnet) const;
@@ -63,7 +64,8 @@ class TelnetLine : public DescriptorLine {
     int localBinaryAsked_ = 0;
     int remoteBinaryAsked_ = 0;
     bool afterCr_ = false;
-    std::string fatal_;
+    // Why the line cannot go on, once it cannot.
+    std::string failure_;
     std::deque<std::string> warnings_;
 };
 
