@@ -107,12 +107,22 @@ std::string everyByteValue() {
     return bytes;
 }
 
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 class CallTest : public ::testing::Test {
   protected:
     CallTest() {
         options_.connect.timeout = 5s;
         options_.ssh.useAgent = false;
         options_.ssh.knownHostsFile = (dir_ / "known_hosts").string();
+    }
+
+    // Every line, made or failed, leaves no descriptor open behind it.
+    void TearDown() override {
+        EXPECT_EQ(openDescriptors(), descriptorsAtStart_) << "a descriptor was left open";
     }
 
     // Serves the test board run with `boardArgs` the way `via` reaches it;
@@ -165,6 +175,7 @@ class CallTest : public ::testing::Test {
         return log;
     }
 
+    std::size_t descriptorsAtStart_ = openDescriptors();
     test::ScratchDir dir_;
     std::optional<test::Server> server_;
     std::optional<test::SshServer> ssh_;

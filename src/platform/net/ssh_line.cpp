@@ -2,6 +2,8 @@
 
 #include <libssh/libssh.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +56,22 @@ int askPassphrase(const char* prompt, char* buffer, std::size_t length, int echo
 
 }  // namespace
 
+void SshLine::HandedSocket::hold(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return;
+    fd_ = fd;
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+}
+
+SshLine::HandedSocket::~HandedSocket() {
+    struct stat status {};
+    if (fd_ >= 0 && ::fstat(fd_, &status) == 0 && status.st_dev == device_ &&
+        status.st_ino == inode_) {
+        ::close(fd_);
+    }
+}
+
 void SshLine::SessionFree::operator()(ssh_session_struct* session) const {
     ssh_disconnect(session);
     ssh_free(session);
@@ -81,8 +99,8 @@ SshLine::SshLine(const Address& address, const SshOptions& options, CallPrompter
     if (!options.knownHostsFile.empty()) {
         ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, options.knownHostsFile.c_str());
     }
-    // libssh owns the socket from here and closes it when disconnecting.
     socket_t fd = socket.release();
+    socket_.hold(fd);
     ssh_options_set(s, SSH_OPTIONS_FD, &fd);
     ssh_set_blocking(s, 0);
     await([&] { return ssh_connect(s); }, SSH_AGAIN, "the ssh server");

@@ -5,6 +5,8 @@
 // about and stored when the user trusts it, a changed key is refused.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,7 +88,25 @@ class SshLine : public Line {
     void restartClock();
     [[noreturn]] void fail(const std::string& what) const;
 
+    // The socket handed to libssh, which closes it on some paths and not
+    // on others (not after the server closed the connection): once the
+    // session is gone it is closed here if it is still that socket.
+    class HandedSocket {
+      public:
+        HandedSocket() = default;
+        HandedSocket(const HandedSocket&) = delete;
+        HandedSocket& operator=(const HandedSocket&) = delete;
+        ~HandedSocket();
+        void hold(int fd);
+
+      private:
+        int fd_ = -1;
+        dev_t device_ = 0;
+        ino_t inode_ = 0;
+    };
+
     std::string name_;
+    HandedSocket socket_;  // destroyed after the session
     std::unique_ptr<ssh_session_struct, SessionFree> session_;
     std::unique_ptr<ssh_channel_struct, ChannelFree> channel_;
     ConnectOptions connect_;
