@@ -231,6 +231,35 @@ TEST_P(EachTransport, EndsWithAMessageWhenTheBoardHangsUp) {
 INSTANTIATE_TEST_SUITE_P(Call, EachTransport,
                          ::testing::Values(Via::Telnet, Via::Raw, Via::Ssh, Via::Exec), viaName);
 
+class EachServer : public CallTest, public ::testing::WithParamInterface<Via> {};
+
+// The server goes away in the middle of a call (its processes ended): the
+// line ends with a message, and nothing waits for ever. sshd's sessions
+// outlive their listener, so ssh goes through a forwarder that dies.
+TEST_P(EachServer, EndsTheLineWhenItDies) {
+    std::string url = serve(GetParam(), "--terminal");
+    if (GetParam() == Via::Ssh) {
+        server_.emplace(test::startForwarder(dir_, ssh_->server.port));
+        const std::string port = std::to_string(server_->port);
+        url = "ssh://root@127.0.0.1:" + port;
+        std::ofstream(dir_ / "known_hosts")
+            << "[127.0.0.1]:" << port
+            << ssh_->knownHostsLine().substr(ssh_->knownHostsLine().find(' '));
+    }
+    const auto line = call(url);
+    ASSERT_FALSE(receiveUntil(*line, "|").ended);
+    server_.reset();
+    const auto received = receiveUntil(*line, "", 10s);
+    ASSERT_TRUE(received.ended) << "the line stayed open";
+    const std::string expected =
+        GetParam() == Via::Ssh ? url + ": the connection was dropped (Socket error: disconnected)"
+                               : url + ": the board hung up";
+    EXPECT_EQ(*received.ended, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Call, EachServer, ::testing::Values(Via::Telnet, Via::Raw, Via::Ssh),
+                         viaName);
+
 class EachTerminal : public CallTest, public ::testing::WithParamInterface<Via> {};
 
 // Telnet's TTYPE and NAWS, ssh's pty request and the local terminal all

@@ -172,6 +172,15 @@ Server startSocat(const ScratchDir& dir, const fs::path& program) {
         "listening on");
 }
 
+Server startForwarder(const ScratchDir& dir, std::uint16_t target) {
+    return startListening(
+        dir, "forwarder",
+        [&](std::uint16_t port) {
+            return socatArgv(port, "TCP:127.0.0.1:" + std::to_string(target));
+        },
+        "listening on");
+}
+
 Server startTelnetd(const ScratchDir& dir, const fs::path& program) {
     return startListening(
         dir, "telnetd",

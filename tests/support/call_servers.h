@@ -68,6 +68,8 @@ std::filesystem::path writeBoardScript(const ScratchDir& dir, const std::string&
 
 // socat on a free port running `program` for each connection, on pipes.
 Server startSocat(const ScratchDir& dir, const std::filesystem::path& program);
+// socat on a free port passing each connection on to 127.0.0.1:target.
+Server startForwarder(const ScratchDir& dir, std::uint16_t target);
 // telnetd (run by socat) running `program` in place of login.
 Server startTelnetd(const ScratchDir& dir, const std::filesystem::path& program);
 
