@@ -1,0 +1,237 @@
+// The test board: a small board that speaks on standard input and output, as
+// a door does, served by real servers (telnetd, sshd, socat) in the call
+// tests. Every byte it receives is appended to the --log file as it arrives.
+//
+//   vellox-test-board [--log FILE] [MODE]
+//   (no mode)        asks ESC[!; answers with the RIP menu when the reply
+//                    names a RIPscrip version, with the ANSI menu otherwise;
+//                    then answers each host text (M, F: a screen; G: goodbye
+//                    and hang up; anything else: "?")
+//   --bytes          writes READY; on SEND writes every byte value 0-255
+//                    four times, then DONE; then reads until the end
+//   --say TEXT       writes TEXT and hangs up
+//   --send-hex HEX   writes the bytes HEX spells (two digits each), then
+//                    reads until the end
+//   --terminal       writes "TERM=<type> SIZE=<columns>x<rows>|" as the
+//                    server set them up, then reads until the end
+//   --storm N        writes N telnet negotiations (IAC WILL 200) without
+//                    ever reading, then END
+//   --endless-sb N   writes IAC SB 200 and N bytes with no IAC SE, then END
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+int logFd = -1;
+
+void writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) std::exit(0);  // the caller hung up
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// What arrives within `waitMs` (all of it that is there); nothing at the end
+// of input.
+std::optional<std::string> readSome(int waitMs) {
+    pollfd entry{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&entry, 1, waitMs) == 0) return std::string();
+    std::array<char, 4096> buffer{};
+    const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+    if (n <= 0) return std::nullopt;
+    if (logFd >= 0 && ::write(logFd, buffer.data(), static_cast<std::size_t>(n)) < 0) {
+        std::perror("vellox-test-board: log");
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// On a terminal (telnetd's and sshd's pseudo-terminals), every byte passes
+// unchanged: no echo, no line editing, no signals, no CR/LF mapping.
+void makeRaw() {
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) != 0) return;
+    ::cfmakeraw(&mode);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+}
+
+constexpr std::string_view kRipMenu =
+    "\r\n!|*|S0101|B0000HR0U|c0F|Y01000200|@0G02Vellox test board\r\n"
+    "!|1B00000202RM0200000F080700000407000000\r\n"
+    "!|1U141K5K282500<>Messages<>M^M\r\n"
+    "!|1U142O5K3C1Y00<>Files<>F^M\r\n"
+    "!|1U146A5K7I1Z20<>Goodbye<>G^M\r\n";
+constexpr std::string_view kAnsiMenu =
+    "\x1b[2J\x1b[1;36mVellox test board\x1b[0m\r\n[M]essages [F]iles [G]oodbye\r\n";
+
+std::string screenFor(char choice, bool rip) {
+    switch (choice) {
+        case 'M':
+            return rip ? "!|*|c0E|@0G02Messages: none\r\n" : "Messages: none\r\n";
+        case 'F':
+            return rip ? "!|*|c0A|@0G02Files: none\r\n" : "Files: none\r\n";
+        default:
+            return "?\r\n";
+    }
+}
+
+// Asks for the RIPscrip version and waits up to 3 s for a reply naming one.
+bool detectRip() {
+    writeAll("\x1b[!");
+    const std::regex version("RIPSCRIP[0-9]{6}");
+    std::string reply;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end && reply.size() < 256) {
+        const auto got = readSome(100);
+        if (!got) std::exit(0);
+        reply += *got;
+        if (std::regex_search(reply, version)) return true;
+    }
+    return false;
+}
+
+void runMenu() {
+    const bool rip = detectRip();
+    writeAll(rip ? kRipMenu : kAnsiMenu);
+    std::string line;
+    while (const auto got = readSome(-1)) {
+        for (const char c : *got) {
+            if (c != '\r' && c != '\n') {
+                line += c;
+                continue;
+            }
+            if (line.empty()) continue;
+            if (line == "G") {
+                writeAll("Goodbye\r\n");
+                return;
+            }
+            writeAll(screenFor(line.size() == 1 ? line[0] : '?', rip));
+            line.clear();
+        }
+    }
+}
+
+void runBytes() {
+    writeAll("READY");
+    std::string seen;
+    while (const auto got = readSome(-1)) {
+        seen += *got;
+        if (seen.find("SEND") == std::string::npos) continue;
+        std::string all;
+        for (int round = 0; round < 4; ++round) {
+            for (int value = 0; value < 256; ++value)
+                all += static_cast<char>(value);
+        }
+        writeAll(all + "DONE");
+        break;
+    }
+    while (readSome(-1)) {
+    }
+}
+
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    }
+    return bytes;
+}
+
+void repeat(std::string_view unit, long count) {
+    std::string block;
+    for (int i = 0; i < 1024; ++i)
+        block += unit;
+    for (long done = 0; done < count; done += 1024)
+        writeAll(block);
+}
+
+void writeTerminal() {
+    winsize size{};
+    ::ioctl(STDIN_FILENO, TIOCGWINSZ, &size);
+    const char* type = std::getenv("TERM");
+    writeAll("TERM=" + std::string(type != nullptr ? type : "") +
+             " SIZE=" + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) + "|");
+}
+
+// Waits, reading nothing, until the caller has gone.
+void awaitHangUp() {
+    pollfd entry{STDIN_FILENO, POLLRDHUP, 0};
+    while (::poll(&entry, 1, -1) >= 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) {
+    }
+}
+
+int run(std::vector<std::string_view> args) {
+    if (args.size() >= 2 && args[0] == "--log") {
+        logFd = ::open(std::string(args[1]).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    makeRaw();
+    // A board whose server forgot it does not outlive the tests for long.
+    ::alarm(120);
+    const std::string_view mode = args.empty() ? "" : args[0];
+    const long count =
+        args.size() >= 2 ? std::strtol(std::string(args[1]).c_str(), nullptr, 10) : 0;
+    if (mode.empty()) {
+        runMenu();
+    } else if (mode == "--bytes") {
+        runBytes();
+    } else if (mode == "--terminal") {
+        writeTerminal();
+        while (readSome(-1)) {
+        }
+    } else if (mode == "--send-hex" && args.size() >= 2) {
+        writeAll(fromHex(args[1]));
+        while (readSome(-1)) {
+        }
+    } else if (mode == "--say" && args.size() >= 2) {
+        writeAll(args[1]);
+    } else if (mode == "--storm") {
+        repeat("\xff\xfb\xc8", count);
+        writeAll("END");
+        awaitHangUp();
+    } else if (mode == "--endless-sb") {
+        writeAll("\xff\xfa\xc8");
+        repeat("x", count);
+        writeAll("END");
+        while (readSome(-1)) {
+        }
+    } else {
+        std::fputs(
+            "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
+            "--storm N|"
+            "--endless-sb N]\n",
+            stderr);
+        return 2;
+    }
+    // Output written before the end must reach the caller before the hang-up.
+    ::tcdrain(STDOUT_FILENO);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run({argv + 1, argv + argc});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vellox-test-board: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,140 @@
+// Real servers for the call tests, each on a free port of 127.0.0.1 and
+// serving the test board (tests/board): socat for raw TCP, Debian's
+// inetutils-telnetd behind socat, and openssh-server with a throw-away host
+// key, user key and a forced command. Each test starts the servers it needs
+// in its own scratch directory; they end with the object. Port numbers are
+// drawn at random from a high range and drawn again when taken, so tests
+// run in parallel.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/line.h"
+#include "platform/net/ssh_line.h"
+
+namespace vellox::test {
+
+// A scratch directory for one test, removed with the object; readable by
+// every user, since sshd runs the board as the password test's user.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A program started in a process group of its own, its output in a file;
+// the whole group is ended with the object.
+class ServerProcess {
+  public:
+    ServerProcess(const std::vector<std::string>& argv, const std::filesystem::path& output);
+    ~ServerProcess();
+    ServerProcess(ServerProcess&& other) noexcept;
+    ServerProcess& operator=(ServerProcess&&) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    bool running();
+    // Waits until `text` shows in the program's output; false when the
+    // program ended first or 10 s passed.
+    bool awaitOutput(const std::string& text);
+
+  private:
+    pid_t pid_ = -1;
+    std::filesystem::path output_;
+};
+
+// A server listening on 127.0.0.1:port.
+struct Server {
+    std::uint16_t port = 0;
+    ServerProcess process;
+};
+
+// A shell script in `dir` that runs the test board with `args`, logging to
+// dir/board.log (created writable by all).
+std::filesystem::path writeBoardScript(const ScratchDir& dir, const std::string& args);
+
+// socat on a free port running `program` for each connection, on pipes.
+Server startSocat(const ScratchDir& dir, const std::filesystem::path& program);
+// socat on a free port passing each connection on to 127.0.0.1:target.
+Server startForwarder(const ScratchDir& dir, std::uint16_t target);
+// telnetd (run by socat) running `program` in place of login.
+Server startTelnetd(const ScratchDir& dir, const std::filesystem::path& program);
+
+// sshd on a free port whose forced command is `program`; root logs in with
+// the user key, `passwordUser` (when given) with its password.
+struct SshServer {
+    Server server;
+    std::filesystem::path userKey;       // private key whose public half root accepts
+    std::string hostKeyLine;             // "ssh-ed25519 AAAA..." of the server
+    std::string knownHostsLine() const;  // the line known_hosts holds for it
+};
+SshServer startSshd(const ScratchDir& dir, const std::filesystem::path& program,
+                    const std::string& passwordUser = "");
+
+// ssh-agent on a socket of the scratch directory, holding `key`.
+struct SshAgent {
+    std::filesystem::path socket;
+    ServerProcess process;
+};
+SshAgent startSshAgent(const ScratchDir& dir, const std::filesystem::path& key);
+
+// A user with a random password for the password test, removed with the
+// object (needs root).
+class TemporaryUser {
+  public:
+    TemporaryUser();
+    ~TemporaryUser();
+    TemporaryUser(const TemporaryUser&) = delete;
+    TemporaryUser& operator=(const TemporaryUser&) = delete;
+    const std::string& name() const { return name_; }
+    const std::string& password() const { return password_; }
+
+  private:
+    std::string name_;
+    std::string password_;
+};
+
+// A new ed25519 key pair in dir/NAME and dir/NAME.pub, the private key
+// encrypted with `passphrase` when one is given; returns the public line.
+std::string makeKey(const ScratchDir& dir, const std::string& name,
+                    const std::string& passphrase = "");
+
+// What arrived on `line` until `until` was seen, the line ended (its message
+// in `ended`) or `limit` passed.
+struct Received {
+    std::string bytes;
+    std::optional<std::string> ended;
+};
+Received receiveUntil(Line& line, const std::string& until,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Sends everything, waiting for the socket as needed.
+void sendAll(Line& line, const std::string& bytes);
+
+// Answers the ssh prompts from a script and remembers what was asked.
+class ScriptedPrompter : public net::CallPrompter {
+  public:
+    std::vector<std::string> answers;  // given in turn; nothing once used up
+    bool trustKeys = false;
+    std::vector<std::string> questions;
+    std::vector<std::string> keysAsked;
+
+    std::optional<std::string> answer(const std::string& question, bool echo) override;
+    bool trustNewHostKey(const std::string& host, const std::string& fingerprint) override;
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+}  // namespace vellox::test
