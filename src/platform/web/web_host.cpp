@@ -247,9 +247,13 @@ int WebHost::readKey(const bgi::Graphics& screen) {
     return dos::kEscape;  // only reached once the run was stopped
 }
 
+// A wait for the user holds the line, as a sound does: the bytes after it
+// keep their pace instead of catching up.
 void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    const std::int64_t start = nowMicros();
     runUntil(screen, kForever,
              [this, &stop] { return stopRequested_ || !keys_.empty() || (stop && stop()); });
+    line_.hold(nowMicros() - start);
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -299,8 +303,9 @@ void WebHost::speakerOff() {
 // and taking input.
 void WebHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     if (stopRequested_ || milliseconds <= 0) return;
-    const double end = nowMs() + milliseconds;
-    runUntil(screen, end, [this] { return stopRequested_; });
+    const std::int64_t start = nowMicros();
+    runUntil(screen, nowMs() + milliseconds, [this] { return stopRequested_; });
+    line_.hold(nowMicros() - start);
 }
 
 }  // namespace vellox
