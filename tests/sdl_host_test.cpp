@@ -17,6 +17,7 @@
 
 #include "bgi_helpers.h"
 #include "platform/bgi/graphics.h"
+#include "platform/pc_keyboard.h"
 #include "platform/sdl/speaker_wave.h"
 
 namespace vellox {
@@ -405,7 +406,7 @@ TEST_F(SdlHostWindow, KeysAndTextArriveInOrder) {
     std::vector<int> bytes;
     while (host_.keyWaiting())
         bytes.push_back(host_.readKey(screen_));
-    EXPECT_EQ(bytes, (std::vector<int>{0, 72, 'h', 0x82, 13}));
+    EXPECT_EQ(bytes, (std::vector<int>{0, pc::kScanUp, 'h', 0x82, 13}));
 }
 
 TEST_F(SdlHostWindow, TheKeyboardBufferDropsWhatDoesNotFit) {
