@@ -1077,6 +1077,31 @@ TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
     EXPECT_EQ(viewerEnds(viewer).status, 0);
 }
 
+// Esc while the file comes over the line ends the program at once, as it
+// does at the file's wait, rather than once the file has played (two minutes
+// at 2400 baud, longer than viewerEnds waits).
+TEST_F(ViewerOnX, AtABaudRateEscEndsTheProgramAtOnce) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    std::string scene = "!|S0101|B0000HR9P\r\n";
+    for (int i = 0; i < 3200; ++i)
+        scene += "!|S0101\r\n";
+    writeFile("LINE.RIP", scene);
+    writeFile("NEXT.RIP", kLetterScene);
+    const Started viewer = startViewer({"--baud", "2400", "LINE.RIP", "NEXT.RIP"});
+    const std::string window = windowTitled("Vellox");
+    ASSERT_FALSE(window.empty()) << "no window";
+    bool blue = false;
+    for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
+        blue = windowPixel(server_->display(), window, 320, 240) == 0x0000AAu;
+        if (!blue) ::usleep(10 * 1000);
+    }
+    EXPECT_TRUE(blue) << "the first line was not drawn";
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
 // Closing the window ends the program like Esc, with the files after it
 // not shown.
 TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {

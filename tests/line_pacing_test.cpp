@@ -1,6 +1,7 @@
 // The line a scene played at a baud rate comes over, as the desktop and the
 // web host pace it: when the scene waits for a byte, the keys that let the
-// rest of the file come at once, and the time the scene's own waits take.
+// rest of the file come at once or end the run, and the time the scene's own
+// waits take.
 #include "platform/line_pacing.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,23 @@ class PacedHost {
   public:
     void typeAt(std::int64_t us, pc::KeyBytes key) { typed_[us].push_back(key); }
 
-    void sendByte(std::int64_t travelMicros) {
-        line.awaitByte(nowUs, travelMicros, keys,
-                       [this](std::int64_t deadlineUs, const std::function<bool()>& done) {
-                           waits.push_back(deadlineUs - kStartUs);
-                           while (!done() && nowUs < deadlineUs) {
-                               nowUs = std::min(nowUs + 1'000, deadlineUs);
-                               deliverTyped();
-                           }
-                       });
+    LinePacing::Outcome sendByte(std::int64_t travelMicros) {
+        return line.awaitByte(nowUs, travelMicros, keys,
+                              [this](std::int64_t deadlineUs, const std::function<bool()>& done) {
+                                  waits.push_back(deadlineUs - kStartUs);
+                                  while (!done() && nowUs < deadlineUs) {
+                                      nowUs = std::min(nowUs + 1'000, deadlineUs);
+                                      deliverTyped();
+                                  }
+                              });
+    }
+    // Sends up to `count` bytes, as a host does until Esc ends its run;
+    // tells whether Esc did.
+    bool sendBytes(int count, std::int64_t travelMicros) {
+        for (int i = 0; i < count; ++i) {
+            if (sendByte(travelMicros) == LinePacing::Outcome::EscTyped) return true;
+        }
+        return false;
     }
     // Time passes without the line, as in a wait for the user.
     void pass(std::int64_t micros) {
@@ -68,27 +77,26 @@ std::vector<int> drain(KeyBuffer& keys) {
 // they have run that far ahead of the clock.
 TEST(LinePacing, EachByteIsWaitedForOnceTheLineRunsAheadOfTheClock) {
     PacedHost slow;
-    for (int i = 0; i < 3; ++i)
-        slow.sendByte(10'000);
+    EXPECT_FALSE(slow.sendBytes(3, 10'000));
     EXPECT_EQ(slow.waits, (std::vector<std::int64_t>{10'000, 20'000, 30'000}));
 
     PacedHost fast;
-    for (int i = 0; i < 10; ++i)
-        fast.sendByte(500);
+    EXPECT_FALSE(fast.sendBytes(10, 500));
     EXPECT_EQ(fast.waits, (std::vector<std::int64_t>{2'500, 5'000}));
 }
 
 // The first Space or Enter, typed before or while a byte is waited for, is
-// used up and lets the rest of the file come at once; the keys around it
-// stay, and an extended key's scan code is no key of its own. The next file
-// is paced again.
-TEST(LinePacing, SpaceOrEnterBringsTheRestOfTheFileAtOnce) {
+// used up and lets the rest of the file come at once; Esc is taken and ends
+// the run. The keys around them stay, and an extended key's scan code is no
+// key of its own. The next file is paced again.
+TEST(LinePacing, SpaceOrEnterBringsTheRestOfTheFileAtOnceAndEscEndsTheRun) {
     struct Case {
         const char* what;
         std::vector<pc::KeyBytes> typed;
         std::int64_t typedAtUs;
         std::vector<std::int64_t> waits;
         std::vector<int> keysLeft;
+        bool escEnds = false;
     };
     const std::uint8_t kScanOfSpace = 57;
     const Case cases[] = {
@@ -103,6 +111,14 @@ TEST(LinePacing, SpaceOrEnterBringsTheRestOfTheFileAtOnce) {
          0,
          {10'000, 20'000, 30'000, 40'000},
          {0, ' ', 0, dos::kCarriageReturn, 0, kScanOfSpace}},
+        {"Esc during the second wait",
+         {pc::oneByte('a'), pc::oneByte(dos::kEscape)},
+         15'000,
+         {10'000, 20'000},
+         {'a'},
+         true},
+        {"Esc after Space", {pc::oneByte(' '), pc::oneByte(dos::kEscape)}, 0, {}, {dos::kEscape}},
+        {"Esc before Space", {pc::oneByte(dos::kEscape), pc::oneByte(' ')}, 0, {}, {' '}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,15 +126,14 @@ TEST(LinePacing, SpaceOrEnterBringsTheRestOfTheFileAtOnce) {
         for (const pc::KeyBytes& key : c.typed)
             host.typeAt(c.typedAtUs, key);
         host.pass(0);
-        for (int i = 0; i < 4; ++i)
-            host.sendByte(10'000);
+        EXPECT_EQ(host.sendBytes(4, 10'000), c.escEnds);
         EXPECT_EQ(host.waits, c.waits);
         EXPECT_EQ(drain(host.keys), c.keysLeft);
 
         host.line.newFile();
         host.waits.clear();
         const std::int64_t nextFileUs = host.nowUs - kStartUs;
-        host.sendByte(10'000);
+        EXPECT_FALSE(host.sendBytes(1, 10'000));
         EXPECT_EQ(host.waits, (std::vector<std::int64_t>{nextFileUs + 10'000}))
             << "the next file waits for its first byte";
     }
@@ -128,10 +143,10 @@ TEST(LinePacing, SpaceOrEnterBringsTheRestOfTheFileAtOnce) {
 // line on with it: the bytes after it keep their pace rather than catch up.
 TEST(LinePacing, AWaitOfTheSceneHoldsTheLine) {
     PacedHost host;
-    host.sendByte(10'000);
+    EXPECT_FALSE(host.sendBytes(1, 10'000));
     host.pass(1'000'000);
     host.line.hold(1'000'000);
-    host.sendByte(10'000);
+    EXPECT_FALSE(host.sendBytes(1, 10'000));
     EXPECT_EQ(host.waits, (std::vector<std::int64_t>{10'000, 1'020'000}));
 }
 

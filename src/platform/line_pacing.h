@@ -21,12 +21,15 @@ class LinePacing {
     // for in stretches rather than byte by byte.
     static constexpr std::int64_t kSlackUs = 2'000;
 
+    enum class Outcome { Arrived, EscTyped };
     // Holds the scene until its next byte, `travelMicros` after the one
     // before it (the first after `nowUs`), has come. The first Space or Enter
     // typed before then is used up and lets the rest of the file come at
-    // once.
-    void awaitByte(std::int64_t nowUs, std::int64_t travelMicros, KeyBuffer& keys,
-                   const Wait& wait);
+    // once. Esc typed before then is taken too and ends the wait: the host
+    // ends the run at once, as Esc does at the file's wait, rather than
+    // after the whole file has played.
+    [[nodiscard]] Outcome awaitByte(std::int64_t nowUs, std::int64_t travelMicros, KeyBuffer& keys,
+                                    const Wait& wait);
     // The scene spent `heldUs` waiting for the user or for its sounds: the
     // line goes on after it where it stopped instead of catching up.
     void hold(std::int64_t heldUs) {
@@ -39,7 +42,8 @@ class LinePacing {
     }
 
   private:
-    bool takeSkipKey(KeyBuffer& keys);
+    enum class LineKey { None, RestAtOnce, Esc };
+    LineKey takeLineKey(KeyBuffer& keys);
 
     bool started_ = false;
     std::int64_t dueUs_ = 0;  // when the byte on its way arrives

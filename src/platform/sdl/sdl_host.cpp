@@ -243,12 +243,13 @@ void SdlHost::pumpEvents(const bgi::Graphics& screen) {
 
 void SdlHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
     if (quitRequested_) return;
-    line_.awaitByte(monotonicMicros(), travelMicros, keys_,
-                    [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
-                        frameOwed_ = true;  // the scene has drawn what came before this byte
-                        runUntil(screen, deadlineUs,
-                                 [this, &done] { return quitRequested_ || done(); });
-                    });
+    const auto wait = [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
+        frameOwed_ = true;  // the scene has drawn what came before this byte
+        runUntil(screen, deadlineUs, [this, &done] { return quitRequested_ || done(); });
+    };
+    if (line_.awaitByte(monotonicMicros(), travelMicros, keys_, wait) ==
+        LinePacing::Outcome::EscTyped)
+        requestQuit();
 }
 
 void SdlHost::sceneFinished(const bgi::Graphics&, std::string_view) {
@@ -480,10 +481,10 @@ void SdlHost::handleTextInput(const char* utf8) {
     }
 }
 
-// Closing the window is Esc at once, and stays Esc: keys typed ahead are
-// dropped and every later read gets Esc, so neither they nor a scene that
-// waits for keys can keep a closed window's program going. Sounds stop and
-// the rest of the scene runs without waiting for them.
+// Closing the window, or Esc while a file comes over the line, is Esc at
+// once, and stays Esc: keys typed ahead are dropped and every later read gets Esc, so neither they
+// nor a scene that waits for keys can keep a closed window's program going. Sounds stop and the
+// rest of the scene runs without waiting for them.
 void SdlHost::requestQuit() {
     quitRequested_ = true;
     keys_.clear();

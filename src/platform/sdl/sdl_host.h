@@ -66,7 +66,8 @@ class SdlHost : public Host {
     void closeDisplay() override;
     void pumpEvents(const bgi::Graphics& screen) override;
     // Holds the scene until its next byte has come over the line; Space or
-    // Enter typed meanwhile lets the rest of the file come at once.
+    // Enter typed meanwhile lets the rest of the file come at once, Esc ends
+    // the program at once.
     void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     // Shows the status line at once; then the window's title names the file.

@@ -120,11 +120,13 @@ void WebHost::pumpEvents(const bgi::Graphics& screen) {
 }
 
 void WebHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    if (stopRequested_) return;
     presentIfChanged(screen);
     velloxPageSceneShown(utf8FromCp437(scenePath).c_str());
 }
 
 void WebHost::presentIfChanged(const bgi::Graphics& screen) {
+    if (stopRequested_) return;
     const auto pixels = screen.pixels();
     const bgi::Palette palette = screen.getpalette();
     if (shownPixels_.size() == pixels.size() &&
@@ -220,11 +222,12 @@ void WebHost::runUntil(const bgi::Graphics& screen, double deadlineMs,
 // until it is due, the page getting its turns meanwhile.
 void WebHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
     if (stopRequested_) return;
-    line_.awaitByte(nowMicros(), travelMicros, keys_,
-                    [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
-                        runUntil(screen, static_cast<double>(deadlineUs) / 1000.0,
-                                 [this, &done] { return stopRequested_ || done(); });
-                    });
+    const auto wait = [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
+        runUntil(screen, static_cast<double>(deadlineUs) / 1000.0,
+                 [this, &done] { return stopRequested_ || done(); });
+    };
+    if (line_.awaitByte(nowMicros(), travelMicros, keys_, wait) == LinePacing::Outcome::EscTyped)
+        requestStop();
 }
 
 void WebHost::sceneFinished(const bgi::Graphics&, std::string_view) {

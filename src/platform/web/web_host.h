@@ -54,7 +54,9 @@ class WebHost : public Host {
 
     // Ends the run that is going on as closing the desktop viewer's window
     // does: every key read from now on is Esc, waits and pauses end at once,
-    // and the scene being drawn runs to its end without waiting.
+    // and the scene being drawn runs to its end without waiting and unseen,
+    // the page keeping the screen it showed. Esc typed while a file comes
+    // over the line stops the run so.
     void requestStop();
     // Ready for a new run after a stopped one.
     void clearStop() { stopRequested_ = false; }
