@@ -5,9 +5,11 @@
 namespace vellox {
 
 bool MouseDriverState::leftButton(bool pressed, const ScreenPoint& point) {
+    const bool counts = pressed ? point.inside : leftPressOnScreen_;
+    leftPressOnScreen_ = pressed && point.inside;
+    if (!counts) return false;
     if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
         return false;
-    if (pressed && !point.inside) return false;
     MouseHandler handler = handler_;  // the handler may swap itself out
     handler(MouseEvent{buttons_, clampX(point.x), clampY(point.y)});
     return true;

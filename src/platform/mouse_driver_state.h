@@ -73,9 +73,11 @@ class MouseDriverState {
     // reports the state of all of them.
     void setButton(int bit, bool down) { buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit); }
     // The left button went down or up at `point`. The handler hears of it
-    // when its mask asks for the event; a press counts only on the screen, a
-    // release anywhere, clamped to it, so that every press gets its release.
-    // Returns whether the handler was called.
+    // when its mask asks for the event. A press counts only on the screen; a
+    // release only after a press that counted, but then wherever it is,
+    // clamped to the screen: the program sees each press with its release,
+    // and no release of a click made elsewhere (a control beside the screen,
+    // the bars around the picture). Returns whether the handler was called.
     bool leftButton(bool pressed, const ScreenPoint& point);
 
   private:
@@ -83,7 +85,8 @@ class MouseDriverState {
     PointerRange range_;
     MouseHandler handler_;
     int handlerMask_ = 0;
-    int buttons_ = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int buttons_ = 0;                 // bit 0 left, bit 1 right, bit 2 middle
+    bool leftPressOnScreen_ = false;  // its release is the program's
 };
 
 }  // namespace vellox

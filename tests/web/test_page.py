@@ -120,6 +120,9 @@ for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-si
                  "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
     options.add_argument(argument)
 options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+# The Save button's downloads land in the work directory.
+options.add_experimental_option("prefs", {"download.default_directory": WORKDIR,
+                                          "download.prompt_for_download": False})
 driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 driver.set_script_timeout(30)
 
@@ -189,6 +192,14 @@ def click_at(x, y):
     actions = ActionBuilder(driver)
     actions.pointer_action.move_to_location(x, y).click()
     actions.perform()
+
+
+def click_screen(x, y):
+    """Clicks screen pixel (x, y) wherever the page shows the screen."""
+    left, top, width, height = driver.execute_script(
+        """const r = document.getElementById('screen').getBoundingClientRect();
+           return [r.left, r.top, r.width, r.height];""")
+    click_at(round(left + (x + 0.5) * width / WIDTH), round(top + (y + 0.5) * height / HEIGHT))
 
 
 def press(key):
@@ -322,6 +333,23 @@ try:
     wait_for(lambda s: s["scenesShown"] >= 1, "DRAWING.RIP to be drawn")
     reference = open(render("DRAWING-save", ["DRAWING.RIP"]), "rb").read()
     check(saved_png() == reference, "the saved PNG is byte for byte the renderer's")
+
+    # On the full page, a click outside the screen after a click on a scene
+    # button (the Save button, the page's margin) is no release for the
+    # scene: the screen and the saved picture stay the renderer's.
+    open_page("src=examples/BUTTONS.RIP")
+    wait_for(lambda s: s["scenesShown"] >= 1, "BUTTONS.RIP to be drawn on the full page")
+    click_screen(*BUTTON_POINT)
+    settled_pixels()
+    driver.find_element("id", "save").click()
+    click_at(5, 5)
+    clicked = render("BUTTONS-outside", ["BUTTONS.RIP"], "--click", "%d,%d" % BUTTON_POINT)
+    count, first = differences(clicked, settled_pixels())
+    check(count == 0, "clicks outside the screen after a button's click leave the screen as the "
+          "renderer draws the click" + (f" ({count} pixels differ, the first at {first})"
+                                        if count else ""))
+    check(saved_png() == open(clicked, "rb").read(),
+          "after clicks outside the screen the saved PNG is byte for byte the renderer's")
 
     # A huge scene leaves the page its turns while it draws; a file too
     # large to open is refused.
