@@ -482,9 +482,10 @@ void SdlHost::handleTextInput(const char* utf8) {
 }
 
 // Closing the window, or Esc while a file comes over the line, is Esc at
-// once, and stays Esc: keys typed ahead are dropped and every later read gets Esc, so neither they
-// nor a scene that waits for keys can keep a closed window's program going. Sounds stop and the
-// rest of the scene runs without waiting for them.
+// once, and stays Esc: keys typed ahead are dropped and every later read
+// gets Esc, so neither they nor a scene that waits for keys can keep the
+// program going. Sounds stop and the rest of the scene runs without waiting
+// for them, in a hidden window.
 void SdlHost::requestQuit() {
     quitRequested_ = true;
     keys_.clear();
