@@ -754,6 +754,35 @@ class ViewerOnX : public AppsTest {
         ADD_FAILURE() << "the viewer did not end";
         return collect(viewer, -1);
     }
+    // LINE.RIP played at 2400 baud, and `after` behind it: the file's first
+    // line paints the screen blue, two minutes of lines that change nothing
+    // follow, and its last line paints it red. The window is returned once
+    // it shows the blue.
+    struct Playing {
+        Started viewer;
+        std::string window;
+    };
+    Playing playAtBaud(const std::vector<std::string>& after = {}) {
+        std::string scene = "!|S0101|B0000HR9P\r\n";
+        for (int i = 0; i < 3200; ++i)
+            scene += "!|S0101\r\n";
+        scene += "!|S0104|B0000HR9P\r\n";
+        writeFile("LINE.RIP", scene);
+        std::vector<std::string> args = {"--baud", "2400", "LINE.RIP"};
+        args.insert(args.end(), after.begin(), after.end());
+        Playing playing{startViewer(args), windowTitled("Vellox")};
+        if (playing.window.empty()) {
+            ADD_FAILURE() << "no window";
+            return playing;
+        }
+        bool blue = false;
+        for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
+            blue = windowPixel(server_->display(), playing.window, 320, 240) == 0x0000AAu;
+            if (!blue) ::usleep(10 * 1000);
+        }
+        EXPECT_TRUE(blue) << "the first line was not drawn";
+        return playing;
+    }
     void press(const std::string& window, const std::string& key) {
         EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", key}).status, 0) << key;
     }
@@ -1045,26 +1074,14 @@ TEST_F(ViewerOnX, TheSceneIsShownWhileItIsDrawn) {
 
 // With --baud the scene is drawn as its bytes arrive: part-way through, the
 // window shows the blue screen of its first line and not yet the red one at
-// its end, which is a minute away at 2400 baud. Space lets the rest come at
-// once, and is used up by that: the file's wait still waits for a key.
+// its end. Space lets the rest come at once, and is used up by that: the
+// file's wait still waits for a key.
 TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
 #ifndef VELLOX_HAVE_X11
     GTEST_SKIP() << "reading the window back needs Xlib";
 #endif
-    std::string scene = "!|S0101|B0000HR9P\r\n";
-    for (int i = 0; i < 1600; ++i)
-        scene += "!|S0101\r\n";  // changes nothing on the screen
-    scene += "!|S0104|B0000HR9P\r\n";
-    writeFile("LINE.RIP", scene);
-    const Started viewer = startViewer({"--baud", "2400", "LINE.RIP"});
-    const std::string window = windowTitled("Vellox");
-    ASSERT_FALSE(window.empty()) << "no window";
-    bool blue = false;
-    for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
-        blue = windowPixel(server_->display(), window, 320, 240) == 0x0000AAu;
-        if (!blue) ::usleep(10 * 1000);
-    }
-    EXPECT_TRUE(blue) << "the first line was not drawn";
+    const auto [viewer, window] = playAtBaud();
+    ASSERT_FALSE(window.empty());
     ::usleep(1000 * 1000);
     EXPECT_EQ(windowPixel(server_->display(), window, 320, 240), 0x0000AAu) << "drawn too soon";
     EXPECT_EQ(xdotool({"getwindowname", window}).out, "Vellox\n") << "finished too soon";
@@ -1074,6 +1091,20 @@ TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
     ::usleep(500 * 1000);
     int status = 0;
     EXPECT_EQ(::waitpid(viewer.pid, &status, WNOHANG), 0) << "the Space reached the wait";
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// Esc while the file comes over the line ends the program at once, as it
+// does at the file's wait, rather than once the file has played (longer
+// than viewerEnds waits).
+TEST_F(ViewerOnX, AtABaudRateEscEndsTheProgramAtOnce) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    writeFile("NEXT.RIP", kLetterScene);
+    const auto [viewer, window] = playAtBaud({"NEXT.RIP"});
+    ASSERT_FALSE(window.empty());
     press(window, "Escape");
     EXPECT_EQ(viewerEnds(viewer).status, 0);
 }

@@ -8,6 +8,7 @@
 #include "interact/host_text.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/headless/headless_host.h"
+#include "platform/pc_keyboard.h"
 #include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
@@ -453,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"EscOnTheFirstEnds", {dos::kEscape}, {}, true, 1, 1},
         WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', dos::kEscape}, {}, true, 3, 3},
         // An arrow key: 0 ends one wait, its scan code the next.
-        WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, dos::kEscape}, {}, true, 3, 3},
+        WaitCase{"ExtendedKeyEndsTwoWaits", {0, pc::kScanUp, dos::kEscape}, {}, true, 3, 3},
         WaitCase{"ClickOnTheBottomLineGoesOn", {dos::kEscape}, {{5, 349}}, true, 2, 1},
         WaitCase{"ClickAboveTheStatusLineDoesNothing", {dos::kEscape}, {{5, 341}}, true, 1, 1},
         WaitCase{"NoMouseNoClicks", {dos::kEscape}, {{5, 345}}, false, 1, 1}),

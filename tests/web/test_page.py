@@ -120,6 +120,9 @@ for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-si
                  "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
     options.add_argument(argument)
 options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+# The Save button's downloads land in the work directory.
+options.add_experimental_option("prefs", {"download.default_directory": WORKDIR,
+                                          "download.prompt_for_download": False})
 driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 driver.set_script_timeout(30)
 
@@ -191,8 +194,38 @@ def click_at(x, y):
     actions.perform()
 
 
+def click_screen(x, y):
+    """Clicks screen pixel (x, y) wherever the page shows the screen."""
+    left, top, width, height = driver.execute_script(
+        """const r = document.getElementById('screen').getBoundingClientRect();
+           return [r.left, r.top, r.width, r.height];""")
+    click_at(round(left + (x + 0.5) * width / WIDTH), round(top + (y + 0.5) * height / HEIGHT))
+
+
 def press(key):
     ActionChains(driver).send_keys(key).perform()
+
+
+def saved_png():
+    """The picture the page saves of its screen, or None."""
+    saved = driver.execute_script(
+        """if (!Module._vellox_save_png()) return null;
+           const b = Module.FS.readFile('/tmp/vellox-screen.png');
+           let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s);""")
+    return None if saved is None else base64.b64decode(saved)
+
+
+def part_drawn(final):
+    """Waits until the screen shows a scene arriving over the line: something
+    drawn, not yet all of it, the file not finished."""
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        rgba = canvas_pixels()
+        drawn = any(rgba[i] or rgba[i + 1] or rgba[i + 2] for i in range(0, len(rgba), 4 * 37))
+        if drawn and page_state()["scenesShown"] == 0 and differences(final, rgba)[0] > 0:
+            return rgba
+        time.sleep(0.1)
+    return None
 
 
 def query_for(name):
@@ -261,19 +294,21 @@ try:
     # screen shows it part-drawn, and Space brings the rest at once.
     open_page("bare=1&baud=300&src=examples/SHAPES.RIP")
     final = render("SHAPES-baud", ["SHAPES.RIP"])
-    part_drawn = False
-    deadline = time.time() + 20
-    while not part_drawn and time.time() < deadline:
-        rgba = canvas_pixels()
-        drawn = any(rgba[i] or rgba[i + 1] or rgba[i + 2] for i in range(0, len(rgba), 4 * 37))
-        part_drawn = (drawn and page_state()["scenesShown"] == 0 and
-                      differences(final, rgba)[0] > 0)
-        time.sleep(0.1)
-    check(part_drawn, "at 300 baud the screen shows the scene part-drawn")
+    check(part_drawn(final) is not None, "at 300 baud the screen shows the scene part-drawn")
     press(" ")
     wait_for(lambda s: s["scenesShown"] >= 1, "Space to finish the file at once")
     count, _ = differences(final, canvas_pixels())
     check(count == 0, "Space finishes the file: the screen is the renderer's picture")
+
+    # Esc while the file arrives ends the run at once (the file would take
+    # longer than the wait), the screen left as it was.
+    open_page("bare=1&baud=300&src=examples/SHAPES.RIP&src=examples/COLORS.ANS")
+    part_drawn(final)
+    press(Keys.ESCAPE)
+    state = wait_for(lambda s: not s["running"], "Esc to end the run while the file arrives")
+    count, _ = differences(final, canvas_pixels())
+    check(state["scenesShown"] == 0 and count > 0,
+          "Esc while the file arrives ends the run at once, the screen left part-drawn")
 
     # Files opened with the file picker run through the file loop in order.
     open_page("")
@@ -296,13 +331,25 @@ try:
     # The saved picture is the renderer's, byte for byte.
     open_page(query_for("DRAWING.RIP"))
     wait_for(lambda s: s["scenesShown"] >= 1, "DRAWING.RIP to be drawn")
-    saved = driver.execute_script(
-        """if (!Module._vellox_save_png()) return null;
-           const b = Module.FS.readFile('/tmp/vellox-screen.png');
-           let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s);""")
     reference = open(render("DRAWING-save", ["DRAWING.RIP"]), "rb").read()
-    check(saved is not None and base64.b64decode(saved) == reference,
-          "the saved PNG is byte for byte the renderer's")
+    check(saved_png() == reference, "the saved PNG is byte for byte the renderer's")
+
+    # On the full page, a click outside the screen after a click on a scene
+    # button (the Save button, the page's margin) is no release for the
+    # scene: the screen and the saved picture stay the renderer's.
+    open_page("src=examples/BUTTONS.RIP")
+    wait_for(lambda s: s["scenesShown"] >= 1, "BUTTONS.RIP to be drawn on the full page")
+    click_screen(*BUTTON_POINT)
+    settled_pixels()
+    driver.find_element("id", "save").click()
+    click_at(5, 5)
+    clicked = render("BUTTONS-outside", ["BUTTONS.RIP"], "--click", "%d,%d" % BUTTON_POINT)
+    count, first = differences(clicked, settled_pixels())
+    check(count == 0, "clicks outside the screen after a button's click leave the screen as the "
+          "renderer draws the click" + (f" ({count} pixels differ, the first at {first})"
+                                        if count else ""))
+    check(saved_png() == open(clicked, "rb").read(),
+          "after clicks outside the screen the saved PNG is byte for byte the renderer's")
 
     # A huge scene leaves the page its turns while it draws; a file too
     # large to open is refused.
