@@ -7,8 +7,9 @@
 #   host/   the build-time generators (fonts) built natively; VELLOX_HOST_BUILD
 #           names an existing native build tree to take them from instead
 #   deps/   zlib, libpng and libdeflate built for WebAssembly from Debian's own
-#           source packages, the same versions the native renderer links, so a PNG
-#           saved on the page is byte for byte the renderer's
+#           source packages, the versions the native renderer links when the
+#           archive still has them (else the newest it answers), so a PNG saved
+#           on the page is byte for byte the renderer's
 #   cmake/  the WebAssembly build of the core, the web host and the page
 #   site/   the page
 set -euo pipefail
@@ -72,13 +73,21 @@ EOF
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
+# shellcheck source=scripts/debian-source.sh
+source scripts/debian-source.sh
+
 # The source of the package that the native binary package `binary` came
-# from, in the installed version when the archive still has it.
+# from, in the installed version when the archive still has it (see
+# scripts/debian-source.sh); says which version was used.
 fetch_source() {
-    local source=$1 binary=$2 version
-    version=$(dpkg-query -W -f='${source:Version}' "$binary")
-    (cd "$deps/src" && { apt-get source -q "$source=$version" >/dev/null 2>&1 ||
-        apt-get source -q "$source" >/dev/null; })
+    local source=$1 binary=$2 installed used
+    installed=$(dpkg-query -W -f='${source:Version}' "$binary")
+    used=$(fetch_debian_source "$source" "$installed" "$deps/src")
+    if [[ $used == "$installed" ]]; then
+        echo "build-web: $source $used (the version installed)"
+    else
+        echo "build-web: $source $used (the installed $installed is not in the archive)"
+    fi
 }
 
 build_static() {
@@ -122,9 +131,7 @@ if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a || ! -f $deps/lib/libde
     cp "$deflate_dir/libdeflate.h" "$deps/include/"
     build_static deflate "$deflate_dir/lib" adler32.c crc32.c deflate_compress.c \
         deflate_decompress.c utils.c zlib_compress.c zlib_decompress.c
-    echo "build-web: zlib $(basename "$zlib_dir"), libpng $(basename "$png_dir")," \
-        "libdeflate $(basename "$deflate_dir")" \
-        "built in $(($(date +%s) - started)) s"
+    echo "build-web: zlib, libpng and libdeflate built in $(($(date +%s) - started)) s"
 fi
 
 # ---- the page ------------------------------------------------------------------
