@@ -237,16 +237,21 @@ try:
     # Every example, drawn as the renderer draws it.
     scenes = sorted(f for f in os.listdir(EXAMPLES) if f.upper().endswith((".RIP", ".ANS")))
     load_times = []
+    console_texts = {}
     for name in scenes:
         reference = render(name, [name])
         open_page(query_for(name))
         state = wait_for(lambda s: s["scenesShown"] >= 1, f"{name} to be drawn")
         load_times.append(state["firstSceneMs"])
+        if state["consoleText"]:
+            console_texts[name] = state["consoleText"]
         count, first = differences(reference, canvas_pixels())
         check(count == 0, f"{name}: the canvas equals the renderer's picture"
               + (f" ({count} pixels differ, the first at {first})" if count else ""))
         errors = console_errors()
         check(not errors, f"{name}: no console errors {errors if errors else ''}")
+    check(not console_texts, "no banner or prompt is written while the examples are shown "
+          f"{console_texts if console_texts else ''}")
     print(f"info page load to first scene drawn: median {statistics.median(load_times):.0f} ms, "
           f"slowest {max(load_times):.0f} ms over {len(load_times)} scenes")
 
