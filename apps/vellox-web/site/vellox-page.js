@@ -76,7 +76,9 @@
   }
 
   // Save and Full screen serve a scene; with none shown they are off.
+  let sceneOnScreen = false;
   function setSceneOnScreen(shown) {
+    sceneOnScreen = shown;
     for (const button of buttonsForScenes) if (button) button.disabled = !shown;
     if (shown) state.screenMessage = '';
   }
@@ -226,7 +228,7 @@
     audioAllowed = true;
     // Alt+Enter belongs to the window, as in the desktop viewer.
     if (e.key === 'Enter' && e.altKey) {
-      if (!state.screenMessage) toggleFullscreen();
+      if (sceneOnScreen || document.fullscreenElement) toggleFullscreen();
       e.preventDefault();
       return;
     }
@@ -279,7 +281,7 @@
     return kResourceExtensions.some((extension) => upper.endsWith(extension));
   }
 
-  // Stores a file; says why not when it cannot (and returns the reason).
+  // Stores a file: '' when stored, else why it was not.
   function store(name, bytes) {
     const previous = stored.get(name) || 0;
     if (bytes.length > kMaxFileBytes) {
