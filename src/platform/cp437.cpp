@@ -71,4 +71,18 @@ std::string utf8FromCp437(std::string_view text) {
     return out;
 }
 
+std::string cp437FromUtf8(std::string_view text, char missing) {
+    // A copy ends in a NUL, which stops a sequence cut short at the end.
+    const std::string terminated(text);
+    std::string out;
+    const auto* at = reinterpret_cast<const unsigned char*>(terminated.c_str());
+    const auto* end = at + terminated.size();
+    while (at < end) {
+        const char32_t code = nextCodePoint(at);
+        const std::optional<std::uint8_t> byte = cp437FromUnicode(code);
+        out.push_back(byte ? static_cast<char>(*byte) : missing);
+    }
+    return out;
+}
+
 }  // namespace vellox

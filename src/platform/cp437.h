@@ -19,6 +19,9 @@ char32_t unicodeFromCp437(std::uint8_t byte);
 void appendUtf8(std::string& out, char32_t codePoint);
 // Code page 437 text as UTF-8; control characters become '?'.
 std::string utf8FromCp437(std::string_view text);
+// UTF-8 text (a host's file name) in code page 437; a character the code
+// page lacks, a control character and a malformed byte each become `missing`.
+std::string cp437FromUtf8(std::string_view text, char missing = '?');
 // Decodes one UTF-8 sequence at `text`, advancing it; a malformed byte
 // gives U+FFFD and advances by one.
 char32_t nextCodePoint(const unsigned char*& text);

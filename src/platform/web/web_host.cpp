@@ -30,8 +30,8 @@ EM_JS(void, velloxPageShowPointer, (int shown), { Module.velloxPage.showPointer(
 EM_JS(void, velloxPageTone, (int frequencyHz), { Module.velloxPage.tone(frequencyHz); });
 EM_JS(void, velloxPageConsole, (const char* utf8),
       { Module.velloxPage.consoleText(UTF8ToString(utf8)); });
-EM_JS(void, velloxPageSceneShown, (const char* utf8),
-      { Module.velloxPage.sceneShown(UTF8ToString(utf8)); });
+EM_JS(void, velloxPageSceneShown, (const char* shownUtf8, const char* pathUtf8),
+      { Module.velloxPage.sceneShown(UTF8ToString(shownUtf8), UTF8ToString(pathUtf8)); });
 
 namespace vellox {
 
@@ -122,7 +122,15 @@ void WebHost::pumpEvents(const bgi::Graphics& screen) {
 void WebHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
     if (stopRequested_) return;
     presentIfChanged(screen);
-    velloxPageSceneShown(utf8FromCp437(scenePath).c_str());
+    // The page's files keep the names they were given, in UTF-8; the title
+    // names them as the status line does, in code page 437.
+    const std::string path(scenePath);
+    velloxPageSceneShown(utf8FromCp437(cp437FromUtf8(path)).c_str(), path.c_str());
+}
+
+void WebHost::showMessageScreen(const bgi::Graphics& screen) {
+    presentIfChanged(screen);
+    shownPixels_.clear();
 }
 
 void WebHost::presentIfChanged(const bgi::Graphics& screen) {

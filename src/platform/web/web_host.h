@@ -61,6 +61,10 @@ class WebHost : public Host {
     // Ready for a new run after a stopped one.
     void clearStop() { stopRequested_ = false; }
 
+    // Shows a screen that is no scene (the page's hints and messages): the
+    // page shows it, and nothing is there to save until a scene is shown.
+    void showMessageScreen(const bgi::Graphics& screen);
+
     // The screen last shown on the page, written as the renderer writes its
     // pictures; false when nothing was shown yet or the file cannot be
     // written.
