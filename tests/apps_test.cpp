@@ -23,7 +23,7 @@
 #include <png.h>
 
 #include "platform/image/png_image.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 #ifdef VELLOX_HAVE_X11
 #include <X11/Xlib.h>

@@ -240,7 +240,8 @@ std::string usageText() {
         "  -h, --help        show this text\n"
         "  --                every later argument is a file\n"
         "\n" +
-        inputOptionsUsage() + "\n" + animateOptionsUsage() + "\n" + traceOptionsUsage() +
+        convert::inputOptionsUsage() + "\n" + convert::animateOptionsUsage() + "\n" +
+        convert::traceOptionsUsage() +
         "\n"
         "SAUCE records (title, author, group, date) go into the PNG as text chunks.\n"
         "Each PNG and animation written is named on standard output, in the order of\n"
@@ -276,15 +277,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.request = Request::Help;
             return line;
         }
-        const InputOption input = parseInputOption(args, i, line.options.input, line.error);
-        if (input == InputOption::Wrong) return fail(line.error);
-        if (input == InputOption::Taken) continue;
-        const AnimateOption animate = parseAnimateOption(args, i, line.options.animate, line.error);
-        if (animate == AnimateOption::Wrong) return fail(line.error);
-        if (animate == AnimateOption::Taken) continue;
-        const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
-        if (check == TraceOption::Wrong) return fail(line.error);
-        if (check == TraceOption::Taken) continue;
+        const convert::InputOption input =
+            convert::parseInputOption(args, i, line.options.input, line.error);
+        if (input == convert::InputOption::Wrong) return fail(line.error);
+        if (input == convert::InputOption::Taken) continue;
+        const convert::AnimateOption animate =
+            convert::parseAnimateOption(args, i, line.options.animate, line.error);
+        if (animate == convert::AnimateOption::Wrong) return fail(line.error);
+        if (animate == convert::AnimateOption::Taken) continue;
+        const convert::TraceOption check =
+            convert::parseTraceOption(arg, line.options.check, line.error);
+        if (check == convert::TraceOption::Wrong) return fail(line.error);
+        if (check == convert::TraceOption::Taken) continue;
         std::optional<std::string> value;
         std::string error;
         const OptionEntry* option = matchOption(args, i, value, error);
@@ -296,7 +300,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (line.options.files.empty()) return fail("no scene file given");
     if (line.options.verbose && line.options.quiet)
         return fail("--verbose and --quiet exclude each other");
-    if (std::string problem = checkAnimateOptions(line.options.animate); !problem.empty())
+    if (std::string problem = convert::checkAnimateOptions(line.options.animate); !problem.empty())
         return fail(std::move(problem));
     return line;
 }

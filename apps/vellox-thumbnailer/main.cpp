@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data_home.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 int main(int argc, char** argv) {
     using namespace vellox;

@@ -1,4 +1,4 @@
-#include "input_options.h"
+#include "convert/input_options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
@@ -165,4 +165,4 @@ void writeSoundLogLine(std::ostream& out, const SpeakerEvent& event) {
     out << event.frequencyHz << ' ' << event.milliseconds << '\n';
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

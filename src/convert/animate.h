@@ -18,7 +18,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/image/animation.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 struct AnimateOptions {
     std::optional<std::filesystem::path> output;  // --animate
@@ -89,4 +89,4 @@ class Animation {
     std::ostream* err_ = nullptr;
 };
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

@@ -13,7 +13,7 @@
 
 #include "platform/headless/headless_host.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 struct InputOptions {
     std::vector<ScriptedInput> script;
@@ -46,4 +46,4 @@ void scriptInput(HeadlessHost& host, const InputOptions& input);
 // and the milliseconds.
 void writeSoundLogLine(std::ostream& out, const SpeakerEvent& event);
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "convert/trace.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
@@ -439,4 +439,4 @@ void SceneChecker::endTextWindowLine() {
     writeTextLine(line);
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

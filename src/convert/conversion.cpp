@@ -1,6 +1,5 @@
-// run(): which inputs the arguments name, where their pictures go, and the
-// rendering of each, on its own and several at once, or all through one file
-// loop.
+#include "convert/conversion.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,7 +20,6 @@
 #include "platform/headless/headless_host.h"
 #include "platform/image/indexed_picture.h"
 #include "platform/image/png_image.h"
-#include "render.h"
 #include "scene/sauce.h"
 #include "shell/batch.h"
 #include "shell/file_loop.h"
@@ -29,14 +27,13 @@
 #include "shell/startup.h"
 #include "shell/viewer.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kProgram = "vellox-render";
 constexpr std::string_view kStdinName = "stdin";
 // A pipe could be endless; a scene is never near this.
 constexpr std::size_t kStandardInputMax = std::size_t{256} << 20;
@@ -52,43 +49,6 @@ class RenderHost : public HeadlessHost {
   private:
     std::string console_;
 };
-
-// One input: a file named, found in a walk or a pack, or standard input.
-struct Item {
-    std::string display;     // as the user knows it: messages and the manifest
-    std::string viewerPath;  // what the viewer opens, in `files`
-    std::string shownPath;   // what the status line names, when not viewerPath
-    fs::path hostPath;       // empty for a pack member or standard input
-    std::shared_ptr<const dos::FileSystem> files;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // a member's or stdin's
-    fs::path output;                                         // empty: standard output
-    std::string error;  // known before running: the item fails with it
-    // The output's directories are made: a mirror tree under OUT, or a
-    // pack's pictures beside it. A file named by -o gets none.
-    bool makeParents = false;
-};
-
-struct Outcome {
-    bool ok = false;
-    std::string reason;
-    int width = 0;
-    int height = 0;
-    std::size_t fileBytes = 0;
-    std::optional<SauceRecord> sauce;
-    double milliseconds = 0;
-    std::string console;
-    std::string soundLog;
-    std::vector<std::uint8_t> png;  // only for standard output
-    // --trace or --text: what the file's trace says; warnings for --strict.
-    std::string trace;
-    std::size_t warnings = 0;
-};
-
-// Stills are written unless an animation or a check of the scenes is what
-// was asked for; then only where -o names a place for them.
-bool stillsWanted(const Options& options) {
-    return options.output || (!options.animate.output && !options.check.checking());
-}
 
 bool hasWildcard(std::string_view path) {
     return path.find_first_of("*?") != std::string::npos;
@@ -123,32 +83,6 @@ fs::path withPngExtension(fs::path path) {
 std::string packBaseName(const fs::path& pack) {
     const std::string name = pack.filename().string();
     return name.substr(0, name.size() - dos::packExtensionOf(name).size());
-}
-
-// A path as the user would write it: relative to the current directory
-// when it lies inside it.
-std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
-    const fs::path relative = path.lexically_relative(currentDirectory);
-    if (relative.empty() || *relative.begin() == "..") return path.string();
-    return relative.string();
-}
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out + "\"";
 }
 
 // ---- inputs -------------------------------------------------------------
@@ -306,68 +240,6 @@ class InputCollector {
     bool manyPictures_ = false;
     bool stdinTaken_ = false;
 };
-
-// Where each picture goes: under OUT (a directory), to OUT (one picture),
-// to standard output ("-o -"), or beside its scene. The mirror part of a
-// walk or pack sits in item.output already.
-std::string placeOutputs(std::vector<Item>& items, const Options& options,
-                         const Environment& environment, bool manyPictures) {
-    const bool toStandardOutput = options.output && options.output->string() == "-";
-    if (toStandardOutput) {
-        if (items.size() != 1)
-            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
-                   " files";
-        items.front().output.clear();
-        return {};
-    }
-    std::optional<fs::path> directory;
-    if (options.output) {
-        const fs::path output = environment.currentDirectory / *options.output;
-        const std::string text = options.output->string();
-        if (manyPictures || (!text.empty() && text.back() == '/') || isDirectory(output)) {
-            directory = output;
-        } else if (!items.empty()) {
-            items.front().output = output;
-            return {};
-        }
-    }
-    for (Item& item : items) {
-        if (!item.error.empty()) continue;
-        if (directory) {
-            const fs::path own =
-                item.output.empty() ? fs::path(item.viewerPath).filename() : item.output;
-            item.output = *directory / withPngExtension(own);
-            item.makeParents = true;
-        } else if (item.hostPath.empty()) {
-            item.makeParents = !item.bytes;
-            // A pack member's place beside its pack, or stdin's picture on
-            // standard output.
-            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
-        } else {
-            item.output = withPngExtension(item.hostPath);
-        }
-    }
-    if (directory) {
-        std::error_code error;
-        fs::create_directories(*directory, error);
-        if (!isDirectory(*directory)) return "";  // reported when writing
-    }
-    return {};
-}
-
-// Two inputs that would write one picture: the second would replace the first.
-std::string findCollision(const std::vector<Item>& items) {
-    std::map<std::string, const Item*> seen;
-    for (const Item& item : items) {
-        if (!item.error.empty() || item.output.empty()) continue;
-        const std::string key = item.output.lexically_normal().string();
-        const auto [it, fresh] = seen.emplace(key, &item);
-        if (!fresh)
-            return it->second->display + " and " + item.display + " would both be written to " +
-                   item.output.string();
-    }
-    return {};
-}
 
 // ---- one file -------------------------------------------------------------
 
@@ -558,175 +430,114 @@ class Renderer {
     ViewerSettings settings_;
 };
 
-// ---- reporting -------------------------------------------------------------
-
-class Reporter {
-  public:
-    Reporter(const Options& options, const Environment& environment, std::ostream& out,
-             std::ostream& err, std::size_t total)
-        : options_(options),
-          environment_(environment),
-          out_(out),
-          err_(err),
-          total_(total),
-          progress_(environment.errorIsTerminal && !options.quiet),
-          start_(Clock::now()) {}
-
-    bool openManifest() {
-        if (!options_.manifest) return true;
-        manifest_.open(environment_.currentDirectory / *options_.manifest, std::ios::trunc);
-        if (!manifest_) {
-            err_ << kProgram << ": " << options_.manifest->string()
-                 << ": cannot write the manifest\n";
-            return false;
-        }
-        return true;
-    }
-    bool openSoundLog() {
-        if (!options_.input.soundLog) return true;
-        soundLog_.open(environment_.currentDirectory / *options_.input.soundLog, std::ios::trunc);
-        return true;
-    }
-
-    void take(const Item& item, Outcome& outcome) {
-        clearProgress();
-        if (options_.verbose) err_ << outcome.console;
-        if (options_.input.soundLog) soundLog_ << outcome.soundLog;
-        out_ << outcome.trace;
-        warnings_ += outcome.warnings;
-        if (outcome.ok) {
-            ++rendered_;
-            // With a trace or the texts, standard output carries them alone.
-            const bool named = stillsWanted(options_) && !options_.check.checking();
-            if (options_.info)
-                printInfo(item, outcome);
-            else if (!named)
-                outcome.png.clear();
-            else if (item.output.empty())
-                out_.write(reinterpret_cast<const char*>(outcome.png.data()),
-                           static_cast<std::streamsize>(outcome.png.size()));
-            else
-                out_ << displayPath(item.output, environment_.currentDirectory) << '\n';
-        } else {
-            ++failed_;
-            err_ << kProgram << ": " << item.display << ": " << outcome.reason << '\n';
-        }
-        if (manifest_.is_open()) writeManifestLine(item, outcome);
-        ++done_;
-        showProgress();
-    }
-
-    int finish() {
-        clearProgress();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        if (progress_ || options_.verbose) {
-            char text[128];
-            std::snprintf(text, sizeof text, "%s: %zu rendered, %zu failed, %.2f s\n",
-                          std::string(kProgram).c_str(), rendered_, failed_, seconds);
-            err_ << text;
-        }
-        bool ok = failed_ == 0 && !(options_.check.strict && warnings_ > 0);
-        if (manifest_.is_open()) {
-            manifest_.flush();
-            if (!manifest_) {
-                err_ << kProgram << ": " << options_.manifest->string()
-                     << ": cannot write the manifest\n";
-                ok = false;
-            }
-        }
-        if (options_.input.soundLog) {
-            soundLog_.flush();
-            if (!soundLog_) {
-                err_ << kProgram << ": " << options_.input.soundLog->string()
-                     << ": cannot write the sound log\n";
-                ok = false;
-            }
-        }
-        return ok ? kExitOk : kExitFailed;
-    }
-
-  private:
-    void printInfo(const Item& item, const Outcome& outcome) {
-        out_ << item.display << ": " << outcome.fileBytes << " bytes, picture " << outcome.width
-             << "x" << outcome.height;
-        if (outcome.sauce) {
-            const SauceRecord& s = *outcome.sauce;
-            out_ << ", title " << jsonString(utf8FromCp437Text(s.title)) << ", author "
-                 << jsonString(utf8FromCp437Text(s.author)) << ", group "
-                 << jsonString(utf8FromCp437Text(s.group)) << ", date " << sauceDateText(s);
-        }
-        out_ << '\n';
-    }
-
-    void writeManifestLine(const Item& item, const Outcome& outcome) {
-        manifest_ << "{\"path\":" << jsonString(item.display) << ",\"output\":"
-                  << (outcome.ok && !options_.info && !item.output.empty()
-                          ? jsonString(displayPath(item.output, environment_.currentDirectory))
-                          : std::string("null"))
-                  << ",\"status\":\"" << (outcome.ok ? "rendered" : "failed") << "\"";
-        if (!outcome.ok) manifest_ << ",\"reason\":" << jsonString(outcome.reason);
-        if (outcome.ok)
-            manifest_ << ",\"width\":" << outcome.width << ",\"height\":" << outcome.height;
-        if (outcome.sauce) {
-            const SauceRecord& s = *outcome.sauce;
-            manifest_ << ",\"sauce\":{\"title\":" << jsonString(utf8FromCp437Text(s.title))
-                      << ",\"author\":" << jsonString(utf8FromCp437Text(s.author))
-                      << ",\"group\":" << jsonString(utf8FromCp437Text(s.group))
-                      << ",\"date\":" << jsonString(sauceDateText(s)) << "}";
-        }
-        char time[32];
-        std::snprintf(time, sizeof time, "%.3f", outcome.milliseconds);
-        manifest_ << ",\"milliseconds\":" << time << "}\n";
-    }
-
-    void showProgress() {
-        if (!progress_) return;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
-        const double left = rate > 0 ? static_cast<double>(total_ - done_) / rate : 0;
-        char text[160];
-        std::snprintf(text, sizeof text, "\r%s: %zu of %zu files, %.1f files/s, %.0f s left",
-                      std::string(kProgram).c_str(), done_, total_, rate, left);
-        err_ << text << std::flush;
-        progressShown_ = true;
-    }
-    void clearProgress() {
-        if (!progressShown_) return;
-        err_ << "\r\033[K" << std::flush;
-        progressShown_ = false;
-    }
-
-    const Options& options_;
-    const Environment& environment_;
-    std::ostream& out_;
-    std::ostream& err_;
-    std::size_t total_;
-    bool progress_;
-    bool progressShown_ = false;
-    Clock::time_point start_;
-    std::size_t done_ = 0;
-    std::size_t rendered_ = 0;
-    std::size_t failed_ = 0;
-    std::size_t warnings_ = 0;
-    std::ofstream manifest_;
-    std::ofstream soundLog_;
-};
-
 unsigned jobCount(const Options& options) {
     if (options.jobs > 0) return options.jobs;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// --one-loop: the files in one file loop, as the viewer walks them; the
-// pictures are taken and written as each file is shown.
-int runOneLoop(const std::vector<Item>& items, const Options& options, const Renderer& renderer,
-               Reporter& reporter, std::ostream& err, Animation* animation) {
+}  // namespace
+
+Inputs collectInputs(const Options& options, const Environment& environment) {
+    InputCollector collector(options, environment);
+    Inputs inputs;
+    inputs.items = collector.collect(inputs.usageError);
+    inputs.manyPictures = collector.manyPictures() || inputs.items.size() > 1;
+    return inputs;
+}
+
+// Stills are written unless an animation or a check of the scenes is what
+// was asked for; then only where -o names a place for them.
+bool stillsWanted(const Options& options) {
+    return options.output || (!options.animate.output && !options.check.checking());
+}
+
+// A path as the user would write it: relative to the current directory
+// when it lies inside it.
+std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
+    const fs::path relative = path.lexically_relative(currentDirectory);
+    if (relative.empty() || *relative.begin() == "..") return path.string();
+    return relative.string();
+}
+
+// Where each picture goes: under OUT (a directory), to OUT (one picture),
+// to standard output ("-o -"), or beside its scene. The mirror part of a
+// walk or pack sits in item.output already.
+std::string placeOutputs(std::vector<Item>& items, const Options& options,
+                         const Environment& environment, bool manyPictures) {
+    const bool toStandardOutput = options.output && options.output->string() == "-";
+    if (toStandardOutput) {
+        if (items.size() != 1)
+            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
+                   " files";
+        items.front().output.clear();
+        return {};
+    }
+    std::optional<fs::path> directory;
+    if (options.output) {
+        const fs::path output = environment.currentDirectory / *options.output;
+        const std::string text = options.output->string();
+        if (manyPictures || (!text.empty() && text.back() == '/') || isDirectory(output)) {
+            directory = output;
+        } else if (!items.empty()) {
+            items.front().output = output;
+            return {};
+        }
+    }
+    for (Item& item : items) {
+        if (!item.error.empty()) continue;
+        if (directory) {
+            const fs::path own =
+                item.output.empty() ? fs::path(item.viewerPath).filename() : item.output;
+            item.output = *directory / withPngExtension(own);
+            item.makeParents = true;
+        } else if (item.hostPath.empty()) {
+            item.makeParents = !item.bytes;
+            // A pack member's place beside its pack, or stdin's picture on
+            // standard output.
+            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
+        } else {
+            item.output = withPngExtension(item.hostPath);
+        }
+    }
+    if (directory) {
+        std::error_code error;
+        fs::create_directories(*directory, error);
+        if (!isDirectory(*directory)) return "";  // reported when writing
+    }
+    return {};
+}
+
+// Two inputs that would write one picture: the second would replace the first.
+std::string findCollision(const std::vector<Item>& items) {
+    std::map<std::string, const Item*> seen;
+    for (const Item& item : items) {
+        if (!item.error.empty() || item.output.empty()) continue;
+        const std::string key = item.output.lexically_normal().string();
+        const auto [it, fresh] = seen.emplace(key, &item);
+        if (!fresh)
+            return it->second->display + " and " + item.display + " would both be written to " +
+                   item.output.string();
+    }
+    return {};
+}
+
+void convertEach(const std::vector<Item>& items, const Options& options, bool manyPictures,
+                 const OutcomeHook& report) {
+    const Renderer renderer(options, manyPictures);
+    batch::runOrdered<Outcome>(
+        items.size(), jobCount(options),
+        [&](std::size_t i) { return renderer.renderAlone(items[i]); },
+        [&](std::size_t i, Outcome& outcome) { report(items[i], outcome); });
+}
+
+std::string convertInOneLoop(const std::vector<Item>& items, const Options& options,
+                             bool manyPictures, const OutcomeHook& report, Animation* animation) {
     for (const Item& item : items) {
         if (!item.error.empty() || !item.hostPath.empty()) continue;
-        err << kProgram << ": " << item.display << ": --one-loop takes files and directories, "
-            << "not packs or standard input\n";
-        return kExitUsage;
+        return item.display + ": --one-loop takes files and directories, " +
+               "not packs or standard input";
     }
+    const Renderer renderer(options, manyPictures);
     std::vector<SceneFile> list;
     std::vector<std::size_t> order;  // the items the loop shows, in turn
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -781,71 +592,9 @@ int runOneLoop(const std::vector<Item>& items, const Options& options, const Ren
             outcome.warnings = checker ? checker->warningCount() : 0;
             consoleGiven = true;
         }
-        reporter.take(items[i], outcome);
+        report(items[i], outcome);
     }
-    return kExitOk;
-}
-
-}  // namespace
-
-int run(const Options& options, const Environment& environment, std::ostream& out,
-        std::ostream& err) {
-    InputCollector collector(options, environment);
-    std::string usageError;
-    std::vector<Item> items = collector.collect(usageError);
-    const bool manyPictures = collector.manyPictures() || items.size() > 1;
-    if (usageError.empty()) usageError = placeOutputs(items, options, environment, manyPictures);
-    if (usageError.empty()) usageError = findCollision(items);
-    if (!usageError.empty()) {
-        err << kProgram << ": " << usageError << '\n';
-        return kExitUsage;
-    }
-    if (options.output && items.size() > 1 && options.output->string() != "-") {
-        const fs::path directory = environment.currentDirectory / *options.output;
-        if (!isDirectory(directory)) {
-            err << kProgram << ": " << options.output->string()
-                << ": cannot create the directory\n";
-            return kExitFailed;
-        }
-    }
-
-    if (options.check.checking() && options.output && options.output->string() == "-") {
-        err << kProgram << ": -o - and a trace or the texts cannot share standard output\n";
-        return kExitUsage;
-    }
-
-    Reporter reporter(options, environment, out, err, items.size());
-    if (!reporter.openManifest()) return kExitFailed;
-    reporter.openSoundLog();
-    const Renderer renderer(options, manyPictures);
-    // An animation shows the files one after the other, as the viewer walks
-    // them: it runs them through one file loop.
-    std::unique_ptr<Animation> animation;
-    if (options.animate.output) {
-        AnimateOptions animate = options.animate;
-        animate.scale = options.scale;
-        animate.aspect = options.aspect;
-        animation = std::make_unique<Animation>(
-            animate, environment.currentDirectory / *options.animate.output);
-        if (!animation->open(err)) return kExitFailed;
-    }
-    if (options.oneLoop || animation) {
-        const int status = runOneLoop(items, options, renderer, reporter, err, animation.get());
-        if (status != kExitOk) return status;
-    } else {
-        batch::runOrdered<Outcome>(
-            items.size(), jobCount(options),
-            [&](std::size_t i) { return renderer.renderAlone(items[i]); },
-            [&](std::size_t i, Outcome& outcome) { reporter.take(items[i], outcome); });
-    }
-    int status = reporter.finish();
-    if (animation) {
-        if (!animation->finish(err))
-            status = kExitFailed;
-        else if (!options.check.checking())
-            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
-    }
-    return status;
+    return {};
 }
 
 ScreensRun runScreens(const Options& options, const Environment& environment,
@@ -884,4 +633,4 @@ ScreensRun runScreens(const Options& options, const Environment& environment,
     return result;
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

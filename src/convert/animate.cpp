@@ -1,4 +1,4 @@
-#include "animate.h"
+#include "convert/animate.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/image/indexed_picture.h"
 #include "scene/byte_source.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
@@ -259,4 +259,4 @@ bool Animation::finish(std::ostream& err) {
     return true;
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

@@ -16,7 +16,7 @@
 #include "platform/dos/file_system.h"
 #include "scene/trace_sink.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 enum class TraceFormat { Text, Json };
 
@@ -131,4 +131,4 @@ class SceneChecker : public TraceSink {
     std::string lastTextLine_;
 };
 
-}  // namespace vellox::render
+}  // namespace vellox::convert
