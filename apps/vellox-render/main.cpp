@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             std::cout << render::usageText();
             return render::kExitOk;
         case render::Request::UsageError:
-            std::cerr << "vellox-render: " << line.error << "\n\n" << render::usageText();
+            std::cerr << render::kProgram << ": " << line.error << "\n\n" << render::usageText();
             return render::kExitUsage;
         case render::Request::Render:
             break;

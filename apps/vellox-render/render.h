@@ -20,6 +20,8 @@ namespace vellox::render {
 using convert::Environment;
 using convert::Options;
 
+constexpr std::string_view kProgram = "vellox-render";
+
 constexpr int kExitOk = 0;
 // A file missing, unreadable or not rendered, a PNG or an animation not
 // written, or (with --strict) a file with a warning.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "convert/json_text.h"
 #include "render.h"
 
 namespace vellox::render {
@@ -18,27 +18,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using convert::displayPath;
 using convert::Item;
+using convert::jsonString;
 using convert::Outcome;
-
-constexpr std::string_view kProgram = "vellox-render";
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out + "\"";
-}
 
 class Reporter {
   public:
@@ -89,7 +70,7 @@ class Reporter {
                 out_ << displayPath(item.output, environment_.currentDirectory) << '\n';
         } else {
             ++failed_;
-            err_ << kProgram << ": " << item.display << ": " << outcome.reason << '\n';
+            err_ << kProgram << ": " << item.name << ": " << outcome.reason << '\n';
         }
         if (manifest_.is_open()) writeManifestLine(item, outcome);
         ++done_;
@@ -127,8 +108,8 @@ class Reporter {
 
   private:
     void printInfo(const Item& item, const Outcome& outcome) {
-        out_ << item.display << ": " << outcome.fileBytes << " bytes, picture " << outcome.width
-             << "x" << outcome.height;
+        out_ << item.name << ": " << outcome.fileBytes << " bytes, picture " << outcome.width << "x"
+             << outcome.height;
         if (outcome.sauce) {
             const SauceRecord& s = *outcome.sauce;
             out_ << ", title " << jsonString(utf8FromCp437Text(s.title)) << ", author "
@@ -139,7 +120,7 @@ class Reporter {
     }
 
     void writeManifestLine(const Item& item, const Outcome& outcome) {
-        manifest_ << "{\"path\":" << jsonString(item.display) << ",\"output\":"
+        manifest_ << "{\"path\":" << jsonString(item.name) << ",\"output\":"
                   << (outcome.ok && !options_.info && !item.output.empty()
                           ? jsonString(displayPath(item.output, environment_.currentDirectory))
                           : std::string("null"))
@@ -196,29 +177,19 @@ class Reporter {
 
 int run(const Options& options, const Environment& environment, std::ostream& out,
         std::ostream& err) {
-    convert::Inputs inputs = convert::collectInputs(options, environment);
-    std::vector<Item>& items = inputs.items;
-    std::string usageError = std::move(inputs.usageError);
-    if (usageError.empty())
-        usageError = convert::placeOutputs(items, options, environment, inputs.manyPictures);
-    if (usageError.empty()) usageError = convert::findCollision(items);
-    if (!usageError.empty()) {
-        err << kProgram << ": " << usageError << '\n';
-        return kExitUsage;
-    }
-    if (options.output && items.size() > 1 && options.output->string() != "-") {
-        const fs::path directory = environment.currentDirectory / *options.output;
-        std::error_code error;
-        if (!fs::is_directory(directory, error)) {
-            err << kProgram << ": " << options.output->string()
-                << ": cannot create the directory\n";
-            return kExitFailed;
-        }
-    }
-
     if (options.check.checking() && options.output && options.output->string() == "-") {
         err << kProgram << ": -o - and a trace or the texts cannot share standard output\n";
         return kExitUsage;
+    }
+    convert::Inputs inputs = convert::collectInputs(options, environment);
+    const std::vector<Item>& items = inputs.items;
+    if (!inputs.usageError.empty()) {
+        err << kProgram << ": " << inputs.usageError << '\n';
+        return kExitUsage;
+    }
+    if (inputs.outputDirectory && !convert::makeOutputDirectory(*inputs.outputDirectory)) {
+        err << kProgram << ": " << options.output->string() << ": cannot create the directory\n";
+        return kExitFailed;
     }
 
     Reporter reporter(options, environment, out, err, items.size());
@@ -235,19 +206,14 @@ int run(const Options& options, const Environment& environment, std::ostream& ou
         animate.scale = options.scale;
         animate.aspect = options.aspect;
         animation = std::make_unique<convert::Animation>(
-            animate, environment.currentDirectory / *options.animate.output);
+            animate, environment.currentDirectory / *options.animate.output,
+            std::string(kProgram) + ": ");
         if (!animation->open(err)) return kExitFailed;
     }
-    if (options.oneLoop || animation) {
-        const std::string refused =
-            convert::convertInOneLoop(items, options, inputs.manyPictures, report, animation.get());
-        if (!refused.empty()) {
-            err << kProgram << ": " << refused << '\n';
-            return kExitUsage;
-        }
-    } else {
+    if (options.oneLoop || animation)
+        convert::convertInOneLoop(items, options, inputs.manyPictures, report, animation.get());
+    else
         convert::convertEach(items, options, inputs.manyPictures, report);
-    }
     int status = reporter.finish();
     if (animation) {
         if (!animation->finish(err))

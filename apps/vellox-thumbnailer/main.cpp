@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
             std::cout << thumbnail::usageText();
             return thumbnail::kExitOk;
         case thumbnail::Request::UsageError:
-            std::cerr << "vellox-thumbnailer: " << line.error << "\n\n" << thumbnail::usageText();
+            std::cerr << thumbnail::kProgram << ": " << line.error << "\n\n"
+                      << thumbnail::usageText();
             return thumbnail::kExitUsage;
         case thumbnail::Request::Thumbnail:
             break;

@@ -7,8 +7,6 @@ namespace vellox::thumbnail {
 
 namespace {
 
-constexpr std::string_view kProgram = "vellox-thumbnailer";
-
 std::optional<int> parseSize(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
     int value = 0;

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/thumbnail.h"
 
 namespace vellox::thumbnail {
+
+constexpr std::string_view kProgram = "vellox-thumbnailer";
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // the scene unreadable or not shown, or the PNG not written

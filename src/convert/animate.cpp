@@ -11,7 +11,6 @@ namespace vellox::convert {
 
 namespace {
 
-constexpr std::string_view kProgram = "vellox-render";
 constexpr int kFastestFps = 100;  // a GIF's delays count in hundredths of a second
 constexpr double kLongestHoldSeconds = 3600;
 constexpr double kLongestAnimationSeconds = 24 * 3600;
@@ -142,14 +141,15 @@ std::string animateOptionsUsage() {
            "equals the still picture of the last file.\n";
 }
 
-Animation::Animation(const AnimateOptions& options, std::filesystem::path target)
-    : options_(options), target_(std::move(target)) {}
+Animation::Animation(const AnimateOptions& options, std::filesystem::path target,
+                     std::string messagePrefix)
+    : options_(options), target_(std::move(target)), messagePrefix_(std::move(messagePrefix)) {}
 
 bool Animation::open(std::ostream& err) {
     err_ = &err;
     std::unique_ptr<FrameEncoder> encoder = openFrameEncoder(target_);
     if (!encoder) {
-        err << kProgram << ": " << target_.string() << ": cannot write the animation\n";
+        err << messagePrefix_ << target_.string() << ": cannot write the animation\n";
         return false;
     }
     writer_ = std::make_unique<AnimationWriter>(std::move(encoder));
@@ -232,12 +232,11 @@ std::int64_t Animation::firstSampleFrom(std::int64_t micros) const {
 void Animation::end(const bgi::Graphics& screen) {
     addPicture(screen, options_.maxMicros);
     ended_ = true;
-    endMicros_ = options_.maxMicros;
     endedAtByte_ = bytesOfFile_;
 }
 
 void Animation::reportEnd(std::string_view scenePath) {
-    *err_ << kProgram << ": ";
+    *err_ << messagePrefix_;
     if (!scenePath.empty()) *err_ << scenePath << ": ";
     *err_ << "the animation ends at " << secondsText(options_.maxMicros)
           << " (--max-seconds), at byte " << *endedAtByte_
@@ -248,12 +247,12 @@ void Animation::reportEnd(std::string_view scenePath) {
 bool Animation::finish(std::ostream& err) {
     if (endedAtByte_) reportEnd({});
     if (writer_->empty()) {
-        err << kProgram << ": " << target_.string() << ": no scene was shown to animate\n";
+        err << messagePrefix_ << target_.string() << ": no scene was shown to animate\n";
         return false;
     }
-    const std::int64_t endMicros = ended_ ? endMicros_ + options_.holdMicros : now();
+    const std::int64_t endMicros = ended_ ? options_.maxMicros + options_.holdMicros : now();
     if (!writer_->finish(endMicros)) {
-        err << kProgram << ": " << target_.string() << ": cannot write the animation\n";
+        err << messagePrefix_ << target_.string() << ": cannot write the animation\n";
         return false;
     }
     return true;

@@ -48,7 +48,9 @@ std::string animateOptionsUsage();
 // One animation of a run: every file the run shows, one after the other.
 class Animation {
   public:
-    Animation(const AnimateOptions& options, std::filesystem::path target);
+    // Messages start with `messagePrefix` (the program's name and ": ").
+    Animation(const AnimateOptions& options, std::filesystem::path target,
+              std::string messagePrefix = {});
 
     // False, with a message on `err`, when the file cannot be created.
     bool open(std::ostream& err);
@@ -77,13 +79,13 @@ class Animation {
 
     AnimateOptions options_;
     std::filesystem::path target_;
+    std::string messagePrefix_;
     std::unique_ptr<AnimationWriter> writer_;
     std::int64_t hostMicros_ = 0;  // the scene's clock
     std::int64_t heldMicros_ = 0;  // the holds at waits, added to it
     std::int64_t nextSample_ = 0;  // the index of the next frame time
     bool stillSinceLastTime_ = false;
     bool ended_ = false;
-    std::int64_t endMicros_ = 0;
     std::uint64_t bytesOfFile_ = 0;  // bytes arrived of the file shown now
     std::optional<std::uint64_t> endedAtByte_;
     std::ostream* err_ = nullptr;

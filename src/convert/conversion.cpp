@@ -6,15 +6,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/pack.h"
 #include "platform/headless/headless_host.h"
@@ -23,8 +24,6 @@
 #include "scene/sauce.h"
 #include "shell/batch.h"
 #include "shell/file_loop.h"
-#include "shell/shell_state.h"
-#include "shell/startup.h"
 #include "shell/viewer.h"
 
 namespace vellox::convert {
@@ -49,10 +48,6 @@ class RenderHost : public HeadlessHost {
   private:
     std::string console_;
 };
-
-bool hasWildcard(std::string_view path) {
-    return path.find_first_of("*?") != std::string::npos;
-}
 
 bool isDirectory(const fs::path& path) {
     std::error_code error;
@@ -85,6 +80,13 @@ std::string packBaseName(const fs::path& pack) {
     return name.substr(0, name.size() - dos::packExtensionOf(name).size());
 }
 
+// What the file loop opens for an item: a file opened from its own
+// directory still shows its whole path on the status line.
+SceneFile sceneFileOf(const Item& item) {
+    const bool fromItsDirectory = !item.hostFile.empty() && item.scenePath != item.name;
+    return SceneFile::toOpen(item.scenePath, fromItsDirectory ? item.name : std::string());
+}
+
 // ---- inputs -------------------------------------------------------------
 
 class InputCollector {
@@ -111,7 +113,7 @@ class InputCollector {
                 addPack(arg, host);
             } else if (existsAtAll(host)) {
                 addFile(arg, host, {});
-            } else if (hasWildcard(arg) || options_.files.size() == 1) {
+            } else if (dos::hasWildcard(arg) || options_.files.size() == 1) {
                 addPattern(arg);
             } else {
                 addMissing(arg);
@@ -121,13 +123,15 @@ class InputCollector {
     }
     // An argument stood for several pictures, so OUT is a directory.
     bool manyPictures() const { return manyPictures_ || items_.size() > 1; }
+    // A directory or a pack was named.
+    bool walked() const { return walked_; }
 
   private:
-    void addFile(const std::string& viewerPath, const fs::path& host, const fs::path& output) {
+    void addFile(const std::string& path, const fs::path& host, const fs::path& output) {
         Item item;
-        item.display = viewerPath;
-        item.viewerPath = viewerPath;
-        item.hostPath = host;
+        item.name = path;
+        item.scenePath = path;
+        item.hostFile = host;
         item.files = hostFiles_;
         item.output = output;
         // A directory too long for the prefix icon names are joined to
@@ -135,28 +139,39 @@ class InputCollector {
         // directory, which is then the current one, and the status line
         // still names its whole path. (One loop has one current directory.)
         if (!options_.oneLoop &&
-            directoryPrefixOf(viewerPath, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
+            directoryPrefixOf(path, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
             item.files =
                 std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
-            item.viewerPath = host.filename().string();
-            item.shownPath = viewerPath;
+            item.scenePath = host.filename().string();
         }
         items_.push_back(std::move(item));
     }
-    void addMissing(const std::string& arg) {
+    void addMissing(const std::string& arg) { addFailed(arg, "no such file"); }
+    // A failed item: the input named, and why it gave no picture.
+    void addFailed(std::string name, std::string error) {
         Item item;
-        item.display = arg;
-        item.error = "no such file";
+        item.name = std::move(name);
+        item.error = std::move(error);
         items_.push_back(std::move(item));
     }
     void addDirectory(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;
-        for (const std::string& relative : batch::walkDirectory(host, walk_))
+        walked_ = true;
+        std::vector<batch::WalkProblem> problems;
+        const std::vector<std::string> files = batch::walkDirectory(host, walk_, &problems);
+        for (const std::string& relative : files)
             addFile(joined(arg, relative), host / relative, relative);
+        for (const batch::WalkProblem& problem : problems) {
+            std::string name = problem.directory.empty() ? arg : joined(arg, problem.directory);
+            if (name.size() > 1 && name.back() == '/') name.pop_back();
+            addFailed(std::move(name), "cannot read the directory: " + problem.reason);
+        }
+        if (files.empty() && problems.empty())
+            addFailed(arg, "no scene or text file in the directory");
     }
     // One argument the viewer would take as a file pattern (".RIP" added).
     void addPattern(const std::string& arg) {
-        if (hasWildcard(arg)) manyPictures_ = true;
+        if (dos::hasWildcard(arg)) manyPictures_ = true;
         const std::string pattern = completeFileSpec(arg);
         const std::string prefix = directoryPrefixOf(pattern);
         const std::vector<std::string> names = hostFiles_->findFiles(pattern);
@@ -168,18 +183,12 @@ class InputCollector {
     }
     void addPack(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;
+        walked_ = true;
         dos::PackReading reading = dos::readPack(host);
-        for (const std::string& name : reading.refused) {
-            Item item;
-            item.display = joined(arg, name);
-            item.error = "refused: the member's name leads out of the pack";
-            items_.push_back(std::move(item));
-        }
+        for (const std::string& name : reading.refused)
+            addFailed(joined(arg, name), "refused: the member's name leads out of the pack");
         if (!reading.tree) {
-            Item item;
-            item.display = arg;
-            item.error = "cannot read the pack: " + reading.error;
-            items_.push_back(std::move(item));
+            addFailed(arg, "cannot read the pack: " + reading.error);
             return;
         }
         auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
@@ -187,10 +196,12 @@ class InputCollector {
             std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
         files->mountTree(tree, dos::FileSystem::TreeView::Alone);
         const std::vector<std::string> members = batch::walkTree(*tree, walk_);
+        if (members.empty() && reading.refused.empty())
+            addFailed(arg, "no scene or text file in the pack");
         for (const std::string& member : members) {
             Item item;
-            item.display = joined(arg, member);
-            item.viewerPath = member;
+            item.name = joined(arg, member);
+            item.scenePath = member;
             item.files = files;
             item.output = fs::path(packBaseName(host)) / member;
             // Beside the pack when there is no -o: in PACKNAME/ next to it.
@@ -205,8 +216,8 @@ class InputCollector {
         }
         stdinTaken_ = true;
         Item item;
-        item.display = "-";
-        item.viewerPath = std::string(kStdinName);
+        item.name = "-";
+        item.scenePath = std::string(kStdinName);
         std::vector<std::uint8_t> bytes;
         if (environment_.standardInput) {
             char buffer[65536];
@@ -238,6 +249,7 @@ class InputCollector {
     batch::WalkOptions walk_;
     std::vector<Item> items_;
     bool manyPictures_ = false;
+    bool walked_ = false;
     bool stdinTaken_ = false;
 };
 
@@ -288,8 +300,8 @@ class Renderer {
             outcome.reason = item.error;
             return outcome;
         }
-        if (!readSource(item, outcome)) return outcome;
         try {
+            if (!readSource(item, outcome)) return outcome;
             RenderHost host;
             std::optional<IndexedPicture> picture;
             TextHistory history;
@@ -309,8 +321,7 @@ class Renderer {
                 if (options_.input.soundLog) writeSoundLogLine(tones, event);
             });
             scriptInput(host, options_.input);
-            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false, item.shownPath}},
-                             settings);
+            runViewerOnFiles(host, *item.files, {sceneFileOf(item)}, settings);
             outcome.console = std::move(host.console());
             outcome.soundLog = tones.str();
             if (checker) {
@@ -325,6 +336,12 @@ class Renderer {
         } catch (const std::bad_alloc&) {
             outcome.ok = false;
             outcome.reason = "out of memory";
+        } catch (const std::exception& error) {
+            outcome.ok = false;
+            outcome.reason = std::string("not rendered: ") + error.what();
+        } catch (...) {
+            outcome.ok = false;
+            outcome.reason = "not rendered: an unknown error";
         }
         outcome.milliseconds =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -345,9 +362,9 @@ class Renderer {
     // that cannot be opened would otherwise give a blank picture.
     bool readSource(const Item& item, Outcome& outcome) const {
         std::vector<std::uint8_t> tail;
-        if (item.hostPath.empty()) {
+        if (item.hostFile.empty()) {
             const std::optional<std::vector<std::uint8_t>> bytes =
-                item.bytes ? *item.bytes : item.files->readFile(item.viewerPath);
+                item.bytes ? *item.bytes : item.files->readFile(item.scenePath);
             if (!bytes) {
                 outcome.reason = "cannot read the file";
                 return false;
@@ -356,10 +373,10 @@ class Renderer {
             outcome.sauce = readSauce(*bytes);
             return true;
         }
-        std::ifstream in(item.hostPath, std::ios::binary | std::ios::ate);
-        if (!in || isDirectory(item.hostPath)) {
-            outcome.reason = isDirectory(item.hostPath) ? "is a directory"
-                             : existsAtAll(item.hostPath)
+        std::ifstream in(item.hostFile, std::ios::binary | std::ios::ate);
+        if (!in || isDirectory(item.hostFile)) {
+            outcome.reason = isDirectory(item.hostFile) ? "is a directory"
+                             : existsAtAll(item.hostFile)
                                  ? std::string("cannot read the file: ") + std::strerror(errno)
                                  : std::string("no such file");
             return false;
@@ -435,6 +452,84 @@ unsigned jobCount(const Options& options) {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Where each picture goes: under OUT (a directory), to OUT (one picture),
+// to standard output ("-o -"), or beside its scene; a usage error when they
+// cannot go where -o says. The mirror part of a
+// walk or pack sits in item.output already.
+std::string placeOutputs(Inputs& inputs, const Options& options, const Environment& environment) {
+    std::vector<Item>& items = inputs.items;
+    const bool toStandardOutput = options.output && options.output->string() == "-";
+    if (toStandardOutput) {
+        if (items.size() != 1)
+            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
+                   " files";
+        items.front().output.clear();
+        return {};
+    }
+    std::optional<fs::path> directory;
+    if (options.output) {
+        const fs::path output = environment.currentDirectory / *options.output;
+        const std::string text = options.output->string();
+        const bool directoryNamed = (!text.empty() && text.back() == '/') || isDirectory(output);
+        // A name of a PNG file is never made a directory.
+        const bool pictureNamed =
+            !directoryNamed && dos::equalsIgnoreCase(fs::path(text).extension().string(), ".png");
+        if (pictureNamed && (items.size() > 1 || inputs.walked))
+            return "-o " + text + " names one picture, but the arguments stand for several: " +
+                   "give a directory for them";
+        if (directoryNamed || (inputs.manyPictures && !pictureNamed)) {
+            directory = output;
+        } else if (!items.empty()) {
+            items.front().output = output;
+            return {};
+        }
+    }
+    for (Item& item : items) {
+        if (!item.error.empty()) continue;
+        if (directory) {
+            const fs::path own =
+                item.output.empty() ? fs::path(item.scenePath).filename() : item.output;
+            item.output = *directory / withPngExtension(own);
+            item.makeParents = true;
+        } else if (item.hostFile.empty()) {
+            item.makeParents = !item.bytes;
+            // A pack member's place beside its pack, or stdin's picture on
+            // standard output.
+            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
+        } else {
+            item.output = withPngExtension(item.hostFile);
+        }
+    }
+    inputs.outputDirectory = directory;
+    return {};
+}
+
+// Two inputs that would write one picture: the second would replace the first.
+std::string findCollision(const std::vector<Item>& items) {
+    std::map<std::string, const Item*> seen;
+    for (const Item& item : items) {
+        if (!item.error.empty() || item.output.empty()) continue;
+        const std::string key = item.output.lexically_normal().string();
+        const auto [it, fresh] = seen.emplace(key, &item);
+        if (!fresh)
+            return it->second->name + " and " + item.name + " would both be written to " +
+                   item.output.string();
+    }
+    return {};
+}
+
+// One file loop takes what the viewer could open: no pack member, no
+// standard input.
+std::string refusedByOneLoop(const std::vector<Item>& items, const Options& options) {
+    const std::string option = options.oneLoop ? "--one-loop" : "--animate";
+    for (const Item& item : items) {
+        if (!item.error.empty() || !item.hostFile.empty()) continue;
+        return item.name + ": " + option + " takes files and directories, " +
+               "not packs or standard input";
+    }
+    return {};
+}
+
 }  // namespace
 
 Inputs collectInputs(const Options& options, const Environment& environment) {
@@ -442,7 +537,18 @@ Inputs collectInputs(const Options& options, const Environment& environment) {
     Inputs inputs;
     inputs.items = collector.collect(inputs.usageError);
     inputs.manyPictures = collector.manyPictures() || inputs.items.size() > 1;
+    inputs.walked = collector.walked();
+    if (inputs.usageError.empty()) inputs.usageError = placeOutputs(inputs, options, environment);
+    if (inputs.usageError.empty()) inputs.usageError = findCollision(inputs.items);
+    if (inputs.usageError.empty() && (options.oneLoop || options.animate.output))
+        inputs.usageError = refusedByOneLoop(inputs.items, options);
     return inputs;
+}
+
+bool makeOutputDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    return isDirectory(directory);
 }
 
 // Stills are written unless an animation or a check of the scenes is what
@@ -459,68 +565,6 @@ std::string displayPath(const fs::path& path, const fs::path& currentDirectory) 
     return relative.string();
 }
 
-// Where each picture goes: under OUT (a directory), to OUT (one picture),
-// to standard output ("-o -"), or beside its scene. The mirror part of a
-// walk or pack sits in item.output already.
-std::string placeOutputs(std::vector<Item>& items, const Options& options,
-                         const Environment& environment, bool manyPictures) {
-    const bool toStandardOutput = options.output && options.output->string() == "-";
-    if (toStandardOutput) {
-        if (items.size() != 1)
-            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
-                   " files";
-        items.front().output.clear();
-        return {};
-    }
-    std::optional<fs::path> directory;
-    if (options.output) {
-        const fs::path output = environment.currentDirectory / *options.output;
-        const std::string text = options.output->string();
-        if (manyPictures || (!text.empty() && text.back() == '/') || isDirectory(output)) {
-            directory = output;
-        } else if (!items.empty()) {
-            items.front().output = output;
-            return {};
-        }
-    }
-    for (Item& item : items) {
-        if (!item.error.empty()) continue;
-        if (directory) {
-            const fs::path own =
-                item.output.empty() ? fs::path(item.viewerPath).filename() : item.output;
-            item.output = *directory / withPngExtension(own);
-            item.makeParents = true;
-        } else if (item.hostPath.empty()) {
-            item.makeParents = !item.bytes;
-            // A pack member's place beside its pack, or stdin's picture on
-            // standard output.
-            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
-        } else {
-            item.output = withPngExtension(item.hostPath);
-        }
-    }
-    if (directory) {
-        std::error_code error;
-        fs::create_directories(*directory, error);
-        if (!isDirectory(*directory)) return "";  // reported when writing
-    }
-    return {};
-}
-
-// Two inputs that would write one picture: the second would replace the first.
-std::string findCollision(const std::vector<Item>& items) {
-    std::map<std::string, const Item*> seen;
-    for (const Item& item : items) {
-        if (!item.error.empty() || item.output.empty()) continue;
-        const std::string key = item.output.lexically_normal().string();
-        const auto [it, fresh] = seen.emplace(key, &item);
-        if (!fresh)
-            return it->second->display + " and " + item.display + " would both be written to " +
-                   item.output.string();
-    }
-    return {};
-}
-
 void convertEach(const std::vector<Item>& items, const Options& options, bool manyPictures,
                  const OutcomeHook& report) {
     const Renderer renderer(options, manyPictures);
@@ -530,19 +574,14 @@ void convertEach(const std::vector<Item>& items, const Options& options, bool ma
         [&](std::size_t i, Outcome& outcome) { report(items[i], outcome); });
 }
 
-std::string convertInOneLoop(const std::vector<Item>& items, const Options& options,
-                             bool manyPictures, const OutcomeHook& report, Animation* animation) {
-    for (const Item& item : items) {
-        if (!item.error.empty() || !item.hostPath.empty()) continue;
-        return item.display + ": --one-loop takes files and directories, " +
-               "not packs or standard input";
-    }
+void convertInOneLoop(const std::vector<Item>& items, const Options& options, bool manyPictures,
+                      const OutcomeHook& report, Animation* animation) {
     const Renderer renderer(options, manyPictures);
     std::vector<SceneFile> list;
     std::vector<std::size_t> order;  // the items the loop shows, in turn
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].error.empty()) continue;
-        list.push_back(SceneFile{items[i].viewerPath, false, items[i].shownPath});
+        list.push_back(sceneFileOf(items[i]));
         order.push_back(i);
     }
     RenderHost host;
@@ -594,7 +633,6 @@ std::string convertInOneLoop(const std::vector<Item>& items, const Options& opti
         }
         report(items[i], outcome);
     }
-    return {};
 }
 
 ScreensRun runScreens(const Options& options, const Environment& environment,

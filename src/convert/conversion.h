@@ -70,10 +70,13 @@ struct Environment {
 
 // One input: a file named, found in a walk or a pack, or standard input.
 struct Item {
-    std::string display;             // as the user knows it: messages and the manifest
-    std::string viewerPath;          // what the viewer opens, in `files`
-    std::string shownPath;           // what the status line names, when not viewerPath
-    std::filesystem::path hostPath;  // empty for a pack member or standard input
+    // As the user knows it: in messages and the manifest, and on the status
+    // line of a file opened from its own directory.
+    std::string name;
+    // What the viewer opens, in `files`.
+    std::string scenePath;
+    // The file on the host's disk; empty for a pack member or standard input.
+    std::filesystem::path hostFile;
     std::shared_ptr<const dos::FileSystem> files;
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // a member's or stdin's
     std::filesystem::path output;                            // empty: standard output
@@ -112,19 +115,20 @@ struct Inputs {
     std::vector<Item> items;
     // An argument stood for several pictures, so OUT is a directory.
     bool manyPictures = false;
-    // A wrong command line: the input "-" twice.
+    // A directory or a pack was named.
+    bool walked = false;
+    // Where the pictures go when -o names a directory; made by
+    // makeOutputDirectory once the command line is accepted.
+    std::optional<std::filesystem::path> outputDirectory;
+    // A wrong command line: the input "-" twice, pictures that cannot go
+    // where -o says, two inputs that would write one picture, or what one
+    // file loop cannot take.
     std::string usageError;
 };
+// The inputs the arguments name, each with the place of its picture.
 Inputs collectInputs(const Options& options, const Environment& environment);
-
-// Where each picture goes: under OUT (a directory), to OUT (one picture),
-// to standard output ("-o -"), or beside its scene. A usage error when
-// the pictures cannot go there.
-std::string placeOutputs(std::vector<Item>& items, const Options& options,
-                         const Environment& environment, bool manyPictures);
-
-// Two inputs that would write one picture: the message, or empty.
-std::string findCollision(const std::vector<Item>& items);
+// False when the directory is not there and cannot be made.
+bool makeOutputDirectory(const std::filesystem::path& directory);
 
 using OutcomeHook = std::function<void(const Item& item, Outcome& outcome)>;
 
@@ -135,10 +139,8 @@ void convertEach(const std::vector<Item>& items, const Options& options, bool ma
 
 // --one-loop and animations: the items through one file loop, as the viewer
 // walks them; the pictures are taken and written as each file is shown.
-// A usage error when an item cannot run in a loop (a pack member, standard
-// input); otherwise empty.
-std::string convertInOneLoop(const std::vector<Item>& items, const Options& options,
-                             bool manyPictures, const OutcomeHook& report, Animation* animation);
+void convertInOneLoop(const std::vector<Item>& items, const Options& options, bool manyPictures,
+                      const OutcomeHook& report, Animation* animation);
 
 // The screen of a scene at the moment the options choose (the scene
 // finished, the status line up, or the wait ended after the clicks), with

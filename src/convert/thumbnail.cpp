@@ -1,7 +1,6 @@
 #include "convert/thumbnail.h"
 
 #include <png.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +11,10 @@
 #include <system_error>
 
 #include "convert/conversion.h"
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
+#include "platform/scratch_directory.h"
 
 namespace vellox::thumbnail {
 
@@ -130,31 +131,7 @@ bool writeRgbPngTo(std::FILE* file, const RgbImage& image) {
     return ok;
 }
 
-// ---- the scene's scratch directory -------------------------------------------
-
-// A private directory the scene runs in and may write to (icons, saved
-// screens, the clipboard): a thumbnail never changes the user's folders.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
-        std::string pattern =
-            ((error ? fs::path("/tmp") : base) / "vellox-thumbnailer-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+// ---- the scene's companions ------------------------------------------------
 
 bool isCompanionFile(const std::string& name) {
     return dos::matchesWildcard("*.IC?", name) || dos::matchesWildcard("*.CHR", name);
@@ -272,19 +249,8 @@ RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int heigh
 
 bool writeRgbPng(const std::string& path, const RgbImage& image) {
     if (path == "-") return writeRgbPngTo(stdout, image) && std::fflush(stdout) == 0;
-    const std::string partial = path + ".part" + std::to_string(::getpid());
-    std::error_code ignored;
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    bool ok = writeRgbPngTo(file, image);
-    if (std::fclose(file) != 0) ok = false;
-    if (ok) {
-        std::error_code renameError;
-        fs::rename(partial, path, renameError);
-        ok = !renameError;
-    }
-    if (!ok) fs::remove(partial, ignored);
-    return ok;
+    return writeFileAtomically(path,
+                               [&image](std::FILE* file) { return writeRgbPngTo(file, image); });
 }
 
 std::string writeThumbnail(const Options& options, const fs::path& dataHome) {
@@ -295,7 +261,9 @@ std::string writeThumbnail(const Options& options, const fs::path& dataHome) {
     if (const std::optional<std::string> problem = inputProblem(input)) {
         return input.string() + ": " + *problem;
     }
-    const ScratchDirectory scratch;
+    // A private directory the scene runs in and may write to (icons, saved
+    // screens, the clipboard): a thumbnail never changes the user's folders.
+    const ScratchDirectory scratch("vellox-thumbnail");
     std::error_code error;
     if (scratch.path().empty() || !fs::copy_file(input, scratch.path() / kSceneName, error) ||
         error) {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 
+#include "convert/json_text.h"
 #include "platform/cp437.h"
 
 namespace vellox::convert {
@@ -51,25 +52,9 @@ std::string cQuoted(std::string_view text) {
     return out;
 }
 
-// A JSON string: control bytes as \u00NN, the rest as UTF-8.
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (b < 0x20 || b == 0x7F) {
-            out += "\\u";
-            appendHex(out, b, 4);
-        } else if (b >= 0x80) {
-            appendUtf8(out, unicodeFromCp437(b));
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-    return out;
+// Scene text (code page 437) as a JSON string.
+std::string jsonText(std::string_view text) {
+    return jsonString(cp437ToUtf8(text));
 }
 
 // A command's name or a warning's detail for a text line: control bytes
@@ -324,7 +309,7 @@ void SceneChecker::textShown(TraceText kind, std::string_view text) {
 void SceneChecker::writePlace(const OpenFile& file, std::size_t offset) {
     const LineIndex::Place place = file.lines.placeOf(offset);
     if (options_.trace == TraceFormat::Json) {
-        out_ << "{\"file\":" << jsonString(file.path) << ",\"offset\":" << offset
+        out_ << "{\"file\":" << jsonText(file.path) << ",\"offset\":" << offset
              << ",\"line\":" << place.line << ",\"column\":" << place.column;
     } else {
         out_ << file.path << ':' << place.line << ':' << place.column << ": offset " << offset
@@ -341,7 +326,7 @@ void SceneChecker::writeCommand() {
     writePlace(*file, command.offset);
     const bool json = options_.trace == TraceFormat::Json;
     if (json)
-        out_ << ",\"command\":" << jsonString(command.name) << ",\"args\":[";
+        out_ << ",\"command\":" << jsonText(command.name) << ",\"args\":[";
     else
         out_ << displayName(command.name);
     bool first = true;
@@ -352,7 +337,7 @@ void SceneChecker::writeCommand() {
         if (!operand.isText)
             out_ << operand.number;
         else
-            out_ << (json ? jsonString(operand.text) : cQuoted(operand.text));
+            out_ << (json ? jsonText(operand.text) : cQuoted(operand.text));
     }
     out_ << (json ? "]}\n" : "\n");
 }
@@ -364,8 +349,8 @@ void SceneChecker::writeWarning(std::size_t offset, TraceWarning kind, std::stri
     if (!options_.trace || !file) return;
     writePlace(*file, offset);
     if (options_.trace == TraceFormat::Json)
-        out_ << ",\"warning\":" << jsonString(traceWarningName(kind))
-             << ",\"detail\":" << jsonString(detail) << "}\n";
+        out_ << ",\"warning\":" << jsonText(traceWarningName(kind))
+             << ",\"detail\":" << jsonText(detail) << "}\n";
     else
         out_ << "warning: " << traceWarningName(kind) << ": " << displayName(detail) << '\n';
 }
@@ -380,17 +365,17 @@ void SceneChecker::writeSummary(const std::string& path) {
         warnings += count;
 
     if (options_.trace == TraceFormat::Json) {
-        out_ << "{\"file\":" << jsonString(path) << ",\"summary\":{\"commands\":" << commands
+        out_ << "{\"file\":" << jsonText(path) << ",\"summary\":{\"commands\":" << commands
              << ",\"warnings\":" << warnings << ",\"byCommand\":{";
         bool first = true;
         for (const auto& [name, count] : summary_.commands) {
-            out_ << (first ? "" : ",") << jsonString(name) << ':' << count;
+            out_ << (first ? "" : ",") << jsonText(name) << ':' << count;
             first = false;
         }
         out_ << "},\"byWarning\":{";
         first = true;
         for (const auto& [kind, count] : summary_.warnings) {
-            out_ << (first ? "" : ",") << jsonString(traceWarningName(kind)) << ':' << count;
+            out_ << (first ? "" : ",") << jsonText(traceWarningName(kind)) << ':' << count;
             first = false;
         }
         out_ << "}}}\n";

@@ -34,8 +34,6 @@ inline constexpr std::size_t kTraceWarningKinds = 15;
 
 // The stable kebab-case name of a kind, as the trace writes it.
 std::string_view traceWarningName(TraceWarning kind);
-// Every kind, in the order of the enumeration.
-std::span<const TraceWarning> allTraceWarnings();
 
 // The kinds of human-readable text a scene shows or hands to the host.
 enum class TraceText : std::uint8_t {
