@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/option_grammar.h"
 
 namespace vellox::render {
 
@@ -36,21 +37,10 @@ struct CommandLine {
     std::string error;  // for UsageError: what was wrong
 };
 
-// One option of the command line: its names ("-j", "--jobs"), the name of
-// its value (empty for a flag), its help, and what it does to the options
-// (an error message, or empty when the value was right).
-struct OptionEntry {
-    std::vector<std::string_view> names;
-    std::string_view valueName;
-    std::string_view help;
-    std::function<std::string(Options&, const std::string& value)> apply;
-};
+// One option of the command line, as the shared grammar reads it.
+using OptionEntry = convert::Option<Options>;
 const std::vector<OptionEntry>& optionTable();
 
-// Only '-' starts an option ("-" alone is standard input), options may stand
-// anywhere before "--", and "--" makes every later argument a file. A long
-// option takes its value as the next argument or after '='; a short one
-// also glued to it (-j4, -oout).
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 

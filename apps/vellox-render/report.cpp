@@ -177,10 +177,6 @@ class Reporter {
 
 int run(const Options& options, const Environment& environment, std::ostream& out,
         std::ostream& err) {
-    if (options.check.checking() && options.output && options.output->string() == "-") {
-        err << kProgram << ": -o - and a trace or the texts cannot share standard output\n";
-        return kExitUsage;
-    }
     convert::Inputs inputs = convert::collectInputs(options, environment);
     const std::vector<Item>& items = inputs.items;
     if (!inputs.usageError.empty()) {

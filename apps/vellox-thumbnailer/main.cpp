@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/option_grammar.h"
 #include "data_home.h"
 #include "thumbnailer.h"
 
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
             std::cout << thumbnail::usageText();
             return thumbnail::kExitOk;
         case thumbnail::Request::UsageError:
-            std::cerr << thumbnail::kProgram << ": " << line.error << "\n\n"
-                      << thumbnail::usageText();
+            std::cerr << convert::usageErrorText(thumbnail::kProgram, line.error);
             return thumbnail::kExitUsage;
         case thumbnail::Request::Thumbnail:
             break;

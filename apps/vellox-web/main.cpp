@@ -13,6 +13,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/web/web_host.h"
 #include "shell/viewer.h"
+#include "viewer_command_line.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vellox_run(const char* names) {
     host().clearStop();
     const vellox::dos::FileSystem files(kDataHome, kFilesDirectory);
-    return vellox::runViewer(host(), files, splitLines(names));
+    return vellox::viewer::runCommandLine(host(), files, splitLines(names));
 }
 
 // Ends the run going on, as Esc at every wait would.

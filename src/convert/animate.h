@@ -1,5 +1,5 @@
-// vellox-render's animations: --animate OUT (.gif, or .png for an animated
-// PNG) with --baud, --fps, --hold and --max-seconds. The scenes run as
+// Animations of a run (.gif, or .png for an animated PNG), at a baud rate,
+// a number of frames a second, a hold at each wait and a longest time. The scenes run as
 // usual on the headless host; the animation samples the screen from the
 // scene's own clock, which nothing waits for: bytes arriving over the line,
 // the scene's sounds, and a hold at every wait for the user.
@@ -20,6 +20,11 @@
 
 namespace vellox::convert {
 
+constexpr int kFastestFps = 100;  // a GIF's delays count in hundredths of a second
+constexpr double kLongestHoldSeconds = 3600;
+constexpr double kShortestAnimationSeconds = 0.01;
+constexpr double kLongestAnimationSeconds = 24 * 3600;
+
 struct AnimateOptions {
     std::optional<std::filesystem::path> output;  // --animate
     int baud = 0;                                 // 0: the bytes arrive at once
@@ -29,21 +34,7 @@ struct AnimateOptions {
     // Taken from --scale and --aspect: frames are scaled as the pictures are.
     int scale = 1;
     bool aspect = false;
-    // Which of the options above were given, for the check that they
-    // come with --animate.
-    std::vector<std::string> given;
 };
-
-enum class AnimateOption { NotOurs, Taken, Wrong };
-
-// Takes args[i] when it is one of the animation options, with its value
-// (the next argument, or after '='); i then stands on the last argument
-// taken. For Wrong, `error` says what was wrong.
-AnimateOption parseAnimateOption(const std::vector<std::string>& args, std::size_t& i,
-                                 AnimateOptions& options, std::string& error);
-// What is wrong with the options as a whole; empty when nothing is.
-std::string checkAnimateOptions(const AnimateOptions& options);
-std::string animateOptionsUsage();
 
 // One animation of a run: every file the run shows, one after the other.
 class Animation {

@@ -54,22 +54,6 @@ std::optional<int> numberIn(std::string_view text, int lowest, int highest) {
     return value;
 }
 
-// The value of an option given as "--name value" or "--name=value".
-std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
-                                       std::string_view name) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) return std::nullopt;
-        return args[++i];
-    }
-    return arg.substr(name.size() + 1);
-}
-
-bool isOption(const std::string& arg, std::string_view name) {
-    return arg == name || (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-                           arg[name.size()] == '=');
-}
-
 }  // namespace
 
 bool InputOptions::hasClicks() const {
@@ -98,58 +82,6 @@ std::optional<ScriptedInput> clickAt(std::string_view point) {
     const std::optional<int> y = numberIn(point.substr(comma + 1), 0, bgi::kMaxY);
     if (!x || !y) return std::nullopt;
     return ScriptedInput{ScriptedInput::Kind::Click, 0, *x, *y};
-}
-
-InputOption parseInputOption(const std::vector<std::string>& args, std::size_t& i,
-                             InputOptions& input, std::string& error) {
-    const std::string& arg = args[i];
-    for (std::string_view name : {"--click", "--key", "--sound-log"}) {
-        if (!isOption(arg, name)) continue;
-        const std::optional<std::string> value = optionValue(args, i, name);
-        if (!value) {
-            error = "option " + std::string(name) + " needs an argument";
-            return InputOption::Wrong;
-        }
-        if (name == "--click") {
-            const std::optional<ScriptedInput> click = clickAt(*value);
-            if (!click) {
-                error = "--click needs X,Y on the screen (0-639,0-349), not " + *value;
-                return InputOption::Wrong;
-            }
-            input.script.push_back(*click);
-        } else if (name == "--key") {
-            const std::optional<std::vector<int>> keys = keysForName(*value);
-            if (!keys) {
-                error = "--key needs a character, a code 00-255 or a key name, not " + *value;
-                return InputOption::Wrong;
-            }
-            for (int key : *keys)
-                input.script.push_back({ScriptedInput::Kind::Key, key, 0, 0});
-        } else {
-            if (value->empty()) {
-                error = "option --sound-log needs a file name";
-                return InputOption::Wrong;
-            }
-            input.soundLog = *value;
-        }
-        return InputOption::Taken;
-    }
-    return InputOption::NotOurs;
-}
-
-std::string inputOptionsUsage() {
-    return "Scripted input, taken in the order given at each file's wait and at the\n"
-           "pauses of a scene (a click that asks for the next file ends a wait, and\n"
-           "so does a key; once the script is used up every wait ends as if Enter\n"
-           "was pressed):\n"
-           "  --click X,Y        press and release the left button at screen point X,Y;\n"
-           "                     with a click the pictures are taken when each file's\n"
-           "                     wait ends, after its clicks, status line included\n"
-           "  --key K            a key: one character is itself, two or three digits a\n"
-           "                     code (27 is Esc), or a name: Esc, Enter, Space, Tab,\n"
-           "                     Backspace, Up, Down, Left, Right\n"
-           "  --sound-log FILE   write each speaker tone as a line \"HZ MS\" (0 Hz for\n"
-           "                     silence) instead of waiting for it\n";
 }
 
 void scriptInput(HeadlessHost& host, const InputOptions& input) {

@@ -88,45 +88,6 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-// ---- options ----------------------------------------------------------------
-
-TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std::string& error) {
-    if (arg == "--trace" || arg == "--trace=text") {
-        options.trace = TraceFormat::Text;
-    } else if (arg == "--trace=json") {
-        options.trace = TraceFormat::Json;
-    } else if (arg.rfind("--trace=", 0) == 0) {
-        error = "unknown trace format " + arg.substr(8) + " (text or json)";
-        return TraceOption::Wrong;
-    } else if (arg == "--text") {
-        options.text = true;
-    } else if (arg == "--strict") {
-        options.strict = true;
-    } else {
-        return TraceOption::NotOurs;
-    }
-    if (options.trace && options.text) {
-        error = "--trace and --text cannot be combined";
-        return TraceOption::Wrong;
-    }
-    return TraceOption::Taken;
-}
-
-std::string traceOptionsUsage() {
-    return "Checking scenes (with --trace or --text, standard output carries the trace or\n"
-           "the texts, and pictures are written only where -o asks for them):\n"
-           "  --trace, --trace=json\n"
-           "                     one line per command run: where it starts (offset, line\n"
-           "                     and column), the command, its operands decoded; a line\n"
-           "                     per problem noticed (warning kind and detail); a summary\n"
-           "                     per file (commands per letter, warnings per kind); json\n"
-           "                     writes JSON Lines (--trace=text is the plain form)\n"
-           "  --text             the readable texts of each file as plain lines (text\n"
-           "                     window, graphics texts, button labels, pick lists, host\n"
-           "                     texts), named after their file when there are several\n"
-           "  --strict           exit status 1 when any file had a warning\n";
-}
-
 // ---- line index -------------------------------------------------------------
 
 LineIndex::LineIndex(std::string_view bytes) {

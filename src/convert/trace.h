@@ -1,7 +1,7 @@
-// vellox-render's checking of scenes: --trace (one line per command and per
-// problem the interpreter noticed, as text or JSON Lines, with a summary per
-// file), --text (the human-readable texts of each file, as plain lines) and
-// --strict (exit status 1 when any file had a problem).
+// The checking of scenes: a trace (one line per command and per problem
+// the interpreter noticed, as text or JSON Lines, with a summary per file),
+// the human-readable texts of each file as plain lines, and strictness
+// (a run fails when any file had a problem).
 #pragma once
 
 #include <cstddef>
@@ -31,13 +31,6 @@ struct TraceOptions {
     // True when the interpreter has to report to a sink.
     bool listening() const { return checking() || strict; }
 };
-
-enum class TraceOption { NotOurs, Taken, Wrong };
-
-// Takes `arg` when it is one of the options above; for Wrong, `error` says
-// what was wrong.
-TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std::string& error);
-std::string traceOptionsUsage();
 
 // Where each line of a file starts, to turn offsets into lines and columns
 // (both from 1). A line ends at LF, at CR LF, or at a CR alone.
