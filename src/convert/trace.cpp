@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <istream>
 #include <memory>
 
@@ -13,10 +12,7 @@ namespace vellox::convert {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kHeart = 0x03;  // starts a two-byte colour code
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-constexpr std::size_t kEscapeParametersMax = 16;
 
 void appendHex(std::string& out, unsigned value, int digits) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -77,6 +73,16 @@ std::string readableHostText(std::string_view text) {
             out.push_back(text[i]);
     }
     return out;
+}
+
+// A text of the scene (code page 437) as UTF-8 for a reader: the control
+// bytes a graphics text may hold are blanks.
+std::string readableText(std::string_view text) {
+    std::string readable = cp437ToUtf8(text);
+    std::replace_if(
+        readable.begin(), readable.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return readable;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -159,8 +165,7 @@ void SceneChecker::sceneEnded() {
     endTextWindowLine();
     writeSummary(openFiles_.back().path);
     summary_ = Summary{};
-    escape_ = Escape::None;
-    cursorRow_ = 0;
+    lastDrawn_.reset();
     lastTextLine_.clear();
     openFiles_.pop_back();
 }
@@ -194,75 +199,27 @@ void SceneChecker::warningAt(std::size_t offset, TraceWarning kind, std::string_
     writeWarning(offset, kind, detail);
 }
 
-// Escape sequences and colour codes change how the text looks, not what it
-// says; other control bytes are dropped, a tab is a blank.
-void SceneChecker::shownByte(std::uint8_t byte) {
+// The window's characters as it drew them: a character on another row, or
+// back on its row, starts a new line (unless the row before was full); one
+// further along its row stands after a blank.
+void SceneChecker::textDrawn(std::uint8_t glyph, int row, int column, bool wrapped) {
     if (!options_.text) return;
-    switch (escape_) {
-        case Escape::Started:
-            escape_ = byte == '[' ? Escape::Sequence : Escape::None;
-            escapeParameters_.clear();
-            return;
-        case Escape::Sequence:
-            if (byte >= 0x40 && byte <= 0x7E) {
-                escape_ = Escape::None;
-                cursorMoved(byte);
-            } else if (escapeParameters_.size() < kEscapeParametersMax) {
-                escapeParameters_.push_back(static_cast<char>(byte));
-            }
-            return;
-        case Escape::Colour:
-            escape_ = Escape::None;
-            return;
-        case Escape::None:
-            break;
-    }
-    if (byte == kEscape) {
-        escape_ = Escape::Started;
-    } else if (byte == kHeart) {
-        escape_ = Escape::Colour;
-    } else if (byte == '\r' || byte == '\n' || byte == '\f') {
+    const bool onward =
+        lastDrawn_ && (wrapped || (row == lastDrawn_->row && column > lastDrawn_->column));
+    if (!onward)
         endTextWindowLine();
-    } else if (byte == '\t') {
+    else if (!wrapped && column > lastDrawn_->column + 1)
         textWindowLine_.push_back(' ');
-    } else if (byte >= 0x20 && byte != 0x7F) {
-        textWindowLine_.push_back(static_cast<char>(byte));
-    }
-}
-
-// Text placed by cursor moves: a move to another row starts a new line, a
-// move along the row stands for a blank.
-void SceneChecker::cursorMoved(std::uint8_t command) {
-    switch (command) {
-        case 'H':
-        case 'f': {
-            const int row = std::atoi(escapeParameters_.c_str());
-            if (row != cursorRow_) endTextWindowLine();
-            cursorRow_ = row;
-            textWindowLine_.push_back(' ');
-            return;
-        }
-        case 'C':
-            textWindowLine_.push_back(' ');
-            return;
-        case 'A':
-        case 'B':
-        case 'D':
-        case 'J':
-        case 'u':
-            endTextWindowLine();
-            return;
-        default:
-            return;
-    }
+    appendUtf8(textWindowLine_, glyphOfCp437(glyph));
+    lastDrawn_ = Cell{row, column};
 }
 
 void SceneChecker::textShown(TraceText kind, std::string_view text) {
     if (!options_.text) return;
-    if (kind == TraceText::HostText)
-        writeTextLine(readableHostText(text));
-    else
-        writeTextLine(text);
+    // The texts come in the order they were shown.
+    endTextWindowLine();
+    writeTextLine(
+        readableText(kind == TraceText::HostText ? readableHostText(text) : std::string(text)));
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -370,12 +327,7 @@ void SceneChecker::writeTextLine(std::string_view line) {
         if (!openFiles_.empty()) out_ << openFiles_.front().path;
         out_ << ": ";
     }
-    std::string readable = cp437ToUtf8(text);
-    // Control bytes a graphics text may hold are blanks to a reader.
-    std::replace_if(
-        readable.begin(), readable.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-    out_ << readable << '\n';
+    out_ << text << '\n';
 }
 
 void SceneChecker::endTextWindowLine() {

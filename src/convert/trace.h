@@ -73,7 +73,7 @@ class SceneChecker : public TraceSink {
     void textRead(std::string_view text) override;
     void warning(TraceWarning kind, std::string_view detail) override;
     void warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) override;
-    void shownByte(std::uint8_t byte) override;
+    void textDrawn(std::uint8_t glyph, int row, int column, bool wrapped) override;
     void textShown(TraceText kind, std::string_view text) override;
 
   private:
@@ -102,7 +102,6 @@ class SceneChecker : public TraceSink {
     void writeSummary(const std::string& path);
     void writeTextLine(std::string_view line);
     void endTextWindowLine();
-    void cursorMoved(std::uint8_t command);
     const OpenFile* currentFile() const;
 
     const TraceOptions& options_;
@@ -116,11 +115,14 @@ class SceneChecker : public TraceSink {
     Summary summary_;
     std::size_t totalWarnings_ = 0;
 
-    // The text window's output of the running file, as it builds up.
-    std::string textWindowLine_;
-    enum class Escape { None, Started, Sequence, Colour } escape_ = Escape::None;
-    std::string escapeParameters_;
-    int cursorRow_ = 0;
+    // The text window's characters of the running file, as they build up
+    // the line being drawn.
+    std::string textWindowLine_;  // UTF-8
+    struct Cell {
+        int row;
+        int column;
+    };
+    std::optional<Cell> lastDrawn_;
     std::string lastTextLine_;
 };
 
