@@ -84,17 +84,23 @@ ParsedArguments scanArguments(const std::vector<const OptionShape*>& table,
                               const std::vector<std::string>& args, UnknownOption unknown,
                               const std::function<bool(std::size_t, const OptionValue&)>& take);
 
+// What the grammar reads of a program's table.
 template <typename Target>
-ParsedArguments parseArguments(const std::vector<Option<Target>>& table,
-                               const std::vector<std::string>& args, Target& target,
-                               UnknownOption unknown = UnknownOption::Refused) {
+std::vector<const OptionShape*> shapesOf(const std::vector<Option<Target>>& table) {
     std::vector<const OptionShape*> shapes;
     shapes.reserve(table.size());
     for (const Option<Target>& option : table)
         shapes.push_back(&option);
-    return scanArguments(shapes, args, unknown, [&](std::size_t i, const OptionValue& value) {
-        return table[i].apply(target, value);
-    });
+    return shapes;
+}
+
+template <typename Target>
+ParsedArguments parseArguments(const std::vector<Option<Target>>& table,
+                               const std::vector<std::string>& args, Target& target,
+                               UnknownOption unknown = UnknownOption::Refused) {
+    return scanArguments(
+        shapesOf(table), args, unknown,
+        [&](std::size_t i, const OptionValue& value) { return table[i].apply(target, value); });
 }
 
 // The help lines of the options (and the headings between them), the
@@ -102,10 +108,7 @@ ParsedArguments parseArguments(const std::vector<Option<Target>>& table,
 std::string optionsHelp(const std::vector<const OptionShape*>& table);
 template <typename Target>
 std::string optionsHelp(const std::vector<Option<Target>>& table) {
-    std::vector<const OptionShape*> shapes;
-    for (const Option<Target>& option : table)
-        shapes.push_back(&option);
-    return optionsHelp(shapes);
+    return optionsHelp(shapesOf(table));
 }
 
 // A usage error as every program reports it: the problem, then where the
