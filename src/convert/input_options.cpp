@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
+#include "platform/dos/dos_names.h"
 
 namespace vellox::convert {
 
@@ -32,13 +32,6 @@ const std::vector<NamedKey>& namedKeys() {
         {"right", {kExtendedKeyPrefix, 77}},
     };
     return keys;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 bool allDigits(std::string_view text) {
@@ -69,7 +62,7 @@ std::optional<std::vector<int>> keysForName(std::string_view name) {
         if (!code) return std::nullopt;
         return std::vector<int>{*code};
     }
-    const std::string lower = lowerCase(name);
+    const std::string lower = dos::lowerAscii(name);
     for (const NamedKey& key : namedKeys())
         if (key.name == lower) return key.codes;
     return std::nullopt;
