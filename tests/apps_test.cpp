@@ -23,7 +23,7 @@
 #include <png.h>
 
 #include "platform/image/png_image.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 #ifdef VELLOX_HAVE_X11
 #include <X11/Xlib.h>
@@ -256,7 +256,7 @@ TEST_F(AppsTest, StateCarriesFromFileToFileInOneLoop) {
     EXPECT_EQ(countColour(picture("alone.png"), 1, 0, 0, 7, 7), 0);
 }
 
-TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
+TEST_F(AppsTest, CommandLineMistakesNameTheProblemAndWhereTheHelpIs) {
     writeFile("A.RIP", kLetterScene);
     struct Case {
         std::vector<std::string> args;
@@ -279,7 +279,8 @@ TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
         }
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Usage: vellox-render"), std::string::npos);
+        // One line names the problem, one says where the help is.
+        EXPECT_EQ(run.err, "vellox-render: " + c.message + "\nTry 'vellox-render --help'.\n");
         EXPECT_EQ(run.out, "");
     }
     const Outcome help = render({"--help"});
@@ -420,7 +421,7 @@ TEST_F(ThumbnailerTest, BadInputIsAnErrorOnStandardError) {
          1,
          "file://elsewhere/A.RIP: not a file of this machine"},
         {{"-s", "128", "A.RIP", "no-dir/out.png"}, 1, "no-dir/out.png: cannot write the PNG"},
-        {{"-s", "huge", "A.RIP", "out.png"}, 2, "the size must be a number"},
+        {{"-s", "huge", "A.RIP", "out.png"}, 2, "--size needs a number of pixels"},
         {{"A.RIP", "out.png"}, 2, "the size is missing"},
         {{"-s", "128", "-", "out.png"}, 2, "standard input is never read"},
     };

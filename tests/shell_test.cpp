@@ -16,6 +16,7 @@
 #include "shell/status_line.h"
 #include "shell/viewer.h"
 #include "support/test_session.h"
+#include "viewer_command_line.h"
 
 namespace vellox {
 namespace {
@@ -179,6 +180,14 @@ TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
 }
 
 TEST(StartupTest, TheViewersOwnOptionsNameTheDirectories) {
+    // The options the viewer's table takes, the rest left as operands.
+    auto takeViewerOptions = [](std::vector<std::string>& args) {
+        ViewerSettings settings;
+        args = convert::parseArguments(viewer::optionTable(), args, settings,
+                                       convert::UnknownOption::Operand)
+                   .operands;
+        return settings;
+    };
     std::vector<std::string> args{"--icons", "/art/icons", "--fonts=/art/fonts", "A.RIP"};
     const ViewerSettings settings = takeViewerOptions(args);
     EXPECT_EQ(settings.iconDirectory, "/art/icons");
@@ -331,8 +340,8 @@ TEST_F(ShellTest, UsageTextAndExitStatus) {
     const std::vector<std::vector<std::string>> commandLines = {{}, {"-h"}, {"/?"}, {"A", "-x"}};
     for (const auto& args : commandLines) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 255);
-        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + std::string(kOptionsText));
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 255);
+        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + viewer::optionsHelp());
         EXPECT_FALSE(host.displayOpened);
     }
     EXPECT_NE(bannerText().find("Vellox"), std::string::npos);
@@ -348,7 +357,7 @@ TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
     for (const auto& args : {std::vector<std::string>{"--baud", "2400", "A.RIP"},
                              std::vector<std::string>{"A.RIP", "--baud=2400"}}) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 0) << args[0];
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 0) << args[0];
         EXPECT_EQ(host.finished, std::vector<std::string>{"A.RIP"});
         EXPECT_EQ(host.sceneMicros(), lineMicrosFor(scene.size(), 2400));
     }
@@ -361,7 +370,7 @@ TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
                                                          {"--speed", "2400", "A.RIP"}};
     for (const auto& args : wrong) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 255) << args.back();
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 255) << args.back();
         EXPECT_NE(host.consoleOutput().find("Syntax: Vellox"), std::string::npos);
         EXPECT_NE(host.consoleOutput().find("--baud RATE"), std::string::npos);
         EXPECT_FALSE(host.displayOpened);

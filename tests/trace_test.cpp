@@ -394,6 +394,23 @@ TEST_F(Trace, TextListsEveryKindOfReadableText) {
     EXPECT_EQ(lines, expected) << out_;
 }
 
+// The text window's lines are what it drew: bytes the parser takes as no
+// sequence are drawn as their glyphs, a full row goes on in the next, a
+// cursor moved along the row leaves a blank.
+TEST_F(Trace, TextIsWhatTheTextWindowDrew) {
+    const std::string wide(90, 'w');
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"AB\x1bXCD\x03xEF\r\n", {"AB\u2190XCD\u2665xEF"}},
+        {wide + "\r\nnext\r\n", {wide, "next"}},
+        {"left\x1b[5Cright\x1b[3;1Hbelow\r\n", {"left right", "below"}},
+    };
+    for (const auto& [scene, expected] : cases) {
+        writeFile("S.RIP", scene);
+        render({"--text", "S.RIP"});
+        EXPECT_EQ(linesOf(out_), expected) << out_;
+    }
+}
+
 // Every example's texts, each line under its file's name.
 TEST_F(Trace, TextOnTheExamples) {
     for (const auto& entry : fs::directory_iterator(fs::path(VELLOX_SOURCE_DIR) / "examples"))

@@ -19,6 +19,7 @@
 #include "shell/file_loop.h"
 #include "shell/startup.h"
 #include "shell/viewer.h"
+#include "viewer_command_line.h"
 
 namespace {
 
@@ -81,14 +82,15 @@ EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* names) {
     vellox::ViewerSettings settings;
     settings.banner = false;
     settings.iconDirectory = "";
-    if (*baud != '\0') {
-        const std::optional<int> rate = vellox::baudRate(baud);
-        if (!rate) return vellox::kExitRefused;
-        settings.baud = *rate;
-    }
+    // The rate is read by the viewer's own option table, so its range and
+    // its checks are the desktop's.
+    if (*baud != '\0' &&
+        !vellox::convert::parseArguments(vellox::viewer::optionTable(), {"--baud", baud}, settings)
+             .error.empty())
+        return vellox::kExitRefused;
     std::vector<vellox::SceneFile> list;
     for (const std::string& name : splitLines(names))
-        list.push_back(vellox::SceneFile{name, false, vellox::cp437FromUtf8(name)});
+        list.push_back(vellox::SceneFile::toOpen(name, vellox::cp437FromUtf8(name)));
     const vellox::dos::FileSystem files(kDataHome, kFilesDirectory);
     return vellox::runViewerOnFiles(host(), files, list, settings).exitStatus;
 }

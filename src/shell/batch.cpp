@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void walkInto(const fs::path& directory, const std::string& prefix, const WalkOptions& options,
-              std::vector<std::string>& found) {
+              std::vector<std::string>& found, std::vector<WalkProblem>* problems) {
     std::vector<std::string> files;
     std::vector<std::string> directories;
     std::error_code ec;
@@ -29,13 +29,14 @@ void walkInto(const fs::path& directory, const std::string& prefix, const WalkOp
             files.push_back(name);
         }
     }
+    if (ec && problems) problems->push_back({prefix, ec.message()});
     std::sort(files.begin(), files.end(), dos::lessIgnoreCase);
     std::sort(directories.begin(), directories.end(), dos::lessIgnoreCase);
     for (const std::string& name : files)
         found.push_back(prefix + name);
     if (!options.recursive) return;
     for (const std::string& name : directories)
-        walkInto(directory / name, prefix + name + "/", options, found);
+        walkInto(directory / name, prefix + name + "/", options, found, problems);
 }
 
 }  // namespace
@@ -66,9 +67,10 @@ bool hasListedExtension(std::string_view fileName, const std::vector<std::string
     return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
-std::vector<std::string> walkDirectory(const fs::path& directory, const WalkOptions& options) {
+std::vector<std::string> walkDirectory(const fs::path& directory, const WalkOptions& options,
+                                       std::vector<WalkProblem>* problems) {
     std::vector<std::string> found;
-    walkInto(directory, "", options, found);
+    walkInto(directory, "", options, found, problems);
     return found;
 }
 

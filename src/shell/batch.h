@@ -35,13 +35,22 @@ struct WalkOptions {
     std::vector<std::string> extensions = defaultSceneExtensions();
 };
 
+// A directory a walk could not read: its path relative to the walk's
+// start, as the files' ("" for the start itself), and why.
+struct WalkProblem {
+    std::string directory;
+    std::string reason;
+};
+
 // The files in `directory` (and below it with `recursive`) whose names have
 // a listed extension, as paths relative to it with '/' between parts, in a
 // fixed order: by name, case-insensitively, a directory's files before its
 // subdirectories' files. Hidden entries (a leading '.') are left out; a
-// symbolic link is followed to a file but never into a directory.
+// symbolic link is followed to a file but never into a directory. Each
+// directory that could not be read (wholly or in part) goes to `problems`.
 std::vector<std::string> walkDirectory(const std::filesystem::path& directory,
-                                       const WalkOptions& options);
+                                       const WalkOptions& options,
+                                       std::vector<WalkProblem>* problems = nullptr);
 
 // The same for a pack's tree: every member with a listed extension, at any
 // depth (a pack is one piece of art however its folders are laid out).

@@ -27,7 +27,7 @@ FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argum
     const std::string fileSpec = completeFileSpec(argument);
     const std::string prefix = directoryPrefixOf(fileSpec);
     for (const std::string& name : files.findFiles(fileSpec)) {
-        SceneFile file{prefix + name, false, {}};
+        SceneFile file = SceneFile::toOpen(prefix + name);
         if (file.path.size() > dos::kPathMax) {
             file.refused = true;
             list.tooLong.push_back(file.path);

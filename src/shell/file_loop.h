@@ -34,6 +34,12 @@ struct SceneFile {
     // What the status line names when it is not `path` (a renderer that
     // opens a deep file from its own directory shows its whole path).
     std::string shownPath;
+
+    // A file the loop opens (not refused), named `shownPath` on the status
+    // line when that is given.
+    static SceneFile toOpen(std::string path, std::string shownPath = {}) {
+        return SceneFile{std::move(path), false, std::move(shownPath)};
+    }
 };
 
 struct FileList {

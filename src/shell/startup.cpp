@@ -1,12 +1,10 @@
 #include "shell/startup.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "interact/mouse_events.h"
 #include "platform/dos/dos_constants.h"
-#include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 
@@ -82,23 +80,7 @@ const std::string_view kUsageText =
     "If you do not have a DURAVOV directory, store your fonts\n"
     "and icons in the same directory as VELLOX.\n";
 
-const std::string_view kOptionsText =
-    "\n"
-    "Options:\n"
-    "  --baud RATE   draw each file as its bytes arrive over a modem line of RATE\n"
-    "                baud (300 to 115200); Space or Enter shows the rest at once\n"
-    "  --icons DIR   the icon directory (no search, no prompt)\n"
-    "  --fonts DIR   the font directory (no search, no prompt)\n";
-
 const std::string_view kNoGraphicsText = "Vellox requires EGA or better graphics!\n";
-
-std::optional<int> baudRate(std::string_view text) {
-    int rate = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (rate < kBaudMin || rate > kBaudMax) return std::nullopt;
-    return rate;
-}
 
 bool isUsageRequest(const std::vector<std::string>& args) {
     if (args.empty()) return true;

@@ -25,13 +25,6 @@ std::string bannerText();
 extern const std::string_view kUsageText;
 extern const std::string_view kNoGraphicsText;
 
-// Our own additions to the command line (long options beginning with "--"),
-// shown after the usage text.
-extern const std::string_view kOptionsText;
-
-// A line rate --baud accepts (300 to 115200 baud); nothing for another text.
-std::optional<int> baudRate(std::string_view text);
-
 // No argument, or an option: an argument that starts with '-', is empty, or
 // is the DOS help request "/?". ('/' alone starts a host path.)
 bool isUsageRequest(const std::vector<std::string>& args);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bgi/graphics.h"
@@ -18,11 +19,6 @@ namespace vellox {
 class TraceSink;
 
 constexpr int kExitRefused = 255;
-
-// Runs the viewer on the file arguments (argv without the program name).
-// One argument is a DOS file pattern with wildcards; several are a
-// list of files already expanded by a shell. Returns the exit status.
-int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
 
 // Exit status after a normal run in which some named files were not shown
 // (missing, or refused as too long).
@@ -57,7 +53,21 @@ struct ViewerSettings {
     // Where the interpreter reports each command and what it noticed
     // (vellox-render --trace); nullptr for none.
     TraceSink* trace = nullptr;
+    // Our own additions to the command line (the program's long options),
+    // shown after the usage text.
+    std::string optionsHelp;
 };
+
+// Runs the viewer on the file arguments of its original command line (argv
+// without the program name and our own options). One argument is a DOS
+// file pattern with wildcards; several are a list of files already expanded
+// by a shell. Returns the exit status.
+int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+              const ViewerSettings& settings = {});
+
+// A command line whose own options are wrong: the banner, the problem and
+// the usage; returns the exit status (kExitRefused).
+int refuseCommandLine(Host& host, std::string_view problem, const ViewerSettings& settings);
 
 // runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
@@ -69,11 +79,5 @@ ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
 // usage check for an empty list: the no-match message is shown.
 ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
                            const std::vector<SceneFile>& list, const ViewerSettings& settings);
-
-// The viewer's own long options (--icons DIR, --fonts DIR, --baud RATE, also
-// with '='), taken out of `args`; the rest stays for the usage check and the
-// file loop. An option without its value is left in `args`, so the usage is
-// shown; a rate that is no rate sets `error` (when given) to say why.
-ViewerSettings takeViewerOptions(std::vector<std::string>& args, std::string* error = nullptr);
 
 }  // namespace vellox

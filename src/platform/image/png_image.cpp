@@ -1,16 +1,15 @@
 #include "platform/image/png_image.h"
 
 #include <libdeflate.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/png_libpng.h"
 
@@ -170,27 +169,6 @@ std::optional<std::vector<std::uint8_t>> encodeIndexedPngWithLibdeflate(
     const IndexedPicture& picture, const PngTextChunks& text, int level) {
     if (!isWholePicture(picture)) return std::nullopt;
     return encodeWithLibdeflate(picture, text, level);
-}
-
-bool writeFileAtomically(const std::filesystem::path& path,
-                         const std::vector<std::uint8_t>& bytes) {
-    // The process and a counter make the temporary name unique among the
-    // threads of one run and the runs of a machine.
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path partial = path;
-    partial += ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    std::error_code ignored;
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0) ok = false;
-    if (ok) {
-        std::error_code renameError;
-        std::filesystem::rename(partial, path, renameError);
-        ok = !renameError;
-    }
-    if (!ok) std::filesystem::remove(partial, ignored);
-    return ok;
 }
 
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,

@@ -64,9 +64,6 @@ struct RgbPicture {
 std::optional<std::vector<std::uint8_t>> encodeRgbPng(const RgbPicture& picture,
                                                       const PngTextChunks& text = {});
 
-// Writes the bytes to `path` under a temporary name in the same directory and
-// renames it, so no half-written file ever has the final name.
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,
                      const PngTextChunks& text = {});
 
