@@ -277,8 +277,8 @@ const WarningCase kWarningCases[] = {
 // Every kind has a scene that shows it, and each name is its own.
 TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {
     std::set<std::string_view> names;
-    for (const TraceWarning kind : allTraceWarnings()) {
-        const std::string_view name = traceWarningName(kind);
+    for (std::size_t i = 0; i < kTraceWarningKinds; ++i) {
+        const std::string_view name = traceWarningName(static_cast<TraceWarning>(i));
         EXPECT_TRUE(names.insert(name).second) << name;
         EXPECT_TRUE(std::ranges::any_of(kWarningCases,
                                         [&](const WarningCase& c) { return name == c.kind; }))
