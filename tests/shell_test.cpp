@@ -518,6 +518,22 @@ TEST_F(ShellTest, SeveralArgumentsAreFilesInTheirOrder) {
     EXPECT_EQ(host_.bands[0], expectedBand("b.rip - [Esc] = Quit, any other key = next..."));
 }
 
+// The icon directory was read at start-up; an icon the first scene writes
+// there is found by the second under a name in another case.
+TEST_F(ShellTest, AnIconOneSceneWritesIsFoundByTheNext) {
+    installDataHome();
+    put("cwd/A.RIP", "!|S010E|B00001010|1C000010100|1W0SAVED.ICN\r\n");
+    put("cwd/B.RIP", "!|1I1E1E00000saved\r\n");
+    HeadlessHost host;
+    std::vector<int> atIcon;
+    host.onSceneFinished([&atIcon](const bgi::Graphics& g, std::string_view) {
+        atIcon.push_back(g.pixelAt(60, 60));
+    });
+    runViewerReporting(host, files(), {"*.RIP"});
+    EXPECT_TRUE(fs::exists(home() / "icons" / "SAVED.ICN"));
+    EXPECT_EQ(atIcon, (std::vector<int>{0, 14}));
+}
+
 TEST_F(ShellTest, OverlongPathsAreRefused) {
     installDataHome();
     const std::string deepDirectory = std::string(60, 'd');

@@ -203,7 +203,7 @@ class InputCollector {
         if (!options_.oneLoop &&
             directoryPrefixOf(viewerPath, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
             item.files =
-                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
+                std::make_shared<dos::FileSystem>(hostFiles_->seenFrom(host.parent_path()));
             item.viewerPath = host.filename().string();
             item.shownPath = viewerPath;
         }
@@ -249,8 +249,7 @@ class InputCollector {
             return;
         }
         auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::Alone);
         const std::vector<std::string> members = batch::walkTree(*tree, walk_);
         for (const std::string& member : members) {
@@ -289,8 +288,7 @@ class InputCollector {
         }
         auto tree = std::make_shared<dos::MemoryTree>();
         tree->files.push_back({std::string(kStdinName), bytes});
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::OverHost);
         item.files = files;
         item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
