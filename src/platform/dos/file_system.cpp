@@ -154,18 +154,18 @@ FileSystem::HostFile FileSystem::resolveComponent(const fs::path& directory,
     const fs::file_status own = fs::symlink_status(exact, ec);
     if (fs::exists(own)) {
         const bool regular = fs::is_symlink(own) ? isRegularFile(exact) : fs::is_regular_file(own);
-        return {std::move(exact), regular};
+        return {std::move(exact), regular, true};
     }
     const std::shared_ptr<const HostDirectories::Listing> listing =
         directories_->listing(directory);
     const auto it = listing->byFoldedName.find(lowerAscii(component));
-    if (it == listing->byFoldedName.end()) return {std::move(exact), false};
+    if (it == listing->byFoldedName.end()) return {std::move(exact), false, true};
     const HostDirectories::Entry& entry = listing->entries[it->second];
-    return {directory / entry.name, entry.regular};
+    return {directory / entry.name, entry.regular, false};
 }
 
-fs::path FileSystem::resolveDirectory(const fs::path& start,
-                                      std::span<const std::string_view> parts) const {
+HostDirectories::Resolved FileSystem::resolveDirectory(
+    const fs::path& start, std::span<const std::string_view> parts) const {
     std::string key = start.string();
     key.push_back('\0');
     for (std::string_view part : parts) {
@@ -173,14 +173,16 @@ fs::path FileSystem::resolveDirectory(const fs::path& start,
         key.push_back('/');
     }
     return directories_->resolved(key, [&] {
-        fs::path result = start;
+        HostDirectories::Resolved result{start, true};
         for (std::string_view part : parts) {
             if (part == ".") continue;
             if (part == "..") {
-                result /= "..";
+                result.path /= "..";
                 continue;
             }
-            result = resolveComponent(result, part).path;
+            HostFile found = resolveComponent(result.path, part);
+            result.path = std::move(found.path);
+            result.asWritten = result.asWritten && found.asWritten;
         }
         return result;
     });
@@ -206,16 +208,27 @@ FileSystem::HostFile FileSystem::resolve(std::string_view dosPath, Names names) 
     const bool lastIsName =
         names == Names::File && !rest.empty() && rest.back() != "." && rest.back() != "..";
     if (!lastIsName) {
-        fs::path found = resolveDirectory(start, rest);
-        const bool regular = names == Names::File && isRegularFile(found);
-        return {std::move(found), regular};
+        HostDirectories::Resolved found = resolveDirectory(start, rest);
+        const bool regular = names == Names::File && isRegularFile(found.path);
+        return {std::move(found.path), regular, found.asWritten};
     }
-    return resolveComponent(resolveDirectory(start, rest.first(rest.size() - 1)), rest.back());
+    const HostDirectories::Resolved directory =
+        resolveDirectory(start, rest.first(rest.size() - 1));
+    HostFile file = resolveComponent(directory.path, rest.back());
+    file.asWritten = file.asWritten && directory.asWritten;
+    return file;
 }
 
 fs::path FileSystem::toHostPath(std::string_view dosPath) const {
     if (store_) return fs::path(std::string(dosPath));
     return resolve(dosPath).path;
+}
+
+bool FileSystem::namesFile(std::string_view dosPath) const {
+    // A pack's members and an in-memory disk's files go by their DOS names.
+    if (store_ || tree_) return false;
+    const HostFile file = resolve(dosPath);
+    return file.regular && file.asWritten;
 }
 
 std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) const {

@@ -67,6 +67,11 @@ class FileSystem {
     }
 
     bool exists(std::string_view dosPath) const;
+    // True when the path leads to a regular file of the host's with every
+    // part spelled as it is written ('*' and '?' are then characters of a
+    // name, and no part is found without regard to case), whatever its
+    // length. A pack's or an in-memory disk's files never count.
+    bool namesFile(std::string_view dosPath) const;
     // The size in bytes of the regular file, or nothing when there is none.
     std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const;
     // The file opened for reading, or nothing when it cannot be opened.
@@ -103,6 +108,7 @@ class FileSystem {
     struct HostFile {
         std::filesystem::path path;
         bool regular = false;
+        bool asWritten = true;  // as HostDirectories::Resolved
     };
     // What the whole DOS path names: a file (its last part is looked up
     // afresh each time) or a directory (resolved once a run).
@@ -116,8 +122,8 @@ class FileSystem {
     HostFile resolveComponent(const std::filesystem::path& directory,
                               std::string_view component) const;
     // `start` followed by the directories `parts`, resolved once a run.
-    std::filesystem::path resolveDirectory(const std::filesystem::path& start,
-                                           std::span<const std::string_view> parts) const;
+    HostDirectories::Resolved resolveDirectory(const std::filesystem::path& start,
+                                               std::span<const std::string_view> parts) const;
 
     std::filesystem::path dataHome_;
     std::filesystem::path currentDirectory_;

@@ -65,8 +65,8 @@ std::vector<std::string> HostDirectories::found(const fs::path& directory, std::
                       [&] { return search(*listing(directory)); });
 }
 
-fs::path HostDirectories::resolved(const std::string& key,
-                                   const std::function<fs::path()>& resolve) {
+HostDirectories::Resolved HostDirectories::resolved(const std::string& key,
+                                                    const std::function<Resolved()>& resolve) {
     return remembered(resolved_, key, resolve);
 }
 

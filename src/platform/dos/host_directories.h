@@ -44,10 +44,16 @@ class HostDirectories {
     // the first time the two are asked for together.
     std::vector<std::string> found(const std::filesystem::path& directory, std::string_view pattern,
                                    const Search& search);
-    // The host path `resolve` gives for `key` (a directory's DOS path with
-    // where it starts); `resolve` runs only the first time.
-    std::filesystem::path resolved(const std::string& key,
-                                   const std::function<std::filesystem::path()>& resolve);
+    // Where a DOS path leads on the host.
+    struct Resolved {
+        std::filesystem::path path;
+        // Every part was found spelled as written, or is missing; not when
+        // one was found only without regard to case.
+        bool asWritten = true;
+    };
+    // What `resolve` gives for `key` (a directory's DOS path with where it
+    // starts); `resolve` runs only the first time.
+    Resolved resolved(const std::string& key, const std::function<Resolved()>& resolve);
     // After a write or a removal: everything is read again when next asked.
     void forget();
 
@@ -64,7 +70,7 @@ class HostDirectories {
     std::uint64_t generation_ = 0;
     std::map<std::string, std::shared_ptr<const Listing>, std::less<>> listings_;
     std::map<std::string, std::vector<std::string>, std::less<>> found_;
-    std::map<std::string, std::filesystem::path, std::less<>> resolved_;
+    std::map<std::string, Resolved, std::less<>> resolved_;
 };
 
 }  // namespace vellox::dos
