@@ -1104,17 +1104,23 @@ std::string regexQuoted(std::string_view text) {
 
 // A double click in a file manager: the desktop entry's command line names a
 // file deep in a home directory whose name holds '*' and '?', beside a file
-// the same name as a pattern would find. The viewer shows that one file.
+// the same name as a pattern would find. The viewer shows that one file,
+// with the icon that lies beside it in that folder of more than 66
+// characters.
 TEST_F(ViewerOnX, TheDesktopEntryOpensADeepFileWhateverItsName) {
 #ifndef VELLOX_HAVE_X11
     GTEST_SKIP() << "reading the window back needs Xlib";
 #endif
     const fs::path deep = "home/user/Documents/BBS art collection/the nineties, sorted";
-    writeFile(deep / "Menu *?.RIP", "!|S010E|B0A0A6464\r\n");
+    writeFile("W.RIP", "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
+    ASSERT_EQ(render({"W.RIP"}).status, 0);
+    writeFile(deep / "Menu *?.RIP", "!|S010C|B0A0A6464|1I505000000BOX\r\n");
     writeFile(deep / "Menu 12.RIP", kLetterScene);
+    fs::rename(dir_ / "BOX.ICN", dir_ / deep / "BOX.ICN");
     const std::string file = (dir_ / deep / "Menu *?.RIP").string();
-    ASSERT_GT(file.size(), 66u);
+    ASSERT_GT((dir_ / deep).string().size(), 66u);
     ASSERT_EQ(render({"--status-line", "-o", "expected.png", file}).status, 0);
+    ASSERT_EQ(picture("expected.png").at(190, 190), 14) << "the icon is missing";
 
     std::vector<std::string> command = desktopEntryCommand(file);
     ASSERT_EQ(command.size(), 2u);

@@ -219,6 +219,10 @@ struct SearchCase {
     int fontPrompts;
 };
 
+// Deeper than 66 characters, as folders in a home directory are.
+const std::string kDeepFolder =
+    "Documents/BBS art collection/the nineties, sorted/" + std::string(20, 'x');
+
 void PrintTo(const SearchCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -306,14 +310,23 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{
             "TypedFontPathIsUsedAsTyped", {}, "X.RIP", {"", "X:\\FONTS"}, "", "X:\\FONTS", 1, 1},
         SearchCase{"NoInputReadsEmptyAnswers", {}, "X.RIP", {}, "", "", 1, 1},
-        SearchCase{"OverlongIconAnswerIsRefused",
-                   {"home/fonts/TRIP.CHR"},
+        // Folders of any length: the bound of DOS is the names' a scene gives.
+        SearchCase{"IconsAndFontsBesideADeepScene",
+                   {"cwd/" + kDeepFolder + "/C.ICN", "cwd/" + kDeepFolder + "/GOTH.CHR"},
+                   kDeepFolder + "/SCENE.RIP",
+                   {},
+                   kDeepFolder + "/",
+                   kDeepFolder + "/",
+                   0,
+                   0},
+        SearchCase{"DeepTypedPathsAreTaken",
+                   {kDeepFolder + "/D.ICN"},
                    "X.RIP",
-                   {std::string(70, 'a')},
-                   "",
-                   "\\duravov\\fonts",
+                   {"@/" + kDeepFolder, "@/" + kDeepFolder + "/fonts"},
+                   "@/" + kDeepFolder + "\\",
+                   "@/" + kDeepFolder + "/fonts",
                    1,
-                   0}),
+                   1}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(ShellTest, UsageTextAndExitStatus) {

@@ -81,6 +81,15 @@ bool isRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// Nothing when no entry is at `path`; else whether it is a regular file (a
+// link is followed).
+std::optional<bool> regularIfThere(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (!fs::exists(own)) return std::nullopt;
+    return fs::is_symlink(own) ? isRegularFile(path) : fs::is_regular_file(own);
+}
+
 // Splits a pattern into its directory part (with the separator) and the
 // last component, which holds the wildcards.
 std::pair<std::string_view, std::string_view> splitLastComponent(std::string_view dosPath) {
@@ -149,19 +158,18 @@ FileSystem FileSystem::seenFrom(std::filesystem::path currentDirectory) const {
 
 FileSystem::HostFile FileSystem::resolveComponent(const fs::path& directory,
                                                   std::string_view component) const {
-    std::error_code ec;
     fs::path exact = directory / fs::path(std::string(component));
-    const fs::file_status own = fs::symlink_status(exact, ec);
-    if (fs::exists(own)) {
-        const bool regular = fs::is_symlink(own) ? isRegularFile(exact) : fs::is_regular_file(own);
-        return {std::move(exact), regular, true};
-    }
+    if (const std::optional<bool> regular = regularIfThere(exact))
+        return {std::move(exact), *regular, true};
     const std::shared_ptr<const HostDirectories::Listing> listing =
         directories_->listing(directory);
     const auto it = listing->byFoldedName.find(lowerAscii(component));
     if (it == listing->byFoldedName.end()) return {std::move(exact), false, true};
-    const HostDirectories::Entry& entry = listing->entries[it->second];
-    return {directory / entry.name, entry.regular, false};
+    // The entry is looked at again: the listing may be older than the disk.
+    fs::path folded = directory / listing->entries[it->second].name;
+    const std::optional<bool> regular = regularIfThere(folded);
+    if (!regular) return {std::move(exact), false, true};
+    return {std::move(folded), *regular, false};
 }
 
 HostDirectories::Resolved FileSystem::resolveDirectory(
