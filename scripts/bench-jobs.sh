@@ -19,16 +19,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/make-ansi-art" "$work/art" "$count"
 
-# "wall user system" in seconds, of the fastest of the rounds.
+# "wall user system" in seconds, of the fastest of the rounds (the wall time
+# to the microsecond: time's own is in hundredths).
 fastest() {
     local best=""
     for _ in $(seq "$rounds"); do
         rm -rf "$work/out"
-        /usr/bin/time -f '%e %U %S' -o "$work/time" \
+        local start=$EPOCHREALTIME
+        /usr/bin/time -f '%U %S' -o "$work/time" \
             "$render" -q -j "$1" -o "$work/out" "$work/art" >/dev/null
-        if [[ -z $best ]] || awk -v a="$(cut -d' ' -f1 "$work/time")" -v b="${best%% *}" \
-            'BEGIN {exit !(a < b)}'; then
-            best=$(cat "$work/time")
+        local end=$EPOCHREALTIME
+        local wall
+        wall=$(awk -v a="${start/./}" -v b="${end/./}" 'BEGIN {printf "%.6f", (b - a) / 1e6}')
+        if [[ -z $best ]] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN {exit !(a < b)}'; then
+            best="$wall $(cat "$work/time")"
         fi
     done
     echo "$best"
@@ -37,6 +41,6 @@ one=$(fastest 1)
 many=$(fastest "$jobs")
 awk -v a="$one" -v b="$many" -v n="$jobs" -v c="$count" 'BEGIN {
     split(a, x, " "); split(b, y, " ")
-    printf "%d files: -j 1 %.2f s, -j %d %.2f s, speed-up %.2f (%.2f N)\n", c, x[1], n, y[1], x[1] / y[1], x[1] / y[1] / n
+    printf "%d files: -j 1 %.3f s, -j %d %.3f s, speed-up %.2f (%.2f N)\n", c, x[1], n, y[1], x[1] / y[1], x[1] / y[1] / n
     printf "CPU: -j 1 %.2f s (%.2f s system), -j %d %.2f s (%.2f s system)\n", x[2] + x[3], x[3], n, y[2] + y[3], y[3]
 }'
