@@ -62,7 +62,9 @@ run_fuzzer() {
     # Font files are larger than scenes: cut to 1 KiB, none would parse.
     if [[ $name == stroked_font_fuzz ]]; then max_len=16384; fi
     rm -rf "build-fuzz/ci-corpus/$name"
-    mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name"
+    # A harness without seeds of its own starts from nothing.
+    mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name" \
+        "build-fuzz/seeds/${name%_fuzz}"
     ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=60 \
         -max_len="$max_len" -dict=fuzz/rip.dict -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/$name/" "build-fuzz/ci-corpus/$name" \
