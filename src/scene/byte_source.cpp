@@ -16,6 +16,9 @@ constexpr std::uint8_t kLF = '\n';
 
 // Bytes read from the file at a time.
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// Bytes of a call taken from the line at a time: the terminal gets its turn
+// (keys, the script) at least this often while a board floods.
+constexpr std::size_t kLineChunkBytes = 4096;
 
 // Replaces the chunk by the next one from the file, keeping the last byte of
 // the old chunk in front so that one step back always stays inside it.
@@ -35,6 +38,22 @@ bool readNextChunk(OpenScene& scene) {
     scene.bufferStart = scene.position - keep;
     scene.bytes = std::move(next);
     return true;
+}
+
+// The next bytes of a call, as they arrive. The chunk is refilled in place,
+// keeping its last byte in front as a file's chunk does. False once the call
+// is over.
+bool readLineChunk(ByteSource& src) {
+    OpenScene& scene = src.scene;
+    if (!src.lineFeed) return false;
+    const bool keep = !scene.bytes.empty();
+    if (keep) {
+        const std::uint8_t last = scene.bytes.back();
+        scene.bytes.assign(1, last);
+    }
+    if (!src.lineFeed->awaitBytes(scene.bytes, kLineChunkBytes)) return false;
+    scene.bufferStart = scene.position - (keep ? 1 : 0);
+    return scene.bytes.size() > (keep ? 1U : 0U);
 }
 
 // A byte of a file on the line is waited for the first time it is read; the
@@ -68,10 +87,11 @@ bool readIntoLookahead(Session& s) {
     ByteSource& src = s.source;
     OpenScene& scene = src.scene;
     if (!scene.open) return false;
-    if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
+    if (scene.position - scene.bufferStart >= scene.bytes.size() &&
+        !(scene.fromLine ? readLineChunk(src) : readNextChunk(scene)))
         return false;
     const std::uint8_t byte = scene.bytes[scene.position - scene.bufferStart];
-    if (byte == dos::kEndOfFileMark) {
+    if (byte == dos::kEndOfFileMark && !scene.fromLine) {
         reportContentEnd(s, scene.position);
         return false;
     }
@@ -103,6 +123,20 @@ bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
            (first == kLF && second == dos::kCarriageReturn);
 }
 
+// Reads the byte behind `current` into the lookahead; false when there is
+// none. A call's byte is delivered as soon as it has arrived: only a
+// backslash and a line end, whose meaning depends on the byte after them,
+// wait for it (so a line end the board sends last before it hangs up is
+// dropped, as a file's last line end is, and a capture replays the call
+// exactly). Otherwise the lookahead stays empty and the next call reads.
+bool readBehind(Session& s, std::uint8_t current) {
+    if (s.source.scene.fromLine && current != '\\' && !isLineEnd(current)) {
+        s.source.lookahead = kEmpty;
+        return true;
+    }
+    return readIntoLookahead(s);
+}
+
 }  // namespace
 
 bool openScene(Session& s) {
@@ -121,6 +155,16 @@ void startByteClock(Session& s) {
     if (src.clock.baud == 0 || !src.scene.open) return;
     src.scene.overTheLine = true;
     src.clock.bytesArrived = src.scene.position;
+}
+
+bool openLineScene(Session& s) {
+    ByteSource& src = s.source;
+    if (!src.lineFeed) return false;
+    src.scene = OpenScene{};
+    src.scene.open = true;
+    src.scene.fromLine = true;
+    emptyLookahead(s);
+    return true;
 }
 
 void closeScene(Session& s) {
@@ -144,14 +188,14 @@ std::int16_t nextSceneByte(Session& s) {
 
     std::uint8_t current = src.lookahead;
     scene.deliveredOffset = scene.position - 1;
-    bool transferred = readIntoLookahead(s);
+    bool transferred = readBehind(s, current);
 
     if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
         if (scene.ended || !fillLookahead(s)) return endOfInput(scene);
         current = src.lookahead;
         scene.deliveredOffset = scene.position - 1;
-        transferred = readIntoLookahead(s);
+        transferred = readBehind(s, current);
     }
 
     if (transferred && isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);
