@@ -32,6 +32,7 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::WwivCode, "wwiv-code"},
     {TraceWarning::InformationCode, "information-code"},
     {TraceWarning::ContentEnded, "content-ended"},
+    {TraceWarning::UnknownTextVariable, "unknown-text-variable"},
 }};
 
 constexpr std::array<TraceWarning, kTraceWarningKinds> allKinds() {
