@@ -8,7 +8,7 @@
 
 #include "session/session.h"
 #include "shell/file_loop.h"
-#include "shell/harness_session.h"
+#include "support/harness_session.h"
 
 namespace vellox::bench {
 

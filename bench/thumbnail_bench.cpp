@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_examples.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 namespace vellox {
 namespace {

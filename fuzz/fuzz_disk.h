@@ -17,7 +17,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/memory_file_system.h"
 #include "shell/file_loop.h"
-#include "shell/harness_session.h"
+#include "support/harness_session.h"
 
 namespace vellox::fuzz {
 
@@ -102,7 +102,7 @@ inline void showScene(const std::shared_ptr<dos::MemoryFileSystem>& disk,
                       std::string_view scenePath, std::span<const std::uint8_t> script) {
     HarnessSession started(dos::FileSystem(disk), HarnessMouse::Started);
     queueScript(started.host(), script);
-    runFileLoop(started.session(), {SceneFile{std::string(scenePath), false, {}}});
+    runFileLoop(started.session(), {SceneFile::toOpen(std::string(scenePath))});
 }
 
 // Puts the input on the disk as `fileNames` (each a copy), then shows a

@@ -6,9 +6,10 @@
 # Steps, all inside build-web/:
 #   host/   the build-time generators (fonts) built natively; VELLOX_HOST_BUILD
 #           names an existing native build tree to take them from instead
-#   deps/   zlib, libpng and libdeflate built for WebAssembly from Debian's own
-#           source packages, the same versions the native renderer links, so a PNG
-#           saved on the page is byte for byte the renderer's
+#   deps/   libdeflate built for WebAssembly from Debian's own source package,
+#           the version the native renderer links when the archive still has
+#           it (else the newest it answers), so a PNG saved on the page is byte
+#           for byte the renderer's
 #   cmake/  the WebAssembly build of the core, the web host and the page
 #   site/   the page
 set -euo pipefail
@@ -45,7 +46,7 @@ if [[ ! -f $host_build/CMakeCache.txt ]]; then
 fi
 cmake --build "$host_build" -j"$jobs" --target make_font8x8 make_art_fonts hershey_to_chr vellox_fonts
 
-# ---- zlib and libpng for WebAssembly ------------------------------------------
+# ---- libdeflate for WebAssembly -------------------------------------------------
 
 # apt-get source needs a deb-src entry for the suite the machine runs.
 ensure_deb_src() {
@@ -72,13 +73,21 @@ EOF
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
+# shellcheck source=scripts/debian-source.sh
+source scripts/debian-source.sh
+
 # The source of the package that the native binary package `binary` came
-# from, in the installed version when the archive still has it.
+# from, in the installed version when the archive still has it (see
+# scripts/debian-source.sh); says which version was used.
 fetch_source() {
-    local source=$1 binary=$2 version
-    version=$(dpkg-query -W -f='${source:Version}' "$binary")
-    (cd "$deps/src" && { apt-get source -q "$source=$version" >/dev/null 2>&1 ||
-        apt-get source -q "$source" >/dev/null; })
+    local source=$1 binary=$2 installed used
+    installed=$(dpkg-query -W -f='${source:Version}' "$binary")
+    used=$(fetch_debian_source "$source" "$installed" "$deps/src")
+    if [[ $used == "$installed" ]]; then
+        echo "build-web: $source $used (the version installed)"
+    else
+        echo "build-web: $source $used (the installed $installed is not in the archive)"
+    fi
 }
 
 build_static() {
@@ -97,34 +106,22 @@ build_static() {
     emar rcs "$deps/lib/lib$name.a" "${objects[@]}"
 }
 
-if [[ ! -f $deps/lib/libpng16.a || ! -f $deps/lib/libz.a || ! -f $deps/lib/libdeflate.a ]]; then
-    step "zlib, libpng and libdeflate from Debian sources ($deps)"
+# The page writes its pictures with our chunk writer over libdeflate, the
+# native renderer's default, so the same libdeflate gives the same bytes; it
+# needs neither libpng nor zlib. libdeflate's portable code is all it takes
+# (the processor-specific parts compile to nothing here).
+if [[ ! -f $deps/lib/libdeflate.a ]]; then
+    step "libdeflate from Debian's source ($deps)"
     started=$(date +%s)
     rm -rf "$deps"
     mkdir -p "$deps/src" "$deps/include" "$deps/lib"
     ensure_deb_src
-    fetch_source zlib zlib1g-dev
-    fetch_source libpng1.6 libpng-dev
     fetch_source libdeflate libdeflate-dev
-    zlib_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
-    png_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
-    cp "$zlib_dir"/zlib.h "$zlib_dir"/zconf.h "$deps/include/"
-    build_static z "$zlib_dir" adler32.c compress.c crc32.c deflate.c inffast.c inflate.c \
-        inftrees.c trees.c uncompr.c zutil.c
-    cp "$png_dir/scripts/pnglibconf.h.prebuilt" "$png_dir/pnglibconf.h"
-    cp "$png_dir"/png.h "$png_dir"/pngconf.h "$png_dir"/pnglibconf.h "$deps/include/"
-    build_static png16 "$png_dir" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c \
-        pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c \
-        pngwutil.c
-    # The PNG writer compresses with libdeflate; its portable code is all the
-    # page needs (the processor-specific parts compile to nothing here).
     deflate_dir=$(find "$deps/src" -maxdepth 1 -type d -name 'libdeflate-*' | head -n 1)
     cp "$deflate_dir/libdeflate.h" "$deps/include/"
     build_static deflate "$deflate_dir/lib" adler32.c crc32.c deflate_compress.c \
         deflate_decompress.c utils.c zlib_compress.c zlib_decompress.c
-    echo "build-web: zlib $(basename "$zlib_dir"), libpng $(basename "$png_dir")," \
-        "libdeflate $(basename "$deflate_dir")" \
-        "built in $(($(date +%s) - started)) s"
+    echo "build-web: libdeflate built in $(($(date +%s) - started)) s"
 fi
 
 # ---- the page ------------------------------------------------------------------
@@ -133,9 +130,7 @@ step "WebAssembly build ($out/cmake)"
 # VELLOX_WEB_CMAKE_ARGS holds further cmake arguments, split at blanks.
 # shellcheck disable=SC2086
 cmake -S . -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
-    -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" \
-    -DPNG_LIBRARY="$deps/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/include" \
+    -DVELLOX_WERROR=ON -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
     -DLIBDEFLATE_LIBRARY="$deps/lib/libdeflate.a" -DLIBDEFLATE_INCLUDE_DIR="$deps/include" \
     ${VELLOX_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$out/cmake" -j"$jobs" --target vellox-web

@@ -95,6 +95,7 @@ section "web page (build-web/)"
 # The page's generators and the renderer it is compared with come from the
 # normal build.
 VELLOX_HOST_BUILD="$root/build" bash scripts/test-web.sh
+bash scripts/check-source.sh --web build-web/cmake
 
 # ctest's summary: "100% tests passed, 0 tests failed out of N".
 count() { grep -E 'tests passed, [0-9]+ tests failed out of' "$1" | tail -n 1 |

@@ -62,6 +62,32 @@ if [[ -x $build/bin/vellox ]]; then
     done
 fi
 
+# The licences: Debian's machine-readable copyright file, with a paragraph
+# for the fonts made from each Debian package, and the text of every licence
+# a Files paragraph names (its own or a License paragraph of that name).
+grep -qx share/doc/vellox/copyright "$work/deb.list" || fail "the package lacks its copyright file"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vellox/copyright >"$work/copyright"
+head -n 1 "$work/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+for source in hershey-fonts-data console-setup-linux; do
+    grep -q "$source" "$work/copyright" || fail "the copyright file does not name $source"
+done
+missing=$(awk -v RS= -F '\n' '
+    $1 ~ /^Files:/ {
+        for (i = 2; i <= NF; ++i) if ($i ~ /^License:/) {
+            names = substr($i, 10)
+            gsub(/ (and|or) /, " ", names)
+            if (i < NF && $(i + 1) ~ /^ /) continue
+            n = split(names, list, " ")
+            for (j = 1; j <= n; ++j) used[list[j]] = 1
+        }
+    }
+    $1 ~ /^License:/ && NF > 1 { given[substr($1, 10)] = 1 }
+    END { for (name in used) if (!(name in given)) print name }' "$work/copyright")
+[[ -z $missing ]] || fail "the copyright file lacks the text of: $missing"
+say "the copyright file names our code's and each font's licence"
+
 already=$(dpkg-query -W -f='${Status}' vellox 2>/dev/null || true)
 prefix=
 if [[ $(id -u) -eq 0 && $already != *"ok installed"* ]]; then

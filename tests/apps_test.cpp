@@ -23,7 +23,7 @@
 #include <png.h>
 
 #include "platform/image/png_image.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 #ifdef VELLOX_HAVE_X11
 #include <X11/Xlib.h>
@@ -256,7 +256,7 @@ TEST_F(AppsTest, StateCarriesFromFileToFileInOneLoop) {
     EXPECT_EQ(countColour(picture("alone.png"), 1, 0, 0, 7, 7), 0);
 }
 
-TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
+TEST_F(AppsTest, CommandLineMistakesNameTheProblemAndWhereTheHelpIs) {
     writeFile("A.RIP", kLetterScene);
     struct Case {
         std::vector<std::string> args;
@@ -279,7 +279,8 @@ TEST_F(AppsTest, CommandLineMistakesPrintTheUsage) {
         }
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Usage: vellox-render"), std::string::npos);
+        // One line names the problem, one says where the help is.
+        EXPECT_EQ(run.err, "vellox-render: " + c.message + "\nTry 'vellox-render --help'.\n");
         EXPECT_EQ(run.out, "");
     }
     const Outcome help = render({"--help"});
@@ -420,7 +421,7 @@ TEST_F(ThumbnailerTest, BadInputIsAnErrorOnStandardError) {
          1,
          "file://elsewhere/A.RIP: not a file of this machine"},
         {{"-s", "128", "A.RIP", "no-dir/out.png"}, 1, "no-dir/out.png: cannot write the PNG"},
-        {{"-s", "huge", "A.RIP", "out.png"}, 2, "the size must be a number"},
+        {{"-s", "huge", "A.RIP", "out.png"}, 2, "--size needs a number of pixels"},
         {{"A.RIP", "out.png"}, 2, "the size is missing"},
         {{"-s", "128", "-", "out.png"}, 2, "standard input is never read"},
     };
@@ -754,6 +755,35 @@ class ViewerOnX : public AppsTest {
         ADD_FAILURE() << "the viewer did not end";
         return collect(viewer, -1);
     }
+    // LINE.RIP played at 2400 baud, and `after` behind it: the file's first
+    // line paints the screen blue, two minutes of lines that change nothing
+    // follow, and its last line paints it red. The window is returned once
+    // it shows the blue.
+    struct Playing {
+        Started viewer;
+        std::string window;
+    };
+    Playing playAtBaud(const std::vector<std::string>& after = {}) {
+        std::string scene = "!|S0101|B0000HR9P\r\n";
+        for (int i = 0; i < 3200; ++i)
+            scene += "!|S0101\r\n";
+        scene += "!|S0104|B0000HR9P\r\n";
+        writeFile("LINE.RIP", scene);
+        std::vector<std::string> args = {"--baud", "2400", "LINE.RIP"};
+        args.insert(args.end(), after.begin(), after.end());
+        Playing playing{startViewer(args), windowTitled("Vellox")};
+        if (playing.window.empty()) {
+            ADD_FAILURE() << "no window";
+            return playing;
+        }
+        bool blue = false;
+        for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
+            blue = windowPixel(server_->display(), playing.window, 320, 240) == 0x0000AAu;
+            if (!blue) ::usleep(10 * 1000);
+        }
+        EXPECT_TRUE(blue) << "the first line was not drawn";
+        return playing;
+    }
     void press(const std::string& window, const std::string& key) {
         EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "key", key}).status, 0) << key;
     }
@@ -1045,26 +1075,14 @@ TEST_F(ViewerOnX, TheSceneIsShownWhileItIsDrawn) {
 
 // With --baud the scene is drawn as its bytes arrive: part-way through, the
 // window shows the blue screen of its first line and not yet the red one at
-// its end, which is a minute away at 2400 baud. Space lets the rest come at
-// once, and is used up by that: the file's wait still waits for a key.
+// its end. Space lets the rest come at once, and is used up by that: the
+// file's wait still waits for a key.
 TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
 #ifndef VELLOX_HAVE_X11
     GTEST_SKIP() << "reading the window back needs Xlib";
 #endif
-    std::string scene = "!|S0101|B0000HR9P\r\n";
-    for (int i = 0; i < 1600; ++i)
-        scene += "!|S0101\r\n";  // changes nothing on the screen
-    scene += "!|S0104|B0000HR9P\r\n";
-    writeFile("LINE.RIP", scene);
-    const Started viewer = startViewer({"--baud", "2400", "LINE.RIP"});
-    const std::string window = windowTitled("Vellox");
-    ASSERT_FALSE(window.empty()) << "no window";
-    bool blue = false;
-    for (int attempt = 0; attempt < 500 && !blue; ++attempt) {
-        blue = windowPixel(server_->display(), window, 320, 240) == 0x0000AAu;
-        if (!blue) ::usleep(10 * 1000);
-    }
-    EXPECT_TRUE(blue) << "the first line was not drawn";
+    const auto [viewer, window] = playAtBaud();
+    ASSERT_FALSE(window.empty());
     ::usleep(1000 * 1000);
     EXPECT_EQ(windowPixel(server_->display(), window, 320, 240), 0x0000AAu) << "drawn too soon";
     EXPECT_EQ(xdotool({"getwindowname", window}).out, "Vellox\n") << "finished too soon";
@@ -1076,6 +1094,78 @@ TEST_F(ViewerOnX, AtABaudRateTheSceneArrivesAndSpaceFinishesIt) {
     EXPECT_EQ(::waitpid(viewer.pid, &status, WNOHANG), 0) << "the Space reached the wait";
     press(window, "Escape");
     EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// Esc while the file comes over the line ends the program at once, as it
+// does at the file's wait, rather than once the file has played (longer
+// than viewerEnds waits).
+TEST_F(ViewerOnX, AtABaudRateEscEndsTheProgramAtOnce) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    writeFile("NEXT.RIP", kLetterScene);
+    const auto [viewer, window] = playAtBaud({"NEXT.RIP"});
+    ASSERT_FALSE(window.empty());
+    press(window, "Escape");
+    EXPECT_EQ(viewerEnds(viewer).status, 0);
+}
+
+// The command line of the desktop entry (its Exec= line) with its file
+// field given `file`, the viewer as built in place of the installed one.
+std::vector<std::string> desktopEntryCommand(const std::string& file) {
+    std::istringstream entry(
+        readWhole(fs::path(VELLOX_SOURCE_DIR) / "data/desktop/vellox.desktop"));
+    std::string line;
+    while (std::getline(entry, line) && line.rfind("Exec=", 0) != 0) {
+    }
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> command;
+    for (std::string word; words >> word;)
+        command.push_back(word == "%F" || word == "%f" ? file : word);
+    return command;
+}
+
+std::string regexQuoted(std::string_view text) {
+    std::string quoted;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return quoted;
+}
+
+// A double click in a file manager: the desktop entry's command line names a
+// file deep in a home directory whose name holds '*' and '?', beside a file
+// the same name as a pattern would find. The viewer shows that one file,
+// with the icon that lies beside it in that folder of more than 66
+// characters.
+TEST_F(ViewerOnX, TheDesktopEntryOpensADeepFileWhateverItsName) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    const fs::path deep = "home/user/Documents/BBS art collection/the nineties, sorted";
+    writeFile("W.RIP", "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
+    ASSERT_EQ(render({"W.RIP"}).status, 0);
+    writeFile(deep / "Menu *?.RIP", "!|S010C|B0A0A6464|1I505000000BOX\r\n");
+    writeFile(deep / "Menu 12.RIP", kLetterScene);
+    fs::rename(dir_ / "BOX.ICN", dir_ / deep / "BOX.ICN");
+    const std::string file = (dir_ / deep / "Menu *?.RIP").string();
+    ASSERT_GT((dir_ / deep).string().size(), 66u);
+    ASSERT_EQ(render({"--status-line", "-o", "expected.png", file}).status, 0);
+    ASSERT_EQ(picture("expected.png").at(190, 190), 14) << "the icon is missing";
+
+    std::vector<std::string> command = desktopEntryCommand(file);
+    ASSERT_EQ(command.size(), 2u);
+    EXPECT_EQ(command.front(), "vellox");
+    const Started viewer = startViewer({command.begin() + 1, command.end()});
+    const std::string window = windowTitled(regexQuoted("Vellox - " + file));
+    ASSERT_FALSE(window.empty()) << "no window for " << file;
+    pointerAway();
+    expectShows(window, picture("expected.png"), "the deep file");
+    press(window, "Escape");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.out;
 }
 
 // Closing the window ends the program like Esc, with the files after it

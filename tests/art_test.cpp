@@ -12,10 +12,10 @@
 #include "art/ansi_reader.h"
 #include "art/art_file.h"
 #include "art/art_mode.h"
+#include "convert/trace.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/memory_file_system.h"
 #include "support/test_name.h"
-#include "trace.h"
 
 namespace vellox::art {
 namespace {
@@ -195,10 +195,10 @@ TEST(ArtFonts, MissingFontIsReplacedAndTraced) {
     FontLibrary fonts(kFontDir);
     const std::string file = "ab\x1a" + sauce({0, 0, "Amiga Topaz 2+"});
     const dos::FileSystem disk(std::make_shared<dos::MemoryFileSystem>());
-    render::TraceOptions options;
-    options.trace = render::TraceFormat::Text;
+    convert::TraceOptions options;
+    options.trace = convert::TraceFormat::Text;
     std::ostringstream out;
-    render::SceneChecker checker(options, disk, false, out);
+    convert::SceneChecker checker(options, disk, false, out);
     checker.sceneStarted("TOPAZ.ANS");
     const ArtPiece piece = readAnsiFile(bytesOf(file), fonts, {}, &checker);
     checker.sceneEnded();

@@ -13,7 +13,7 @@
 
 #include "platform/dos/file_system.h"
 #include "shell/file_loop.h"
-#include "shell/harness_session.h"
+#include "support/harness_session.h"
 
 namespace vellox {
 namespace {
@@ -150,7 +150,7 @@ RunRecord showAll(const dos::FileSystem& files, const std::vector<std::string>& 
     std::vector<SceneFile> list;
     list.reserve(scenes.size());
     for (const std::string& scene : scenes)
-        list.push_back(SceneFile{scene, false, {}});
+        list.push_back(SceneFile::toOpen(scene));
     runFileLoop(started.session(), list);
     for (const std::string& name : files.findFiles("*.*"))
         record.files.emplace_back(name, files.readFile(name));

@@ -317,7 +317,7 @@ TEST_F(PickLists, TheFileLoopClosesAnOpenList) {
             stateAtTheWait = session.pickListState;
         });
         fresh.host().queueKey(c.key);
-        runFileLoop(session, {SceneFile{"LIST.RIP", false, {}}});
+        runFileLoop(session, {SceneFile::toOpen("LIST.RIP")});
         EXPECT_EQ(stateAtTheWait, c.stateAtTheWait) << c.scene;
         EXPECT_EQ(!session.pickList.open, c.closed) << c.scene;
         EXPECT_EQ(session.images.imageWorkBuffer.has_value(), !c.closed) << c.scene;

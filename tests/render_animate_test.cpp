@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "animate.h"
 #include "animation_reader.h"
+#include "convert/animate.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/png_image.h"
 #include "render.h"
@@ -63,10 +63,10 @@ class RenderAnimate : public RenderTest {
 // The scene's clock driven by hand: bytes, a sound, a pause and the file's
 // end, with the screen changed in between.
 TEST_F(RenderAnimate, FramesAreTheScreenAtEachFrameTimeWithWaitsHeld) {
-    render::AnimateOptions options;
+    convert::AnimateOptions options;
     options.framesPerSecond = 10;
     options.holdMicros = 1'000'000;
-    render::Animation animation(options, dir_ / "a.gif");
+    convert::Animation animation(options, dir_ / "a.gif");
     std::ostringstream err;
     ASSERT_TRUE(animation.open(err));
     HeadlessHost host;
@@ -103,10 +103,10 @@ TEST_F(RenderAnimate, FramesAreTheScreenAtEachFrameTimeWithWaitsHeld) {
 }
 
 TEST_F(RenderAnimate, AnAnimationLongerThanTheLimitEndsThereAndIsStillWritten) {
-    render::AnimateOptions options;
+    convert::AnimateOptions options;
     options.holdMicros = 2'000'000;
     options.maxMicros = 1'000'000;
-    render::Animation animation(options, dir_ / "a.png");
+    convert::Animation animation(options, dir_ / "a.png");
     std::ostringstream err;
     ASSERT_TRUE(animation.open(err));
     HeadlessHost host;

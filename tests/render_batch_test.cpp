@@ -4,6 +4,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,6 +68,10 @@ class RenderBatch : public RenderTest {
         return image ? *image : IndexedImage{};
     }
     bool exists(const fs::path& name) const { return fs::exists(dir_ / name); }
+
+  public:
+    Result renderHere(const std::vector<std::string>& args) { return runRender(args); }
+    std::string textOf(const fs::path& name) const { return bytesOf(name); }
 };
 
 int countColour(const IndexedImage& image, int colour) {
@@ -305,6 +310,16 @@ TEST_F(RenderBatch, IconsComeFromTheDirectoryGivenWithoutAPrompt) {
     const Result found = render({"--icons", "elsewhere", "-o", "found.png", "scenes/SCENE.RIP"});
     ASSERT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(picture("found.png").at(40, 40), 13);
+    // A folder of any length: the bound of 66 characters is the icon name's.
+    const fs::path deep = "home/user/Documents/BBS art collection/icons, as they came";
+    writeFile(deep / "DOT.ICN", kDotIcon);
+    const std::string folder = (dir_ / deep).string();
+    ASSERT_GT(folder.size(), 66u);
+    const Result deepFound =
+        render({"--icons", folder, "--trace", "-o", "deep.png", "scenes/SCENE.RIP"});
+    ASSERT_EQ(deepFound.status, 0) << deepFound.err;
+    EXPECT_EQ(deepFound.out.find("icon-not-loaded"), std::string::npos) << deepFound.out;
+    EXPECT_EQ(picture("deep.png").at(40, 40), 13);
     // Without it nothing holds icons: the viewer would ask, the renderer
     // takes no answer, and says nothing of it unless asked to.
     const Result none = render({"-o", "none.png", "scenes/SCENE.RIP"}, "elsewhere\n");
@@ -392,6 +407,96 @@ TEST_F(RenderBatch, QuietByDefaultAndTheStartUpShownWhenVerbose) {
     EXPECT_EQ(terminal.out, "out/A.png\nout/B.png\n");
     const Result silenced = render({"--quiet", "-o", "out", "A.RIP"}, "", true);
     EXPECT_EQ(silenced.err, "");
+}
+
+// A run as a user without root's right to read every directory: root reads
+// a directory whatever its mode, so the run drops to "nobody" in a child.
+Result renderUnprivileged(RenderBatch& test, const fs::path& dir,
+                          const std::vector<std::string>& args) {
+    if (::geteuid() != 0) return test.renderHere(args);
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(dir, fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
+        const Result run = test.renderHere(args);
+        std::ofstream(dir / ".stderr") << run.err;
+        std::ofstream(dir / ".stdout") << run.out;
+        ::_exit(run.status);
+    }
+    int status = -1;
+    Result result;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    result.err = test.textOf(".stderr");
+    result.out = test.textOf(".stdout");
+    return result;
+}
+
+TEST_F(RenderBatch, InputsThatGiveNoPictureAreNamedWithTheReason) {
+    writeFile("art/a.ans", kLetterScene);
+    writeFile("art/locked/b.ans", kLetterScene);
+    fs::create_directories(dir_ / "empty");
+    writeZip("docs.zip", {{"readme.doc", "no scene"}});
+    fs::permissions(dir_ / "art" / "locked", fs::perms::none);
+    const Result run =
+        renderUnprivileged(*this, dir_, {"-r", "-o", "out", "art", "empty", "docs.zip"});
+    fs::permissions(dir_ / "art" / "locked", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "out/a.png\n");
+    for (const char* message :
+         {"vellox-render: art/locked: cannot read the directory: Permission denied\n",
+          "vellox-render: empty: no scene or text file in the directory\n",
+          "vellox-render: docs.zip: no scene or text file in the pack\n"})
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+}
+
+TEST_F(RenderBatch, AnOutputNamedLikeAPictureTakesOnePicture) {
+    writeFile("one.ans", kLetterScene);
+    writeFile("two-a.ans", kLetterScene);
+    writeFile("two-b.ans", kLetterScene);
+    writeFile("art/c.ans", kLetterScene);
+    struct Case {
+        std::vector<std::string> inputs;
+        int status;
+    };
+    const Case cases[] = {
+        {{"one.ans", "two-a.ans"}, 2},
+        {{"two-*.ans"}, 2},
+        {{"art"}, 2},
+        {{"on?.ans"}, 0},
+        {{"none*.ans"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-o", "pic.png"};
+        args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+        const Result run = render(args);
+        EXPECT_EQ(run.status, c.status) << c.inputs.front() << ": " << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("-o pic.png names one picture, but the arguments stand for "
+                                   "several: give a directory for them"),
+                      std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(fs::is_regular_file(dir_ / "pic.png"), c.status == 0) << c.inputs.front();
+        EXPECT_FALSE(fs::is_directory(dir_ / "pic.png")) << c.inputs.front();
+        fs::remove(dir_ / "pic.png");
+    }
+}
+
+TEST_F(RenderBatch, AUsageErrorLeavesTheManifestUnwrittenAndNamesTheOptionsGiven) {
+    writeZip("art.zip", {{"a.ans", std::string(kLetterScene)}});
+    for (const char* option : {"--one-loop", "--animate"}) {
+        std::vector<std::string> args = {"--manifest", "list.jsonl", option};
+        if (std::string_view(option) == "--animate") args.push_back("show.gif");
+        args.push_back("art.zip");
+        const Result run = render(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "vellox-render: art.zip/a.ans: " + std::string(option) +
+                               " takes files and directories, not packs or standard input\n");
+        EXPECT_FALSE(exists("list.jsonl"));
+        EXPECT_FALSE(exists("show.gif"));
+    }
 }
 
 }  // namespace

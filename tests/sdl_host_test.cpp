@@ -17,6 +17,7 @@
 
 #include "bgi_helpers.h"
 #include "platform/bgi/graphics.h"
+#include "platform/pc_keyboard.h"
 #include "platform/sdl/speaker_wave.h"
 
 namespace vellox {
@@ -405,7 +406,7 @@ TEST_F(SdlHostWindow, KeysAndTextArriveInOrder) {
     std::vector<int> bytes;
     while (host_.keyWaiting())
         bytes.push_back(host_.readKey(screen_));
-    EXPECT_EQ(bytes, (std::vector<int>{0, 72, 'h', 0x82, 13}));
+    EXPECT_EQ(bytes, (std::vector<int>{0, pc::kScanUp, 'h', 0x82, 13}));
 }
 
 TEST_F(SdlHostWindow, TheKeyboardBufferDropsWhatDoesNotFit) {
@@ -549,15 +550,16 @@ TEST_F(SdlHostWindow, TheWindowTakesInputWhileASoundHoldsTheFlow) {
 }
 
 // In a window of another shape the picture is letterboxed; clicks map to
-// the picture and a press on a bar is no press. The state the handler gets
-// holds every button: a left press with the right button down is not a
-// plain press.
+// the picture and a press on a bar is no press, nor its release. The state
+// the handler gets holds every button: a left press with the right button
+// down is not a plain press.
 TEST_F(SdlHostWindow, ClicksMapThroughTheLetterboxAndCarryEveryButton) {
     SDL_SetWindowSize(host_.window(), 1000, 480);  // the picture: 640x480 at x = 180
     std::vector<MouseEvent> events;
     host_.mouseReset();
     host_.mouseSwapHandler([&events](const MouseEvent& e) { events.push_back(e); }, 6);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 240);  // on the bar
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 240);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 240);
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 990, 10);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 500, 240);

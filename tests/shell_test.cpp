@@ -8,6 +8,7 @@
 #include "interact/host_text.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/headless/headless_host.h"
+#include "platform/pc_keyboard.h"
 #include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
@@ -15,6 +16,7 @@
 #include "shell/status_line.h"
 #include "shell/viewer.h"
 #include "support/test_session.h"
+#include "viewer_command_line.h"
 
 namespace vellox {
 namespace {
@@ -178,6 +180,14 @@ TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
 }
 
 TEST(StartupTest, TheViewersOwnOptionsNameTheDirectories) {
+    // The options the viewer's table takes, the rest left as operands.
+    auto takeViewerOptions = [](std::vector<std::string>& args) {
+        ViewerSettings settings;
+        args = convert::parseArguments(viewer::optionTable(), args, settings,
+                                       convert::UnknownOption::Operand)
+                   .operands;
+        return settings;
+    };
     std::vector<std::string> args{"--icons", "/art/icons", "--fonts=/art/fonts", "A.RIP"};
     const ViewerSettings settings = takeViewerOptions(args);
     EXPECT_EQ(settings.iconDirectory, "/art/icons");
@@ -218,6 +228,10 @@ struct SearchCase {
     int iconPrompts;
     int fontPrompts;
 };
+
+// Deeper than 66 characters, as folders in a home directory are.
+const std::string kDeepFolder =
+    "Documents/BBS art collection/the nineties, sorted/" + std::string(20, 'x');
 
 void PrintTo(const SearchCase& c, std::ostream* os) {
     *os << c.name;
@@ -306,14 +320,23 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{
             "TypedFontPathIsUsedAsTyped", {}, "X.RIP", {"", "X:\\FONTS"}, "", "X:\\FONTS", 1, 1},
         SearchCase{"NoInputReadsEmptyAnswers", {}, "X.RIP", {}, "", "", 1, 1},
-        SearchCase{"OverlongIconAnswerIsRefused",
-                   {"home/fonts/TRIP.CHR"},
+        // Folders of any length: the bound of DOS is the names' a scene gives.
+        SearchCase{"IconsAndFontsBesideADeepScene",
+                   {"cwd/" + kDeepFolder + "/C.ICN", "cwd/" + kDeepFolder + "/GOTH.CHR"},
+                   kDeepFolder + "/SCENE.RIP",
+                   {},
+                   kDeepFolder + "/",
+                   kDeepFolder + "/",
+                   0,
+                   0},
+        SearchCase{"DeepTypedPathsAreTaken",
+                   {kDeepFolder + "/D.ICN"},
                    "X.RIP",
-                   {std::string(70, 'a')},
-                   "",
-                   "\\duravov\\fonts",
+                   {"@/" + kDeepFolder, "@/" + kDeepFolder + "/fonts"},
+                   "@/" + kDeepFolder + "\\",
+                   "@/" + kDeepFolder + "/fonts",
                    1,
-                   0}),
+                   1}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(ShellTest, UsageTextAndExitStatus) {
@@ -330,8 +353,8 @@ TEST_F(ShellTest, UsageTextAndExitStatus) {
     const std::vector<std::vector<std::string>> commandLines = {{}, {"-h"}, {"/?"}, {"A", "-x"}};
     for (const auto& args : commandLines) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 255);
-        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + std::string(kOptionsText));
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 255);
+        EXPECT_EQ(host.consoleOutput(), bannerText() + usage + viewer::optionsHelp());
         EXPECT_FALSE(host.displayOpened);
     }
     EXPECT_NE(bannerText().find("Vellox"), std::string::npos);
@@ -347,7 +370,7 @@ TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
     for (const auto& args : {std::vector<std::string>{"--baud", "2400", "A.RIP"},
                              std::vector<std::string>{"A.RIP", "--baud=2400"}}) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 0) << args[0];
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 0) << args[0];
         EXPECT_EQ(host.finished, std::vector<std::string>{"A.RIP"});
         EXPECT_EQ(host.sceneMicros(), lineMicrosFor(scene.size(), 2400));
     }
@@ -360,7 +383,7 @@ TEST_F(ShellTest, TheBaudOptionSetsTheLineAndAWrongRateShowsTheUsage) {
                                                          {"--speed", "2400", "A.RIP"}};
     for (const auto& args : wrong) {
         RecordingHost host;
-        EXPECT_EQ(runViewer(host, files(), args), 255) << args.back();
+        EXPECT_EQ(viewer::runCommandLine(host, files(), args), 255) << args.back();
         EXPECT_NE(host.consoleOutput().find("Syntax: Vellox"), std::string::npos);
         EXPECT_NE(host.consoleOutput().find("--baud RATE"), std::string::npos);
         EXPECT_FALSE(host.displayOpened);
@@ -453,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"EscOnTheFirstEnds", {dos::kEscape}, {}, true, 1, 1},
         WaitCase{"AnyOtherKeyGoesOn", {' ', 'x', dos::kEscape}, {}, true, 3, 3},
         // An arrow key: 0 ends one wait, its scan code the next.
-        WaitCase{"ExtendedKeyEndsTwoWaits", {0, 72, dos::kEscape}, {}, true, 3, 3},
+        WaitCase{"ExtendedKeyEndsTwoWaits", {0, pc::kScanUp, dos::kEscape}, {}, true, 3, 3},
         WaitCase{"ClickOnTheBottomLineGoesOn", {dos::kEscape}, {{5, 349}}, true, 2, 1},
         WaitCase{"ClickAboveTheStatusLineDoesNothing", {dos::kEscape}, {{5, 341}}, true, 1, 1},
         WaitCase{"NoMouseNoClicks", {dos::kEscape}, {{5, 345}}, false, 1, 1}),
@@ -518,33 +541,71 @@ TEST_F(ShellTest, SeveralArgumentsAreFilesInTheirOrder) {
     EXPECT_EQ(host_.bands[0], expectedBand("b.rip - [Esc] = Quit, any other key = next..."));
 }
 
-TEST_F(ShellTest, OverlongPathsAreRefused) {
+// The icon directory was read at start-up; an icon the first scene writes
+// there is found by the second under a name in another case.
+TEST_F(ShellTest, AnIconOneSceneWritesIsFoundByTheNext) {
     installDataHome();
-    const std::string deepDirectory = std::string(60, 'd');
-    put("cwd/" + deepDirectory + "/SCENE.RIP", "!|c0F|B0000HR9Q");
-    put("cwd/A.RIP");
-    const std::string deepFile = deepDirectory + "/SCENE.RIP";  // 70 characters
+    put("cwd/A.RIP", "!|S010E|B00001010|1C000010100|1W0SAVED.ICN\r\n");
+    put("cwd/B.RIP", "!|1I1E1E00000saved\r\n");
+    HeadlessHost host;
+    std::vector<int> atIcon;
+    host.onSceneFinished([&atIcon](const bgi::Graphics& g, std::string_view) {
+        atIcon.push_back(g.pixelAt(60, 60));
+    });
+    runViewerReporting(host, files(), {"*.RIP"});
+    EXPECT_TRUE(fs::exists(home() / "icons" / "SAVED.ICN"));
+    EXPECT_EQ(atIcon, (std::vector<int>{0, 14}));
+}
 
-    const ViewerRun named = run({deepFile, "A.RIP"});
-    EXPECT_EQ(named.tooLong, (std::vector<std::string>{deepFile}));
-    EXPECT_EQ(named.exitStatus, kExitSomeFilesNotShown);
-    // Shown like a file that cannot be opened: a cleared screen.
-    ASSERT_EQ(host_.shown, (std::vector<std::string>{deepFile, "A.RIP"}));
-    EXPECT_EQ(host_.bands[0], expectedBand(statusTextFor(deepFile, true)));
-
-    // The pattern fits, the found file's path does not.
-    RecordingHost found;
-    const ViewerRun run = runViewerReporting(found, files(), {deepDirectory + "/*"});
-    EXPECT_EQ(run.tooLong, (std::vector<std::string>{deepFile}));
-    EXPECT_EQ(found.shown, (std::vector<std::string>{deepFile}));
-
-    // A pattern longer than 66 characters matches nothing.
-    RecordingHost overlong;
-    const std::string longSpec = deepDirectory + "/SCENE.RIP";
-    const ViewerRun refused = runViewerReporting(overlong, files(), {longSpec});
-    EXPECT_EQ(refused.tooLong, (std::vector<std::string>{longSpec}));
-    EXPECT_TRUE(overlong.shown.empty());
-    EXPECT_NE(overlong.consoleOutput().find("No matching files found."), std::string::npos);
+// A file named as it is spelled is shown, whatever its length and whatever
+// its name holds (a file manager passes such paths); patterns, and the files
+// they find, keep the rules and the bound of DOS.
+TEST_F(ShellTest, NamedFilesOfAnyLengthAreShownPatternsKeepTheBound) {
+    installDataHome();
+    const std::string deep(60, 'd');
+    for (const std::string& name :
+         std::vector<std::string>{deep + "/SCENE.RIP", deep + "/SCENE*?.RIP", deep + "/SCENE12.RIP",
+                                  "A*.RIP", "AB.RIP", "FROG", "FROG.RIP"})
+        put("cwd/" + name, "X");
+    const std::string deepFile = deep + "/SCENE.RIP";  // 70 characters
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names args;
+        Names shown;
+        Names tooLong;  // shown like files that cannot be opened
+    };
+    const Case cases[] = {
+        {{deepFile, "AB.RIP"}, {deepFile, "AB.RIP"}, {}},
+        {{(cwd() / deepFile).string()}, {(cwd() / deepFile).string()}, {}},
+        {{deep + "/SCENE*?.RIP"}, {deep + "/SCENE*?.RIP"}, {}},
+        {{"A*.RIP"}, {"A*.RIP"}, {}},
+        {{"FROG"}, {"FROG"}, {}},
+        // Not as spelled: a pattern, completed, found without regard to case.
+        {{"frog"}, {"FROG.RIP"}, {}},
+        // The pattern fits, the found files' paths do not.
+        {{deep + "/*"},
+         {deep + "/SCENE*?.RIP", deepFile, deep + "/SCENE12.RIP"},
+         {deep + "/SCENE*?.RIP", deepFile, deep + "/SCENE12.RIP"}},
+        // A pattern longer than 66 characters matches nothing.
+        {{deep + "/SCENE?.RIP"}, {}, {deep + "/SCENE?.RIP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        RecordingHost host;
+        const ViewerRun result = runViewerReporting(host, files(), c.args);
+        EXPECT_EQ(host.shown, c.shown);
+        EXPECT_EQ(result.tooLong, c.tooLong);
+        EXPECT_EQ(result.exitStatus, c.tooLong.empty() ? 0 : kExitSomeFilesNotShown);
+        for (std::size_t i = 0; i < host.shown.size(); ++i)
+            EXPECT_EQ(host.litTopLeft[i] > 0, c.tooLong.empty()) << host.shown[i];
+        if (c.shown.empty()) {
+            EXPECT_NE(host.consoleOutput().find("No matching files found."), std::string::npos);
+        }
+    }
+    // A long path's status line keeps its end.
+    RecordingHost named;
+    runViewerReporting(named, files(), {deepFile, "AB.RIP"});
+    EXPECT_EQ(named.bands[0], expectedBand(statusTextFor(deepFile, true)));
 }
 
 TEST(HostTextTest, OnlyTheExactNextTextRequestsTheNextFile) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 namespace vellox::thumbnail {
 namespace {

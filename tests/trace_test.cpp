@@ -279,8 +279,8 @@ const WarningCase kWarningCases[] = {
 // Every kind has a scene that shows it, and each name is its own.
 TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {
     std::set<std::string_view> names;
-    for (const TraceWarning kind : allTraceWarnings()) {
-        const std::string_view name = traceWarningName(kind);
+    for (std::size_t i = 0; i < kTraceWarningKinds; ++i) {
+        const std::string_view name = traceWarningName(static_cast<TraceWarning>(i));
         EXPECT_TRUE(names.insert(name).second) << name;
         EXPECT_TRUE(std::ranges::any_of(kWarningCases,
                                         [&](const WarningCase& c) { return name == c.kind; }))
@@ -394,6 +394,23 @@ TEST_F(Trace, TextListsEveryKindOfReadableText) {
     const std::vector<std::string> lines = linesOf(out_);
     const std::vector<std::string> expected = {"Hello there", "Drawn text", "Sent", "Label"};
     EXPECT_EQ(lines, expected) << out_;
+}
+
+// The text window's lines are what it drew: bytes the parser takes as no
+// sequence are drawn as their glyphs, a full row goes on in the next, a
+// cursor moved along the row leaves a blank.
+TEST_F(Trace, TextIsWhatTheTextWindowDrew) {
+    const std::string wide(90, 'w');
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"AB\x1bXCD\x03xEF\r\n", {"AB\u2190XCD\u2665xEF"}},
+        {wide + "\r\nnext\r\n", {wide, "next"}},
+        {"left\x1b[5Cright\x1b[3;1Hbelow\r\n", {"left right", "below"}},
+    };
+    for (const auto& [scene, expected] : cases) {
+        writeFile("S.RIP", scene);
+        render({"--text", "S.RIP"});
+        EXPECT_EQ(linesOf(out_), expected) << out_;
+    }
 }
 
 // Every example's texts, each line under its file's name.

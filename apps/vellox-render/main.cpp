@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/option_grammar.h"
 #include "data_home.h"
 #include "render.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
             std::cout << render::usageText();
             return render::kExitOk;
         case render::Request::UsageError:
-            std::cerr << "vellox-render: " << line.error << "\n\n" << render::usageText();
+            std::cerr << convert::usageErrorText(render::kProgram, line.error);
             return render::kExitUsage;
         case render::Request::Render:
             break;

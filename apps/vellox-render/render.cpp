@@ -1,303 +1,310 @@
 #include "render.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 
+#include "convert/animate.h"
+#include "platform/bgi/graphics.h"
+#include "platform/image/animation.h"
+#include "scene/byte_source.h"
 #include "shell/batch.h"
 
 namespace vellox::render {
 
 namespace {
 
-std::optional<unsigned> positiveNumber(const std::string& text, unsigned highest) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > highest)
-        return std::nullopt;
-    return value;
+using convert::decimal;
+using convert::flag;
+using convert::OptionValue;
+using convert::text;
+using convert::whole;
+
+constexpr int kJobsMax = 1024;
+constexpr int kScaleMax = 16;
+constexpr int kMicrosPerSecond = 1'000'000;
+
+// A table row for an option that only sets a flag of the options.
+OptionEntry flagEntry(std::vector<std::string_view> names, std::string_view help,
+                      bool Options::*member) {
+    return {{std::move(names), flag(), help},
+            [member](Options& o, const OptionValue&) { return o.*member = true; }};
 }
 
-constexpr unsigned kJobsMax = 1024;
-constexpr unsigned kScaleMax = 16;
-
-bool isLong(std::string_view name) {
-    return name.size() > 2 && name.substr(0, 2) == "--";
+// A row whose value is a non-empty text kept as it stands.
+template <typename Field>
+OptionEntry textEntry(std::vector<std::string_view> names, std::string_view valueName,
+                      std::string_view wants, std::string_view help, Field Options::*member) {
+    return {{std::move(names), text(valueName, wants), help},
+            [member](Options& o, const OptionValue& v) {
+                if (v.text.empty()) return false;
+                o.*member = v.text;
+                return true;
+            }};
 }
 
-// The option args[i] names, with its value taken; i then stands on the
-// last argument used. Nothing when args[i] is no option of the table.
-const OptionEntry* matchOption(const std::vector<std::string>& args, std::size_t& i,
-                               std::optional<std::string>& value, std::string& error) {
-    const std::string& arg = args[i];
-    for (const OptionEntry& option : optionTable()) {
-        for (std::string_view name : option.names) {
-            const bool exact = arg == name;
-            const bool withEquals = isLong(name) && arg.size() > name.size() &&
-                                    arg.compare(0, name.size(), name) == 0 &&
-                                    arg[name.size()] == '=';
-            const bool glued = !isLong(name) && !option.valueName.empty() &&
-                               arg.size() > name.size() && arg.compare(0, name.size(), name) == 0;
-            if (!exact && !withEquals && !glued) continue;
-            if (option.valueName.empty()) {
-                if (!exact) continue;
-                return &option;
-            }
-            if (withEquals) {
-                value = arg.substr(name.size() + 1);
-            } else if (glued) {
-                value = arg.substr(name.size());
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = "option " + arg + " needs an argument";
-                return &option;
-            }
-            return &option;
-        }
-    }
-    return nullptr;
+OptionEntry heading(std::string_view text) {
+    return {{{}, flag(), text}, {}};
 }
 
-std::string optionHelpLine(const OptionEntry& option) {
-    std::string left = "  ";
-    for (std::size_t n = 0; n < option.names.size(); ++n) {
-        if (n > 0) left += ", ";
-        left += option.names[n];
+std::int64_t micros(double seconds) {
+    return static_cast<std::int64_t>(std::llround(seconds * kMicrosPerSecond));
+}
+
+std::vector<OptionEntry> outputEntries() {
+    return {
+        textEntry({"-o", "--output"}, "OUT", "a file or directory name",
+                  "the PNG file for a single scene (\"-\": standard output),\n"
+                  "or the directory (created when missing) for several, for\n"
+                  "directories and for packs; without it each PNG is written\n"
+                  "beside its scene file, with the extension .png",
+                  &Options::output),
+        {{{"-j", "--jobs"},
+          whole("N", "a number", 1, kJobsMax),
+          "render N files at once (default: one per core)"},
+         [](Options& o, const OptionValue& v) {
+             o.jobs = static_cast<unsigned>(v.whole);
+             return true;
+         }},
+        flagEntry({"-r", "--recursive"}, "walk the directories given into their subdirectories",
+                  &Options::recursive),
+        {{{"--ext"},
+          text("LIST", "extensions separated by commas"),
+          "the extensions a walk takes, separated by commas (default:\n"
+          "rip,ans,asc,txt,nfo,diz,msg; any case)"},
+         [](Options& o, const OptionValue& v) {
+             const auto list = batch::parseExtensionList(v.text);
+             if (list) o.extensions = *list;
+             return list.has_value();
+         }},
+        flagEntry({"--one-loop"},
+                  "run the files through one file loop, in order, as the viewer\n"
+                  "does: state and the scripted input carry from file to file",
+                  &Options::oneLoop),
+        flagEntry({"--status-line"}, "keep the status line in the picture", &Options::statusLine),
+        flagEntry({"--tall"},
+                  "for text that scrolled, a picture of every text line\n"
+                  "written, top to bottom, 640 pixels wide",
+                  &Options::tall),
+        {{{"--scale"},
+          whole("N", "a whole number", 1, kScaleMax),
+          "make each pixel N x N pixels ({range})"},
+         [](Options& o, const OptionValue& v) {
+             o.scale = static_cast<int>(v.whole);
+             return true;
+         }},
+        flagEntry({"--aspect"}, "stretch to the 4:3 shape the desktop shows (640x480)",
+                  &Options::aspect),
+        textEntry({"--icons"}, "DIR", "a directory", "the icon directory (no search, no prompt)",
+                  &Options::iconDirectory),
+        textEntry({"--fonts"}, "DIR", "a directory", "the font directory (no search, no prompt)",
+                  &Options::fontDirectory),
+        textEntry({"--manifest"}, "FILE", "a file name",
+                  "write one JSON line per input: path, output, status, reason,\n"
+                  "width, height, SAUCE fields, milliseconds",
+                  &Options::manifest),
+        flagEntry({"--info"},
+                  "print each file's size, its picture's size and its SAUCE\n"
+                  "title, author, group and date instead of writing pictures",
+                  &Options::info),
+        flagEntry({"-v", "--verbose"}, "show the viewer's banner and prompts, and a summary",
+                  &Options::verbose),
+        flagEntry({"-q", "--quiet"}, "no progress line on a terminal, no summary", &Options::quiet),
+        {{{"-h", "--help"}, flag(), "show this text"}, {}},
+        {{{"--"}, flag(), "every later argument is a file"}, {}},
+    };
+}
+
+const std::string& clickWanted() {
+    static const std::string wanted = "X,Y on the screen (0-" + std::to_string(bgi::kMaxX) + ",0-" +
+                                      std::to_string(bgi::kMaxY) + ")";
+    return wanted;
+}
+
+std::vector<OptionEntry> inputEntries() {
+    return {
+        heading("\n"
+                "Scripted input, taken in the order given at each file's wait and at the\n"
+                "pauses of a scene (a click that asks for the next file ends a wait, and\n"
+                "so does a key; once the script is used up every wait ends as if Enter\n"
+                "was pressed):"),
+        {{{"--click"},
+          text("X,Y", clickWanted()),
+          "press and release the left button at screen point X,Y;\n"
+          "with a click the pictures are taken when each file's\n"
+          "wait ends, after its clicks, status line included"},
+         [](Options& o, const OptionValue& v) {
+             const std::optional<ScriptedInput> click = convert::clickAt(v.text);
+             if (click) o.input.script.push_back(*click);
+             return click.has_value();
+         }},
+        {{{"--key"},
+          text("K", "a character, a code 00-255 or a key name"),
+          "a key: one character is itself, two or three digits a\n"
+          "code (27 is Esc), or a name: Esc, Enter, Space, Tab,\n"
+          "Backspace, Up, Down, Left, Right"},
+         [](Options& o, const OptionValue& v) {
+             const std::optional<std::vector<int>> keys = convert::keysForName(v.text);
+             for (int key : keys.value_or(std::vector<int>{}))
+                 o.input.script.push_back({ScriptedInput::Kind::Key, key, 0, 0});
+             return keys.has_value();
+         }},
+        {{{"--sound-log"},
+          text("FILE", "a file name"),
+          "write each speaker tone as a line \"HZ MS\" (0 Hz for\n"
+          "silence) instead of waiting for it"},
+         [](Options& o, const OptionValue& v) {
+             if (!v.text.empty()) o.input.soundLog = v.text;
+             return !v.text.empty();
+         }},
+    };
+}
+
+std::vector<OptionEntry> animateEntries() {
+    return {
+        heading("\nAnimations of the scenes as they arrived over a modem line:"),
+        {{{"--animate"},
+          text("OUT", "a file name"),
+          "write an animation of the files shown: OUT.gif an animated\n"
+          "GIF, OUT.png an animated PNG (a viewer that does not know\n"
+          "animated PNGs shows its last frame); the still pictures are\n"
+          "then written only with -o"},
+         [](Options& o, const OptionValue& v) {
+             if (!v.text.empty()) o.animate.output = v.text;
+             return !v.text.empty();
+         }},
+        {{{"--baud"},
+          whole("RATE", "a rate", kBaudMin, kBaudMax),
+          "the bytes arrive at RATE baud, ten bits a byte ({range});\n"
+          "without it they arrive at once and only the scenes' own\n"
+          "sounds take time"},
+         [](Options& o, const OptionValue& v) {
+             o.animate.baud = static_cast<int>(v.whole);
+             return true;
+         }},
+        {{{"--fps"},
+          whole("N", "a whole number", 1, convert::kFastestFps),
+          "frames a second, {range} (default 10); each shows the\n"
+          "screen after the bytes that had arrived by then"},
+         [](Options& o, const OptionValue& v) {
+             o.animate.framesPerSecond = static_cast<int>(v.whole);
+             return true;
+         }},
+        {{{"--hold"},
+          decimal("SECONDS", "seconds", 0, convert::kLongestHoldSeconds),
+          "how long each wait for the user (a pause, the end of a\n"
+          "file) is shown, the last frame included (default 3)"},
+         [](Options& o, const OptionValue& v) {
+             o.animate.holdMicros = micros(v.decimal);
+             return true;
+         }},
+        {{{"--max-seconds"},
+          decimal("N", "seconds", convert::kShortestAnimationSeconds,
+                  convert::kLongestAnimationSeconds),
+          "end a longer animation at N seconds, with a message; the\n"
+          "file is still written (default 600)"},
+         [](Options& o, const OptionValue& v) {
+             o.animate.maxMicros = micros(v.decimal);
+             return true;
+         }},
+        heading("Frames are 640x350 unless --scale or --aspect say otherwise. The last frame\n"
+                "equals the still picture of the last file."),
+    };
+}
+
+std::vector<OptionEntry> traceEntries() {
+    return {
+        heading("\nChecking scenes (with --trace or --text, standard output carries the trace or\n"
+                "the texts, and pictures are written only where -o asks for them):"),
+        {{{"--trace"},
+          convert::optionalChoice("json", {"text", "json"}),
+          "one line per command run: where it starts (offset, line\n"
+          "and column), the command, its operands decoded; a line\n"
+          "per problem noticed (warning kind and detail); a summary\n"
+          "per file (commands per letter, warnings per kind); json\n"
+          "writes JSON Lines (--trace=text is the plain form)"},
+         [](Options& o, const OptionValue& v) {
+             o.check.trace =
+                 v.text == "json" ? convert::TraceFormat::Json : convert::TraceFormat::Text;
+             return true;
+         }},
+        {{{"--text"},
+          flag(),
+          "the readable texts of each file as plain lines (text\n"
+          "window, graphics texts, button labels, pick lists, host\n"
+          "texts), named after their file when there are several"},
+         [](Options& o, const OptionValue&) { return o.check.text = true; }},
+        {{{"--strict"}, flag(), "exit status 1 when any file had a warning"},
+         [](Options& o, const OptionValue&) { return o.check.strict = true; }},
+    };
+}
+
+// What the options say as a whole; empty when they agree.
+std::string checkTogether(const Options& options, const std::vector<std::string>& given) {
+    auto wasGiven = [&given](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
+    if (options.files.empty()) return "no scene file given";
+    if (options.verbose && options.quiet) return "--verbose and --quiet exclude each other";
+    if (options.check.trace && options.check.text) return "--trace and --text cannot be combined";
+    if (options.check.checking() && options.output && options.output->string() == "-")
+        return "-o - and a trace or the texts cannot share standard output";
+    if (!options.animate.output) {
+        for (std::string_view name : {"--baud", "--fps", "--hold", "--max-seconds"})
+            if (wasGiven(name)) return "option " + std::string(name) + " needs --animate";
+        return {};
     }
-    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
-    constexpr std::size_t kHelpColumn = 20;
-    std::string text;
-    // The help's own line breaks continue in the help column.
-    std::string_view help = option.help;
-    bool first = true;
-    while (!help.empty() || first) {
-        const std::size_t cut = help.find('\n');
-        const std::string_view line = help.substr(0, cut);
-        std::string head = first ? left : std::string();
-        if (first && head.size() + 1 > kHelpColumn) {
-            text += head + "\n";
-            head.clear();
-        }
-        head.resize(kHelpColumn, ' ');
-        text += head + std::string(line) + "\n";
-        first = false;
-        if (cut == std::string_view::npos) break;
-        help.remove_prefix(cut + 1);
-    }
-    return text;
+    if (!isAnimationName(*options.animate.output))
+        return "the animation's name must end in .gif (GIF) or .png (animated PNG): " +
+               options.animate.output->string();
+    return {};
 }
 
 }  // namespace
 
 const std::vector<OptionEntry>& optionTable() {
-    static const std::vector<OptionEntry> table = {
-        {{"-o", "--output"},
-         "OUT",
-         "the PNG file for a single scene (\"-\": standard output),\n"
-         "or the directory (created when missing) for several, for\n"
-         "directories and for packs; without it each PNG is written\n"
-         "beside its scene file, with the extension .png",
-         [](Options& o, const std::string& v) {
-             if (v.empty()) return std::string("option -o needs a file or directory name");
-             o.output = v;
-             return std::string();
-         }},
-        {{"-j", "--jobs"},
-         "N",
-         "render N files at once (default: one per core)",
-         [](Options& o, const std::string& v) {
-             const std::optional<unsigned> jobs = positiveNumber(v, kJobsMax);
-             if (!jobs)
-                 return "--jobs needs a number from 1 to " + std::to_string(kJobsMax) + ", not " +
-                        v;
-             o.jobs = *jobs;
-             return std::string();
-         }},
-        {{"-r", "--recursive"},
-         "",
-         "walk the directories given into their subdirectories",
-         [](Options& o, const std::string&) {
-             o.recursive = true;
-             return std::string();
-         }},
-        {{"--ext"},
-         "LIST",
-         "the extensions a walk takes, separated by commas (default:\n"
-         "rip,ans,asc,txt,nfo,diz,msg; any case)",
-         [](Options& o, const std::string& v) {
-             const auto list = batch::parseExtensionList(v);
-             if (!list) return "--ext needs extensions separated by commas, not " + v;
-             o.extensions = *list;
-             return std::string();
-         }},
-        {{"--one-loop"},
-         "",
-         "run the files through one file loop, in order, as the viewer\n"
-         "does: state and the scripted input carry from file to file",
-         [](Options& o, const std::string&) {
-             o.oneLoop = true;
-             return std::string();
-         }},
-        {{"--status-line"},
-         "",
-         "keep the status line in the picture",
-         [](Options& o, const std::string&) {
-             o.statusLine = true;
-             return std::string();
-         }},
-        {{"--tall"},
-         "",
-         "for text that scrolled, a picture of every text line\n"
-         "written, top to bottom, 640 pixels wide",
-         [](Options& o, const std::string&) {
-             o.tall = true;
-             return std::string();
-         }},
-        {{"--scale"},
-         "N",
-         "make each pixel N x N pixels (1 to 16)",
-         [](Options& o, const std::string& v) {
-             const std::optional<unsigned> scale = positiveNumber(v, kScaleMax);
-             if (!scale)
-                 return "--scale needs a whole number from 1 to " + std::to_string(kScaleMax) +
-                        ", not " + v;
-             o.scale = static_cast<int>(*scale);
-             return std::string();
-         }},
-        {{"--aspect"},
-         "",
-         "stretch to the 4:3 shape the desktop shows (640x480)",
-         [](Options& o, const std::string&) {
-             o.aspect = true;
-             return std::string();
-         }},
-        {{"--icons"},
-         "DIR",
-         "the icon directory (no search, no prompt)",
-         [](Options& o, const std::string& v) {
-             if (v.empty()) return std::string("option --icons needs a directory");
-             o.iconDirectory = v;
-             return std::string();
-         }},
-        {{"--fonts"},
-         "DIR",
-         "the font directory (no search, no prompt)",
-         [](Options& o, const std::string& v) {
-             if (v.empty()) return std::string("option --fonts needs a directory");
-             o.fontDirectory = v;
-             return std::string();
-         }},
-        {{"--manifest"},
-         "FILE",
-         "write one JSON line per input: path, output, status, reason,\n"
-         "width, height, SAUCE fields, milliseconds",
-         [](Options& o, const std::string& v) {
-             if (v.empty()) return std::string("option --manifest needs a file name");
-             o.manifest = v;
-             return std::string();
-         }},
-        {{"--info"},
-         "",
-         "print each file's size, its picture's size and its SAUCE\n"
-         "title, author, group and date instead of writing pictures",
-         [](Options& o, const std::string&) {
-             o.info = true;
-             return std::string();
-         }},
-        {{"-v", "--verbose"},
-         "",
-         "show the viewer's banner and prompts, and a summary",
-         [](Options& o, const std::string&) {
-             o.verbose = true;
-             return std::string();
-         }},
-        {{"-q", "--quiet"},
-         "",
-         "no progress line on a terminal, no summary",
-         [](Options& o, const std::string&) {
-             o.quiet = true;
-             return std::string();
-         }},
-    };
+    static const std::vector<OptionEntry> table = [] {
+        std::vector<OptionEntry> rows = outputEntries();
+        for (auto part : {inputEntries(), animateEntries(), traceEntries()})
+            rows.insert(rows.end(), part.begin(), part.end());
+        return rows;
+    }();
     return table;
 }
 
 std::string usageText() {
-    std::string text =
-        "Usage: vellox-render [-o OUT] [options] FILE|DIR|PACK|-...\n"
-        "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG\n"
-        "pictures, as the viewer shows them. Each file is rendered on its own, exactly\n"
-        "as if it were the only file named, several at once. A directory stands for the\n"
-        "scene and text files in it (the tree is mirrored under -o DIR); a pack (.zip\n"
-        ".lzh .arj .rar .7z .tar.*) for the files in it, its pictures going to\n"
-        "OUT/PACKNAME/ (nothing is extracted to disk; icons and fonts in the pack are\n"
-        "its scenes' own); \"-\" reads a scene from standard input. A single FILE may be\n"
-        "a file pattern with the wildcards * and ? (.RIP is added when it has no\n"
-        "extension). Paths may be of any length.\n"
-        "\n";
-    for (const OptionEntry& option : optionTable())
-        text += optionHelpLine(option);
-    text +=
-        "  -h, --help        show this text\n"
-        "  --                every later argument is a file\n"
-        "\n" +
-        inputOptionsUsage() + "\n" + animateOptionsUsage() + "\n" + traceOptionsUsage() +
-        "\n"
-        "SAUCE records (title, author, group, date) go into the PNG as text chunks.\n"
-        "Each PNG and animation written is named on standard output, in the order of\n"
-        "the arguments. Files that cannot be read or rendered are named on standard\n"
-        "error with the reason, and the others are still rendered. Exit status: 0 when\n"
-        "every file was rendered, 1 when a file was missing, unreadable or not rendered,\n"
-        "or a PNG, the animation, the manifest or the sound log could not be written\n"
-        "(or, with --strict, when a file had a warning), 2 for a wrong command line or\n"
-        "two inputs that would write the same picture.\n";
-    return text;
+    return "Usage: " + std::string(kProgram) +
+           " [-o OUT] [options] FILE|DIR|PACK|-...\n"
+           "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG\n"
+           "pictures, as the viewer shows them. Each file is rendered on its own, exactly\n"
+           "as if it were the only file named, several at once. A directory stands for the\n"
+           "scene and text files in it (the tree is mirrored under -o DIR); a pack (.zip\n"
+           ".lzh .arj .rar .7z .tar.*) for the files in it, its pictures going to\n"
+           "OUT/PACKNAME/ (nothing is extracted to disk; icons and fonts in the pack are\n"
+           "its scenes' own); \"-\" reads a scene from standard input. A single FILE may be\n"
+           "a file pattern with the wildcards * and ? (.RIP is added when it has no\n"
+           "extension). Paths may be of any length.\n"
+           "\n" +
+           convert::optionsHelp(optionTable()) +
+           "\n"
+           "SAUCE records (title, author, group, date) go into the PNG as text chunks.\n"
+           "Each PNG and animation written is named on standard output, in the order of\n"
+           "the arguments. Files that cannot be read or rendered are named on standard\n"
+           "error with the reason, and the others are still rendered. Exit status: 0 when\n"
+           "every file was rendered, 1 when a file was missing, unreadable or not rendered,\n"
+           "or a PNG, the animation, the manifest or the sound log could not be written\n"
+           "(or, with --strict, when a file had a warning), 2 for a wrong command line or\n"
+           "two inputs that would write the same picture.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    line.request = Request::Render;
-    auto fail = [&line](std::string message) {
-        line.request = Request::UsageError;
-        line.error = std::move(message);
-        return line;
-    };
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg.front() != '-' || arg == "-") {
-            line.options.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            line.request = Request::Help;
-            return line;
-        }
-        const InputOption input = parseInputOption(args, i, line.options.input, line.error);
-        if (input == InputOption::Wrong) return fail(line.error);
-        if (input == InputOption::Taken) continue;
-        const AnimateOption animate = parseAnimateOption(args, i, line.options.animate, line.error);
-        if (animate == AnimateOption::Wrong) return fail(line.error);
-        if (animate == AnimateOption::Taken) continue;
-        const TraceOption check = parseTraceOption(arg, line.options.check, line.error);
-        if (check == TraceOption::Wrong) return fail(line.error);
-        if (check == TraceOption::Taken) continue;
-        std::optional<std::string> value;
-        std::string error;
-        const OptionEntry* option = matchOption(args, i, value, error);
-        if (!option) return fail("unknown option " + arg);
-        if (!error.empty()) return fail(error);
-        error = option->apply(line.options, value.value_or(std::string()));
-        if (!error.empty()) return fail(error);
-    }
-    if (line.options.files.empty()) return fail("no scene file given");
-    if (line.options.verbose && line.options.quiet)
-        return fail("--verbose and --quiet exclude each other");
-    if (std::string problem = checkAnimateOptions(line.options.animate); !problem.empty())
-        return fail(std::move(problem));
+    const convert::ParsedArguments parsed =
+        convert::parseArguments(optionTable(), args, line.options);
+    line.options.files = parsed.operands;
+    line.request = parsed.help ? Request::Help : Request::Render;
+    line.error = parsed.error;
+    if (!parsed.help && line.error.empty()) line.error = checkTogether(line.options, parsed.given);
+    if (!line.error.empty()) line.request = Request::UsageError;
     return line;
 }
 

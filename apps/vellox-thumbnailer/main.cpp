@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/option_grammar.h"
 #include "data_home.h"
-#include "thumbnail.h"
+#include "thumbnailer.h"
 
 int main(int argc, char** argv) {
     using namespace vellox;
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
             std::cout << thumbnail::usageText();
             return thumbnail::kExitOk;
         case thumbnail::Request::UsageError:
-            std::cerr << "vellox-thumbnailer: " << line.error << "\n\n" << thumbnail::usageText();
+            std::cerr << convert::usageErrorText(thumbnail::kProgram, line.error);
             return thumbnail::kExitUsage;
         case thumbnail::Request::Thumbnail:
             break;

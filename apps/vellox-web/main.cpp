@@ -4,15 +4,22 @@
 // viewer's start-up and file loop on the web host.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/bgi/graphics.h"
+#include "platform/cp437.h"
 #include "platform/dos/file_system.h"
 #include "platform/web/web_host.h"
+#include "shell/file_loop.h"
+#include "shell/startup.h"
 #include "shell/viewer.h"
+#include "viewer_command_line.h"
 
 namespace {
 
@@ -21,6 +28,13 @@ namespace {
 constexpr const char* kDataHome = "/vellox";
 constexpr const char* kFilesDirectory = "/files";
 constexpr const char* kSavedScreenPath = "/tmp/vellox-screen.png";
+
+// A message screen: lines of the 8x8 font, centred, a margin each side.
+constexpr int kMessageColumns = 76;
+constexpr int kMessageLineHeight = 12;
+constexpr int kHeadlineColour = 15;
+constexpr int kMessageColour = 7;
+constexpr int kFrameColour = 8;
 
 vellox::WebHost& host() {
     static vellox::WebHost webHost;
@@ -38,17 +52,47 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+// A line cut into rows of at most kMessageColumns at blanks (a longer word,
+// such as a file name, is cut where it must be).
+void appendWrapped(std::string_view line, std::vector<std::string>& rows) {
+    do {
+        std::size_t cut = line.size();
+        if (cut > kMessageColumns) {
+            cut = line.rfind(' ', kMessageColumns);
+            if (cut == std::string_view::npos || cut == 0) cut = kMessageColumns;
+        }
+        rows.emplace_back(line.substr(0, cut));
+        line.remove_prefix(cut);
+        if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    } while (!line.empty());
+}
+
 }  // namespace
 
 extern "C" {
 
-// Shows the files named (one name a line, in /files) in the file loop, as
-// the desktop viewer shows its command line's files; a first line
-// "--baud=RATE" plays them at that line rate. Returns the exit status.
-EMSCRIPTEN_KEEPALIVE int vellox_run(const char* names) {
+// Shows the files named (one name a line, in /files, as the page stored
+// them) in the file loop, as the desktop viewer shows its command line's
+// files, at `baud` ("" for at once; else as `--baud`). Each name is the file
+// itself, whatever its extension: the page has no shell to expand patterns.
+// No banner, and no prompt for a path: the icons are the page's files.
+// Returns the exit status; kExitRefused for a rate that is no rate.
+EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* names) {
     host().clearStop();
+    vellox::ViewerSettings settings;
+    settings.banner = false;
+    settings.iconDirectory = "";
+    // The rate is read by the viewer's own option table, so its range and
+    // its checks are the desktop's.
+    if (*baud != '\0' &&
+        !vellox::convert::parseArguments(vellox::viewer::optionTable(), {"--baud", baud}, settings)
+             .error.empty())
+        return vellox::kExitRefused;
+    std::vector<vellox::SceneFile> list;
+    for (const std::string& name : splitLines(names))
+        list.push_back(vellox::SceneFile::toOpen(name, vellox::cp437FromUtf8(name)));
     const vellox::dos::FileSystem files(kDataHome, kFilesDirectory);
-    return vellox::runViewer(host(), files, splitLines(names));
+    return vellox::runViewerOnFiles(host(), files, list, settings).exitStatus;
 }
 
 // Ends the run going on, as Esc at every wait would.
@@ -57,10 +101,30 @@ EMSCRIPTEN_KEEPALIVE void vellox_stop() {
 }
 
 // Writes the screen shown to kSavedScreenPath as the renderer's indexed PNG;
-// 1 when written. It takes no argument, so the page can call it directly
-// while a run waits.
+// 1 when written (0 while a message, not a scene, is shown). It takes no
+// argument, so the page can call it directly while a run waits.
 EMSCRIPTEN_KEEPALIVE int vellox_save_png() {
     return host().saveShownScreen(kSavedScreenPath) ? 1 : 0;
+}
+
+// Shows a message on the screen instead of a scene: UTF-8 lines, the first
+// one as the headline, in the 8x8 font. Called only while no run goes on.
+EMSCRIPTEN_KEEPALIVE void vellox_show_message(const char* utf8) {
+    std::vector<std::string> rows;
+    for (const std::string& line : splitLines(utf8))
+        appendWrapped(vellox::cp437FromUtf8(line), rows);
+    vellox::bgi::Graphics screen;
+    screen.initgraph({});
+    screen.setcolor(kFrameColour);
+    screen.rectangle(4, 4, vellox::bgi::kMaxX - 4, vellox::bgi::kMaxY - 4);
+    screen.settextjustify(vellox::bgi::CENTER_TEXT, vellox::bgi::TOP_TEXT);
+    const int height = static_cast<int>(rows.size()) * kMessageLineHeight;
+    int y = std::max(8, (vellox::bgi::kScreenHeight - height) / 2);
+    for (std::size_t i = 0; i < rows.size(); ++i, y += kMessageLineHeight) {
+        screen.setcolor(i == 0 ? kHeadlineColour : kMessageColour);
+        screen.outtextxy(vellox::bgi::kScreenWidth / 2, y, rows[i]);
+    }
+    host().showMessageScreen(screen);
 }
 
 }  // extern "C"

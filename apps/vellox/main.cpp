@@ -5,12 +5,12 @@
 #include "data_home.h"
 #include "platform/dos/file_system.h"
 #include "platform/sdl/sdl_host.h"
-#include "shell/viewer.h"
+#include "viewer_command_line.h"
 
 int main(int argc, char** argv) {
     using namespace vellox;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const dos::FileSystem files(app::dataHomeOfExecutable());
     SdlHost host;
-    return runViewer(host, files, args);
+    return viewer::runCommandLine(host, files, args);
 }

@@ -13,7 +13,7 @@
 #include "platform/dos/dos_constants.h"
 #include "platform/dos/file_system.h"
 #include "platform/sdl/sdl_host.h"
-#include "shell/viewer.h"
+#include "viewer_command_line.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     const dos::FileSystem files(app::dataHomeOfExecutable());
     MeasuringHost host;
-    const int status = runViewer(host, files, args);
+    const int status = viewer::runCommandLine(host, files, args);
     const PresentStats& stats = host.presentStats();
     if (stats.firstFrameUs == 0 || host.sceneEndUs == 0) {
         std::fprintf(stderr, "vellox-measure: the viewer showed no frame (exit status %d)\n",

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/atomic_file.h"
+
 namespace vellox::art {
 
 namespace {

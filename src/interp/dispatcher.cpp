@@ -95,7 +95,6 @@ class SceneRun {
     }
 
     void show(std::uint8_t b) {
-        if (s_.trace) s_.trace->shownByte(b);
         if (d_.textOutput)
             d_.textOutput(s_, b);
         else

@@ -21,7 +21,21 @@ constexpr std::array<char16_t, 128> kCp437UpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// What the text screen shows for the control bytes 0x00..0x1F: pictures.
+constexpr std::array<char16_t, 32> kCp437ControlGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kCp437DeleteGlyph = 0x2302;
+
 }  // namespace
+
+char32_t glyphOfCp437(std::uint8_t byte) {
+    if (byte < kCp437ControlGlyphs.size()) return kCp437ControlGlyphs[byte];
+    if (byte == 0x7F) return kCp437DeleteGlyph;
+    return unicodeFromCp437(byte);
+}
 
 char32_t nextCodePoint(const unsigned char*& text) {
     const unsigned char lead = *text++;
@@ -67,6 +81,20 @@ std::string utf8FromCp437(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         const bool control = byte < 0x20 || byte == 0x7F;
         appendUtf8(out, control ? U'?' : unicodeFromCp437(byte));
+    }
+    return out;
+}
+
+std::string cp437FromUtf8(std::string_view text, char missing) {
+    // A copy ends in a NUL, which stops a sequence cut short at the end.
+    const std::string terminated(text);
+    std::string out;
+    const auto* at = reinterpret_cast<const unsigned char*>(terminated.c_str());
+    const auto* end = at + terminated.size();
+    while (at < end) {
+        const char32_t code = nextCodePoint(at);
+        const std::optional<std::uint8_t> byte = cp437FromUnicode(code);
+        out.push_back(byte ? static_cast<char>(*byte) : missing);
     }
     return out;
 }

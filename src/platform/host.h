@@ -1,7 +1,9 @@
 // The Host: everything the viewer needs from the machine it runs on, behind
 // one interface. The desktop host (platform/sdl) shows a window, plays sounds
-// and reads the real keyboard and mouse; the headless host
-// (platform/headless) renders to files and plays back scripted input.
+// and reads the real keyboard and mouse; the web host (platform/web) does the
+// same on a canvas of a web page; the headless host (platform/headless)
+// renders to files and plays back scripted input. A scene's time on the line
+// and every other fact from above reach a host only through this interface.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,15 @@
 // What the mouse driver kept for the program, whichever host stands in for
-// it: the show counter (the pointer shows at 0, hidden after a reset) and the
-// range the pointer's coordinates are held in.
+// it: the show counter (the pointer shows at 0, hidden after a reset), the
+// range the pointer's coordinates are held in, the event routine with its
+// mask, and the buttons. Each host turns its own pointer events into
+// setButton and leftButton calls.
 #pragma once
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/bgi/graphics.h"
+#include "platform/host.h"
 
 namespace vellox {
 
@@ -18,6 +22,14 @@ struct PointerRange {
     bool wholeScreen() const {
         return xMin == 0 && yMin == 0 && xMax == bgi::kMaxX && yMax == bgi::kMaxY;
     }
+};
+
+// A point of the host's pointer as a screen pixel, clamped into the screen;
+// `inside` tells whether the pointer was on the screen at all.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    bool inside = false;
 };
 
 class MouseDriverState {
@@ -49,9 +61,32 @@ class MouseDriverState {
     int clampX(int x) const { return std::clamp(x, range_.xMin, range_.xMax); }
     int clampY(int y) const { return std::clamp(y, range_.yMin, range_.yMax); }
 
+    // Installs `handler` for the events in `mask` and returns the previous
+    // handler and mask, so a second swap puts them back.
+    std::pair<MouseHandler, int> swapHandler(MouseHandler handler, int mask) {
+        std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
+        handler_ = std::move(handler);
+        handlerMask_ = mask;
+        return previous;
+    }
+    // A button (its bit of the button state) went down or up: every event
+    // reports the state of all of them.
+    void setButton(int bit, bool down) { buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit); }
+    // The left button went down or up at `point`. The handler hears of it
+    // when its mask asks for the event. A press counts only on the screen; a
+    // release only after a press that counted, but then wherever it is,
+    // clamped to the screen: the program sees each press with its release,
+    // and no release of a click made elsewhere (a control beside the screen,
+    // the bars around the picture). Returns whether the handler was called.
+    bool leftButton(bool pressed, const ScreenPoint& point);
+
   private:
     int level_ = -1;
     PointerRange range_;
+    MouseHandler handler_;
+    int handlerMask_ = 0;
+    int buttons_ = 0;                 // bit 0 left, bit 1 right, bit 2 middle
+    bool leftPressOnScreen_ = false;  // its release is the program's
 };
 
 }  // namespace vellox

@@ -35,15 +35,6 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::UnknownTextVariable, "unknown-text-variable"},
 }};
 
-constexpr std::array<TraceWarning, kTraceWarningKinds> allKinds() {
-    std::array<TraceWarning, kTraceWarningKinds> kinds{};
-    for (std::size_t i = 0; i < kinds.size(); ++i)
-        kinds[i] = kWarningNames[i].kind;
-    return kinds;
-}
-
-constexpr std::array<TraceWarning, kTraceWarningKinds> kAllKinds = allKinds();
-
 // The table lists the kinds in the order of the enumeration, so a kind's
 // value is its index.
 constexpr bool tableInOrder() {
@@ -58,10 +49,6 @@ static_assert(tableInOrder());
 std::string_view traceWarningName(TraceWarning kind) {
     const auto index = static_cast<std::size_t>(kind);
     return index < kWarningNames.size() ? kWarningNames[index].name : "unknown";
-}
-
-std::span<const TraceWarning> allTraceWarnings() {
-    return kAllKinds;
 }
 
 }  // namespace vellox

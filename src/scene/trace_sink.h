@@ -43,8 +43,6 @@ inline constexpr std::size_t kTraceWarningKinds = 21;
 
 // The stable kebab-case name of a kind, as the trace writes it.
 std::string_view traceWarningName(TraceWarning kind);
-// Every kind, in the order of the enumeration.
-std::span<const TraceWarning> allTraceWarnings();
 
 // The kinds of human-readable text a scene shows or hands to the host.
 enum class TraceText : std::uint8_t {
@@ -91,8 +89,10 @@ class TraceSink {
     // A problem at `offset` of the file, outside any command.
     virtual void warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) = 0;
 
-    // A byte the scene sends to the text window (escape codes included).
-    virtual void shownByte(std::uint8_t byte) = 0;
+    // A character the text window draws (its code page 437 glyph), at
+    // `row` and `column` of the window; `wrapped` when it starts the next
+    // row because the one before was full.
+    virtual void textDrawn(std::uint8_t /*glyph*/, int /*row*/, int /*column*/, bool /*wrapped*/) {}
     // A text the scene draws or hands to the host.
     virtual void textShown(TraceText kind, std::string_view text) = 0;
 

@@ -11,31 +11,33 @@ namespace {
 namespace fs = std::filesystem;
 
 void walkInto(const fs::path& directory, const std::string& prefix, const WalkOptions& options,
-              std::vector<std::string>& found) {
+              std::vector<std::string>& found, std::vector<WalkProblem>* problems) {
     std::vector<std::string> files;
     std::vector<std::string> directories;
     std::error_code ec;
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name.front() == '.') continue;
+        // The types the directory read gave: only a link costs a call to
+        // the host, to see where it leads.
         std::error_code typeError;
-        const fs::file_status own = it->symlink_status(typeError);
-        if (fs::is_directory(own)) {
+        const bool link = it->is_symlink(typeError);
+        if (!link && it->is_directory(typeError)) {
             directories.push_back(name);
-        } else if (!fs::is_directory(it->status(typeError)) &&
-                   hasListedExtension(name, options.extensions)) {
+        } else if (hasListedExtension(name, options.extensions) && !it->is_directory(typeError)) {
             // A file, or a link that leads to no directory: a broken link is
             // listed so the run can say it cannot be read.
             files.push_back(name);
         }
     }
+    if (ec && problems) problems->push_back({prefix, ec.message()});
     std::sort(files.begin(), files.end(), dos::lessIgnoreCase);
     std::sort(directories.begin(), directories.end(), dos::lessIgnoreCase);
     for (const std::string& name : files)
         found.push_back(prefix + name);
     if (!options.recursive) return;
     for (const std::string& name : directories)
-        walkInto(directory / name, prefix + name + "/", options, found);
+        walkInto(directory / name, prefix + name + "/", options, found, problems);
 }
 
 }  // namespace
@@ -66,9 +68,10 @@ bool hasListedExtension(std::string_view fileName, const std::vector<std::string
     return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
-std::vector<std::string> walkDirectory(const fs::path& directory, const WalkOptions& options) {
+std::vector<std::string> walkDirectory(const fs::path& directory, const WalkOptions& options,
+                                       std::vector<WalkProblem>* problems) {
     std::vector<std::string> found;
-    walkInto(directory, "", options, found);
+    walkInto(directory, "", options, found, problems);
     return found;
 }
 

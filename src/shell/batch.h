@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,13 +37,22 @@ struct WalkOptions {
     std::vector<std::string> extensions = defaultSceneExtensions();
 };
 
+// A directory a walk could not read: its path relative to the walk's
+// start, as the files' ("" for the start itself), and why.
+struct WalkProblem {
+    std::string directory;
+    std::string reason;
+};
+
 // The files in `directory` (and below it with `recursive`) whose names have
 // a listed extension, as paths relative to it with '/' between parts, in a
 // fixed order: by name, case-insensitively, a directory's files before its
 // subdirectories' files. Hidden entries (a leading '.') are left out; a
-// symbolic link is followed to a file but never into a directory.
+// symbolic link is followed to a file but never into a directory. Each
+// directory that could not be read (wholly or in part) goes to `problems`.
 std::vector<std::string> walkDirectory(const std::filesystem::path& directory,
-                                       const WalkOptions& options);
+                                       const WalkOptions& options,
+                                       std::vector<WalkProblem>* problems = nullptr);
 
 // The same for a pack's tree: every member with a listed extension, at any
 // depth (a pack is one piece of art however its folders are laid out).
@@ -65,21 +76,21 @@ void runOrdered(std::size_t count, unsigned threads, const std::function<Result(
     std::vector<std::optional<Result>> results(count);
     std::mutex lock;
     std::condition_variable done;
-    std::size_t next = 0;
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kNobody = SIZE_MAX;
+    std::size_t awaited = kNobody;  // the result the calling thread waits for
     auto worker = [&] {
-        for (;;) {
-            std::size_t index;
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (next >= count) return;
-                index = next++;
-            }
+        for (std::size_t index = next++; index < count; index = next++) {
             Result result = job(index);
+            bool wake = false;
             {
                 std::lock_guard<std::mutex> guard(lock);
                 results[index] = std::move(result);
+                wake = index == awaited;
             }
-            done.notify_all();
+            // Only the result the calling thread waits for wakes it: one
+            // wake-up a file at most, none while it is busy taking results.
+            if (wake) done.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -89,7 +100,9 @@ void runOrdered(std::size_t count, unsigned threads, const std::function<Result(
         std::optional<Result> result;
         {
             std::unique_lock<std::mutex> guard(lock);
+            awaited = i;
             done.wait(guard, [&] { return results[i].has_value(); });
+            awaited = kNobody;
             result = std::move(results[i]);
             results[i].reset();
         }

@@ -1,7 +1,6 @@
 #include "shell/startup.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "interact/mouse_events.h"
@@ -56,11 +55,9 @@ std::string withoutTrailingBackslash(std::string_view directory) {
     return std::string(rest);
 }
 
+// A folder of any length: the bound of DOS is the names' a scene gives.
 std::string askForIconDirectory(const dos::FileSystem& files, Host& host) {
     const std::string answer = completeIconAnswer(readAnswer(host, kIconPrompt));
-    // A longer path does not fit the prefix every icon name is joined to; it
-    // is treated like a path that holds no icons.
-    if (answer.size() > dos::kPathMax) return {};
     return probe(files, answer, kIconPattern) ? answer : std::string();
 }
 
@@ -82,23 +79,7 @@ const std::string_view kUsageText =
     "If you do not have a DURAVOV directory, store your fonts\n"
     "and icons in the same directory as VELLOX.\n";
 
-const std::string_view kOptionsText =
-    "\n"
-    "Options:\n"
-    "  --baud RATE   draw each file as its bytes arrive over a modem line of RATE\n"
-    "                baud (300 to 115200); Space or Enter shows the rest at once\n"
-    "  --icons DIR   the icon directory (no search, no prompt)\n"
-    "  --fonts DIR   the font directory (no search, no prompt)\n";
-
 const std::string_view kNoGraphicsText = "Vellox requires EGA or better graphics!\n";
-
-std::optional<int> baudRate(std::string_view text) {
-    int rate = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (rate < kBaudMin || rate > kBaudMax) return std::nullopt;
-    return rate;
-}
 
 bool isUsageRequest(const std::vector<std::string>& args) {
     if (args.empty()) return true;
@@ -118,8 +99,7 @@ std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
     if (probe(files, kDataHomeIcons, kIconPattern)) return std::string(kDataHomeIcons);
     if (probe(files, "", kIconPattern)) return {};
     std::string argumentDirectory = directoryPrefixOf(argument, DirectoryMarks::SeparatorsOnly);
-    if (argumentDirectory.size() <= dos::kPathMax && probe(files, argumentDirectory, kIconPattern))
-        return argumentDirectory;
+    if (probe(files, argumentDirectory, kIconPattern)) return argumentDirectory;
     return askForIconDirectory(files, host);
 }
 
@@ -129,10 +109,8 @@ std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
     if (probe(files, "", kFontPattern)) return ".";
     if (probe(files, std::string(kDataHomeFonts) + "\\", kFontPattern))
         return std::string(kDataHomeFonts);
-    std::string answer = readAnswer(host, kFontPrompt);
-    // The answer is used as typed; one too long for the path is not used.
-    if (answer.size() > dos::kPathMax) return std::string(kDataHomeFonts);
-    return answer;
+    // The answer is used as typed, however long.
+    return readAnswer(host, kFontPrompt);
 }
 
 std::string givenIconDirectory(std::string_view directory) {

@@ -56,32 +56,14 @@ void chooseSearchPaths(Session& s, std::string_view firstArgument, const ViewerS
                                 : chooseFontDirectory(s.files, s.host, s.shell.iconDirectory);
 }
 
-bool takesValue(const std::string& arg, std::string_view name, std::optional<std::string>& value,
-                std::vector<std::string>& args, std::size_t& i) {
-    if (arg == name) {
-        if (i + 1 >= args.size()) return false;
-        value = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        return true;
-    }
-    if (arg.size() > name.size() + 1 && arg.compare(0, name.size(), name) == 0 &&
-        arg[name.size()] == '=') {
-        value = arg.substr(name.size() + 1);
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-    }
-    return false;
-}
-
 ViewerRun refused(Host& host, std::string_view message) {
     host.consoleWrite(message);
     return ViewerRun{kExitRefused, {}, {}};
 }
 
-ViewerRun refusedWithUsage(Host& host) {
+ViewerRun refusedWithUsage(Host& host, const ViewerSettings& settings) {
     host.consoleWrite(kUsageText);
-    return refused(host, kOptionsText);
+    return refused(host, settings.optionsHelp);
 }
 
 ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view firstArgument,
@@ -117,7 +99,7 @@ ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view fir
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
                              const std::vector<std::string>& args, const ViewerSettings& settings) {
     if (settings.banner) host.consoleWrite(bannerText());
-    if (isUsageRequest(args)) return refusedWithUsage(host);
+    if (isUsageRequest(args)) return refusedWithUsage(host, settings);
     return runLoop(host, files, args.front(), settings,
                    [&args](const dos::FileSystem& fs) { return listFiles(fs, args); });
 }
@@ -133,35 +115,15 @@ ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
     });
 }
 
-ViewerSettings takeViewerOptions(std::vector<std::string>& args, std::string* error) {
-    ViewerSettings settings;
-    for (std::size_t i = 0; i < args.size();) {
-        const std::string arg = args[i];
-        if (takesValue(arg, "--icons", settings.iconDirectory, args, i)) continue;
-        if (takesValue(arg, "--fonts", settings.fontDirectory, args, i)) continue;
-        std::optional<std::string> rate;
-        if (takesValue(arg, "--baud", rate, args, i)) {
-            if (const std::optional<int> baud = baudRate(*rate))
-                settings.baud = *baud;
-            else if (error && error->empty())
-                *error = "--baud needs a rate from 300 to 115200, not \"" + *rate + "\"";
-            continue;
-        }
-        ++i;
-    }
-    return settings;
+int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+              const ViewerSettings& settings) {
+    return runViewerReporting(host, files, args, settings).exitStatus;
 }
 
-int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args) {
-    std::vector<std::string> rest = args;
-    std::string error;
-    const ViewerSettings settings = takeViewerOptions(rest, &error);
-    if (!error.empty()) {
-        host.consoleWrite(bannerText());
-        host.consoleWrite("\n" + error + "\n");
-        return refusedWithUsage(host).exitStatus;
-    }
-    return runViewerReporting(host, files, rest, settings).exitStatus;
+int refuseCommandLine(Host& host, std::string_view problem, const ViewerSettings& settings) {
+    host.consoleWrite(bannerText());
+    host.consoleWrite("\n" + std::string(problem) + "\n");
+    return refusedWithUsage(host, settings).exitStatus;
 }
 
 }  // namespace vellox

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bgi/graphics.h"
@@ -19,11 +20,6 @@ class TraceSink;
 
 constexpr int kExitRefused = 255;
 
-// Runs the viewer on the file arguments (argv without the program name).
-// One argument is a DOS file pattern with wildcards; several are a
-// list of files already expanded by a shell. Returns the exit status.
-int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
-
 // Exit status after a normal run in which some named files were not shown
 // (missing, or refused as too long).
 constexpr int kExitSomeFilesNotShown = 1;
@@ -36,8 +32,9 @@ struct ViewerRun {
     // a single file pattern that matched nothing.
     std::vector<std::string> missing;
     // Paths too long to use: a file pattern of more than dos::kPathMax
-    // characters (it matches nothing), or a file whose scene path would
-    // exceed dos::kPathMax (shown like a file that cannot be opened).
+    // characters (it matches nothing), or a file a pattern found whose scene
+    // path would exceed dos::kPathMax (shown like a file that cannot be
+    // opened). A file named as it is spelled may be of any length.
     std::vector<std::string> tooLong;
 };
 
@@ -57,7 +54,21 @@ struct ViewerSettings {
     // Where the interpreter reports each command and what it noticed
     // (vellox-render --trace); nullptr for none.
     TraceSink* trace = nullptr;
+    // Our own additions to the command line (the program's long options),
+    // shown after the usage text.
+    std::string optionsHelp;
 };
+
+// Runs the viewer on the file arguments of its original command line (argv
+// without the program name and our own options). One argument is a DOS
+// file pattern with wildcards; several are a list of files already expanded
+// by a shell. Returns the exit status.
+int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+              const ViewerSettings& settings = {});
+
+// A command line whose own options are wrong: the banner, the problem and
+// the usage; returns the exit status (kExitRefused).
+int refuseCommandLine(Host& host, std::string_view problem, const ViewerSettings& settings);
 
 // runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
@@ -69,11 +80,5 @@ ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
 // usage check for an empty list: the no-match message is shown.
 ViewerRun runViewerOnFiles(Host& host, const dos::FileSystem& files,
                            const std::vector<SceneFile>& list, const ViewerSettings& settings);
-
-// The viewer's own long options (--icons DIR, --fonts DIR, --baud RATE, also
-// with '='), taken out of `args`; the rest stays for the usage check and the
-// file loop. An option without its value is left in `args`, so the usage is
-// shown; a rate that is no rate sets `error` (when given) to say why.
-ViewerSettings takeViewerOptions(std::vector<std::string>& args, std::string* error = nullptr);
 
 }  // namespace vellox

@@ -6,6 +6,7 @@
 #include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -88,6 +89,18 @@ void applyLineControl(Session& s, std::uint8_t c) {
         w.row = toInt16(lastRow);
         scrollTextWindow(s);
     }
+}
+
+// A printable character that finds its row full goes to the next one.
+bool wrapsBefore(const TextWindow& w, std::uint8_t c) {
+    return !isLineEnd(c) && w.left + w.column > w.right;
+}
+
+// Tells the trace what the window draws, where: its texts are what the
+// reader saw.
+void reportDrawn(Session& s, std::uint8_t c, bool wrapped) {
+    const TextWindow& w = s.textWindow;
+    if (s.trace && !isLineEnd(c)) s.trace->textDrawn(c, w.row, w.column, wrapped);
 }
 
 // For putTextChar, once the line controls are applied: the cell where the
@@ -268,6 +281,7 @@ void putTextCharDirectly(Session& s, std::uint8_t c) {
         else
             toggleCursorDirectly(s);
     }
+    const bool wraps = wrapsBefore(w, c);
     if (scrolls) {
         const ScreenDrawing screen(s);
         applyLineControl(s, c);
@@ -275,6 +289,7 @@ void putTextCharDirectly(Session& s, std::uint8_t c) {
         applyLineControl(s, c);
     }
     placeCursorCell(w, c);
+    reportDrawn(s, c, wraps);
     if (!isLineEnd(c)) {
         const CellSize cell = cellGeometry(w.fontSize);
         g.drawTextCell((w.left + w.column) * cell.width, (w.top + w.row) * cell.height, cell.width,
@@ -306,8 +321,10 @@ void putTextChar(Session& s, std::uint8_t c) {
     const CellSize cell = textCellSize(g, w.fontSize, true);
 
     takeCursorBlockOff(s);
+    const bool wraps = wrapsBefore(w, c);
     applyLineControl(s, c);
     placeCursorCell(w, c);
+    reportDrawn(s, c, wraps);
     if (!isLineEnd(c)) drawCharacterCell(s, c, cell);
     if (s.textCursorState == TextCursorState::kEnabled) toggleTextCursor(s);
 }

@@ -5,15 +5,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/scratch_directory.h"
 #include "render.h"
 
 namespace vellox {
@@ -28,13 +30,13 @@ class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vellox-" + std::string(test->test_suite_name()) + "-" +
-                std::to_string(::getpid()) + "-" + test->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        std::string prefix = "vellox-" + std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(prefix.begin(), prefix.end(), '/', '-');
+        scratch_.emplace(prefix);
+        dir_ = scratch_->path();
+        ASSERT_FALSE(dir_.empty()) << "no scratch directory for " << prefix;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { scratch_.reset(); }
 
     // Writes a file of the scratch directory, its directories made.
     void writeFile(const std::filesystem::path& name, std::string_view bytes) {
@@ -62,6 +64,7 @@ class RenderTest : public ::testing::Test {
         return result;
     }
 
+    std::optional<ScratchDirectory> scratch_;
     std::filesystem::path dir_;
 };
 

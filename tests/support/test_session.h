@@ -9,7 +9,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "session/session.h"
-#include "shell/harness_session.h"
+#include "support/harness_session.h"
 
 namespace vellox::test {
 

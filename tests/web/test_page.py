@@ -4,9 +4,11 @@
 Run by scripts/test-web.sh, which builds the page, serves a copy of it with
 the examples beside it and names the renderer and the directories here:
 
-    test_page.py URL RENDERER EXAMPLES WORKDIR
+    test_page.py URL RENDERER EXAMPLES SERVED WORKDIR DEFAULT_URL
 
-Every example's canvas is compared colour for colour with the renderer's
+SERVED is the folder served as examples/ beside the page (the examples and
+files made for the test); DEFAULT_URL serves the page as serve-web.sh does by
+default. Every example's canvas is compared colour for colour with the renderer's
 picture of the same scene (status line included, as the page shows it), and
 the page is driven with clicks and keys the way a user drives it: a button's
 host text, a choice from a pick list, Enter to go on, Esc to stop. The
@@ -31,7 +33,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 350
-BASE_URL, RENDERER, EXAMPLES, WORKDIR = sys.argv[1:5]
+BASE_URL, RENDERER, EXAMPLES, SERVED, WORKDIR, DEFAULT_URL = sys.argv[1:7]
 # Scenes that another scene reads: loaded beside the scene, not shown.
 COMPANIONS = {"NESTED.RIP": ["NESTPART.RIP"]}
 # BUTTONS.RIP: the "Messages" button sends "M" and a carriage return.
@@ -98,18 +100,22 @@ def read_indexed_png(path):
     return palette, b"".join(rows)
 
 
-def render(name, files, *options):
+def render(name, files, *options, source=EXAMPLES):
     """The renderer's picture of the last of `files`, run in a fresh copy of
-    the examples as scripts/render-examples.sh runs them."""
+    `source` as scripts/render-examples.sh runs them."""
     work = os.path.join(WORKDIR, "render-" + name)
     shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(EXAMPLES, work)
+    shutil.copytree(source, work, ignore=shutil.ignore_patterns("HUGE.RIP", "TOOLARGE.RIP"))
     out = os.path.join(WORKDIR, "pictures-" + name)
     shutil.rmtree(out, ignore_errors=True)
     result = subprocess.run([RENDERER, "--status-line", *options, "-o", out + "/", *files],
                             cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         raise AssertionError(f"the renderer failed on {files}: {result.stderr}")
+    # A file's picture is named after it, whatever its extension was.
+    pictures = os.listdir(out)
+    if len(pictures) == 1:
+        return os.path.join(out, pictures[0])
     return os.path.join(out, os.path.splitext(files[-1])[0] + ".png")
 
 
@@ -120,6 +126,9 @@ for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-si
                  "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
     options.add_argument(argument)
 options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+# The Save button's downloads land in the work directory.
+options.add_experimental_option("prefs", {"download.default_directory": WORKDIR,
+                                          "download.prompt_for_download": False})
 driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 driver.set_script_timeout(30)
 
@@ -191,8 +200,64 @@ def click_at(x, y):
     actions.perform()
 
 
+def click_screen(x, y):
+    """Clicks screen pixel (x, y) wherever the page shows the screen."""
+    left, top, width, height = driver.execute_script(
+        """const r = document.getElementById('screen').getBoundingClientRect();
+           return [r.left, r.top, r.width, r.height];""")
+    click_at(round(left + (x + 0.5) * width / WIDTH), round(top + (y + 0.5) * height / HEIGHT))
+
+
 def press(key):
     ActionChains(driver).send_keys(key).perform()
+
+
+def saved_png():
+    """The picture the page saves of its screen, or None."""
+    saved = driver.execute_script(
+        """if (!Module._vellox_save_png()) return null;
+           const b = Module.FS.readFile('/tmp/vellox-screen.png');
+           let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s);""")
+    return None if saved is None else base64.b64decode(saved)
+
+
+def part_drawn(final):
+    """Waits until the screen shows a scene arriving over the line: something
+    drawn, not yet all of it, the file not finished."""
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        rgba = canvas_pixels()
+        drawn = any(rgba[i] or rgba[i + 1] or rgba[i + 2] for i in range(0, len(rgba), 4 * 37))
+        if drawn and page_state()["scenesShown"] == 0 and differences(final, rgba)[0] > 0:
+            return rgba
+        time.sleep(0.1)
+    return None
+
+
+def buttons_disabled():
+    return driver.execute_script(
+        "return ['save', 'fullscreen'].map((id) => document.getElementById(id).disabled)")
+
+
+def text_band(rgba, colour):
+    """The rows and columns (first, last) holding pixels of `colour`."""
+    rows, columns = set(), set()
+    for i in range(0, len(rgba), 4):
+        if tuple(rgba[i:i + 3]) == colour:
+            rows.add(i // 4 // WIDTH)
+            columns.add(i // 4 % WIDTH)
+    if not rows:
+        return None
+    return (min(rows), max(rows)), (min(columns), max(columns))
+
+
+def render_named(name, scene):
+    """The renderer's picture of `scene` (an example) given as the file
+    `name` (bytes: the name in code page 437, as the status line shows it)."""
+    source = os.path.join(WORKDIR, "named-" + str(len(os.listdir(WORKDIR))))
+    os.makedirs(source)
+    shutil.copy(os.path.join(EXAMPLES, scene), os.path.join(os.fsencode(source), name))
+    return render(os.path.basename(source), [name], source=source)
 
 
 def query_for(name):
@@ -205,16 +270,21 @@ try:
     # Every example, drawn as the renderer draws it.
     scenes = sorted(f for f in os.listdir(EXAMPLES) if f.upper().endswith((".RIP", ".ANS")))
     load_times = []
+    console_texts = {}
     for name in scenes:
         reference = render(name, [name])
         open_page(query_for(name))
         state = wait_for(lambda s: s["scenesShown"] >= 1, f"{name} to be drawn")
         load_times.append(state["firstSceneMs"])
+        if state["consoleText"]:
+            console_texts[name] = state["consoleText"]
         count, first = differences(reference, canvas_pixels())
         check(count == 0, f"{name}: the canvas equals the renderer's picture"
               + (f" ({count} pixels differ, the first at {first})" if count else ""))
         errors = console_errors()
         check(not errors, f"{name}: no console errors {errors if errors else ''}")
+    check(not console_texts, "no banner or prompt is written while the examples are shown "
+          f"{console_texts if console_texts else ''}")
     print(f"info page load to first scene drawn: median {statistics.median(load_times):.0f} ms, "
           f"slowest {max(load_times):.0f} ms over {len(load_times)} scenes")
 
@@ -261,22 +331,45 @@ try:
     # screen shows it part-drawn, and Space brings the rest at once.
     open_page("bare=1&baud=300&src=examples/SHAPES.RIP")
     final = render("SHAPES-baud", ["SHAPES.RIP"])
-    part_drawn = False
-    deadline = time.time() + 20
-    while not part_drawn and time.time() < deadline:
-        rgba = canvas_pixels()
-        drawn = any(rgba[i] or rgba[i + 1] or rgba[i + 2] for i in range(0, len(rgba), 4 * 37))
-        part_drawn = (drawn and page_state()["scenesShown"] == 0 and
-                      differences(final, rgba)[0] > 0)
-        time.sleep(0.1)
-    check(part_drawn, "at 300 baud the screen shows the scene part-drawn")
+    check(part_drawn(final) is not None, "at 300 baud the screen shows the scene part-drawn")
     press(" ")
     wait_for(lambda s: s["scenesShown"] >= 1, "Space to finish the file at once")
     count, _ = differences(final, canvas_pixels())
     check(count == 0, "Space finishes the file: the screen is the renderer's picture")
 
-    # Files opened with the file picker run through the file loop in order.
+    # Esc while the file arrives ends the run at once (the file would take
+    # longer than the wait), the screen left as it was.
+    open_page("bare=1&baud=300&src=examples/SHAPES.RIP&src=examples/COLORS.ANS")
+    part_drawn(final)
+    press(Keys.ESCAPE)
+    state = wait_for(lambda s: not s["running"], "Esc to end the run while the file arrives")
+    count, _ = differences(final, canvas_pixels())
+    check(state["scenesShown"] == 0 and count > 0,
+          "Esc while the file arrives ends the run at once, the screen left part-drawn")
+
+    # The empty page: the screen itself says how to open files, in the 8x8
+    # font (the headline's white glyphs one 8-pixel row high, 8 pixels a
+    # character); no banner or prompt anywhere, and Save and Full screen off.
     open_page("")
+    state = wait_for(lambda s: s["screenMessage"], "the empty page's hint")
+    headline = state["screenMessage"].split("\n")[0]
+    band = text_band(canvas_pixels(), (255, 255, 255))
+    check("Click the screen" in headline and "drop files" in headline and band is not None
+          and band[0][1] - band[0][0] < 8 and band[1][1] - band[1][0] < 8 * len(headline)
+          and band[1][1] - band[1][0] > 8 * (len(headline) - 2),
+          f"the empty screen says in the 8x8 font how to open files ({headline!r}, {band})")
+    check(buttons_disabled() == [True, True], "Save and Full screen are off with no scene shown")
+    check(state["messages"] == [] and state["consoleText"] == "" and driver.execute_script(
+        "return document.getElementById('messages').offsetHeight") == 0,
+        "no banner, prompt or other text beside the screen")
+    driver.execute_script("""window.pickerOpened = 0;
+        document.getElementById('picker').click = () => { window.pickerOpened += 1; };""")
+    ActionChains(driver).move_to_element(driver.find_element("id", "screen")).click().perform()
+    check(driver.execute_script("return window.pickerOpened") == 1,
+          "a click on the empty screen opens the file picker")
+    driver.execute_script("delete document.getElementById('picker').click;")
+
+    # Files opened with the file picker run through the file loop in order.
     picker = driver.find_element("id", "picker")
     picker.send_keys("\n".join(os.path.join(EXAMPLES, name) for name in ["TEXT.RIP", "WWIV.ANS"]))
     state = wait_for(lambda s: s["scenesShown"] >= 1, "the picked files to be shown")
@@ -284,6 +377,51 @@ try:
     press(Keys.ENTER)
     state = wait_for(lambda s: s["scenesShown"] >= 2, "Enter to go on to the picked second file")
     check(state["lastScene"] == "WWIV.ANS", "the file picker's second file follows")
+    check(buttons_disabled() == [False, False], "Save and Full screen are on once a scene is shown")
+
+    # What names no file shows why on the screen, and Save stays off.
+    for query, why in [("src=", "src=: names no file"), ("src=.", "src=.: a folder"),
+                       ("src=examples/", "a folder"), ("src=examples", "a folder"),
+                       ("src=examples/NOPE.RIP", "cannot be loaded (404")]:
+        open_page(query)
+        state = wait_for(lambda s: s["screenMessage"] and not s["running"], f"{query}'s message")
+        shown = state["screenMessage"].split("\n")[0]
+        check(why in shown and state["scenesShown"] == 0
+              and text_band(canvas_pixels(), (255, 255, 255)) is not None
+              and buttons_disabled() == [True, True],
+              f"?{query}: the screen says why nothing is shown ({shown!r})")
+        # The browser reports the missing file itself; nothing else may go wrong.
+        errors = [e for e in console_errors() if "NOPE.RIP - Failed to load" not in e["message"]]
+        check(not errors, f"?{query}: no console errors {errors if errors else ''}")
+
+    # Files are named as given: any extension or none, reserved characters
+    # percent-encoded in the address, names shown in code page 437 with '?'
+    # for what it lacks (status line and title), drawn as the renderer draws
+    # a file of that name.
+    for address, name, shown, renderer_name, scene in [
+            ("menu", "menu", "menu", b"menu", "BUTTONS.RIP"),
+            ("BUTTONS.RIPX", "BUTTONS.RIPX", "BUTTONS.RIPX", b"BUTTONS.RIPX", "BUTTONS.RIP"),
+            ("A%23B%20%26C%25.RIP", "A#B &C%.RIP", "A#B &C%.RIP", b"A#B &C%.RIP", "SHAPES.RIP"),
+            ("caf%C3%A9%20%E2%95%94.RIP", "caf\u00e9 \u2554.RIP", "caf\u00e9 \u2554.RIP",
+             b"caf\x82 \xc9.RIP", "SHAPES.RIP"),
+            ("%E6%97%A5%E6%9C%AC.RIP", "\u65e5\u672c.RIP", "??.RIP", b"??.RIP", "SHAPES.RIP")]:
+        open_page(f"src=examples/{address}")
+        state = wait_for(lambda s: s["scenesShown"] >= 1 or s["screenMessage"], f"{address}")
+        count, first = differences(render_named(renderer_name, scene), canvas_pixels())
+        check(state["lastScene"] == name and state["shownName"] == shown
+              and driver.title == "Vellox - " + shown and count == 0,
+              f"src=examples/{address} opens {name!r} named {shown!r}, drawn as the renderer "
+              f"draws it ({state['lastScene']!r}, {driver.title!r}, {count} pixels differ)")
+
+    # Tab is a key of the scene's, as in the desktop viewer (which reaches
+    # buttons and pick lists with the pointer only): at the status line it
+    # goes on, and the keyboard focus stays on the screen.
+    open_page("src=examples/BUTTONS.RIP")
+    wait_for(lambda s: s["scenesShown"] >= 1, "BUTTONS.RIP to be drawn")
+    press(Keys.TAB)
+    wait_for(lambda s: not s["running"], "Tab to go on, as any key at the status line does")
+    check(driver.execute_script("return document.activeElement.id") == "screen",
+          "Tab goes to the scene as a key and leaves the focus on the screen")
 
     # A scene embedded in another page with an iframe, as the README shows.
     driver.get(f"{BASE_URL}/embed.html")
@@ -292,17 +430,50 @@ try:
     count, _ = differences(render("embedded", ["SHAPES.RIP"]), canvas_pixels())
     check(count == 0, "a scene in an iframe is drawn as the renderer draws it")
     driver.switch_to.default_content()
+    # The frame leaves the focus with the page around it until it is clicked.
+    press("abc")
+    typed = driver.execute_script("return [document.activeElement.id, "
+                                  "document.getElementById('typed').value]")
+    frame = driver.find_element("tag name", "iframe")
+    driver.switch_to.frame(frame)
+    running = page_state()["running"]
+    driver.switch_to.default_content()
+    check(typed == ["typed", "abc"] and running,
+          f"the embedded scene leaves the keys to the page's own field ({typed})")
+    ActionChains(driver).move_to_element(frame).click().perform()
+    press(Keys.ESCAPE)
+    driver.switch_to.frame(frame)
+    wait_for(lambda s: not s["running"], "Esc in the clicked frame to end its file loop")
+    driver.switch_to.default_content()
+
+    # serve-web.sh, as a user starts it, serves the examples beside the page.
+    driver.get(f"{DEFAULT_URL}/?bare=1&src=examples/SHAPES.RIP")
+    wait_for(lambda s: s["scenesShown"] >= 1, "an example served by serve-web.sh's defaults")
+    count, _ = differences(render("default-server", ["SHAPES.RIP"]), canvas_pixels())
+    check(count == 0, "serve-web.sh serves the examples beside the page by default")
 
     # The saved picture is the renderer's, byte for byte.
     open_page(query_for("DRAWING.RIP"))
     wait_for(lambda s: s["scenesShown"] >= 1, "DRAWING.RIP to be drawn")
-    saved = driver.execute_script(
-        """if (!Module._vellox_save_png()) return null;
-           const b = Module.FS.readFile('/tmp/vellox-screen.png');
-           let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s);""")
     reference = open(render("DRAWING-save", ["DRAWING.RIP"]), "rb").read()
-    check(saved is not None and base64.b64decode(saved) == reference,
-          "the saved PNG is byte for byte the renderer's")
+    check(saved_png() == reference, "the saved PNG is byte for byte the renderer's")
+
+    # On the full page, a click outside the screen after a click on a scene
+    # button (the Save button, the page's margin) is no release for the
+    # scene: the screen and the saved picture stay the renderer's.
+    open_page("src=examples/BUTTONS.RIP")
+    wait_for(lambda s: s["scenesShown"] >= 1, "BUTTONS.RIP to be drawn on the full page")
+    click_screen(*BUTTON_POINT)
+    settled_pixels()
+    driver.find_element("id", "save").click()
+    click_at(5, 5)
+    clicked = render("BUTTONS-outside", ["BUTTONS.RIP"], "--click", "%d,%d" % BUTTON_POINT)
+    count, first = differences(clicked, settled_pixels())
+    check(count == 0, "clicks outside the screen after a button's click leave the screen as the "
+          "renderer draws the click" + (f" ({count} pixels differ, the first at {first})"
+                                        if count else ""))
+    check(saved_png() == open(clicked, "rb").read(),
+          "after clicks outside the screen the saved PNG is byte for byte the renderer's")
 
     # A huge scene leaves the page its turns while it draws; a file too
     # large to open is refused.

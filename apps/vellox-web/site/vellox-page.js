@@ -3,7 +3,10 @@
 // file loop each time files are opened, dropped or named in the address.
 //
 // Address parameters:
-//   src=URL   a file to show (same origin; several in order)
+//   src=URL   a file to show (same origin; several in order). The value is
+//             the file's address as it stands, percent-escapes and all, so a
+//             name with '#', '?', '&' or '%' is written with %23, %3F, %26 or
+//             %25, as in a link to it
 //   with=URL  a file the scenes use without showing it (a nested scene, ...)
 //   baud=RATE the files arrive as over a modem line of RATE baud (300-115200);
 //             Space or Enter shows the rest of a file at once
@@ -28,22 +31,32 @@
   const kOtherKey = kNamedKeys.length;
   const kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
   const kKeyEvent = 1, kButtonDown = 2, kButtonUp = 3;
+  // vellox_run's status for a line rate that is no rate.
+  const kExitRefused = 255;
   const kSpeakerVolume = 0.08;
 
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
-  // The viewer's own option for the line rate, when the address names one.
-  const baudOption = /^[0-9]+$/.test(params.get('baud') || '') ? [`--baud=${params.get('baud')}`] : [];
+  // The viewer's line rate, when the address names one.
+  const baud = /^[0-9]+$/.test(params.get('baud') || '') ? params.get('baud') : '';
+  // The top-level page may take the keyboard focus for the screen; a page
+  // embedded in another takes it only when clicked, as any frame does.
+  const embedded = window.self !== window.top;
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(kScreenWidth, kScreenHeight);
   const messages = document.getElementById('messages');
   const sceneName = document.getElementById('scene-name');
+  const picker = document.getElementById('picker');
+  const buttonsForScenes = ['save', 'fullscreen'].map((id) => document.getElementById(id));
 
   // What the page has done, for the tests and for anyone embedding it.
+  // lastScene is the name of the file shown last, shownName that name as the
+  // status line shows it; screenMessage the text the screen shows instead of
+  // a scene (empty while a scene is shown).
   const state = window.velloxState = {
-    ready: false, running: false, scenesShown: 0, lastScene: '', firstSceneMs: null,
-    consoleText: '', messages: [],
+    ready: false, running: false, scenesShown: 0, lastScene: '', shownName: '',
+    firstSceneMs: null, consoleText: '', messages: [], screenMessage: '',
   };
 
   const events = [];
@@ -60,6 +73,32 @@
       messages.textContent += text + '\n';
       messages.scrollTop = messages.scrollHeight;
     }
+  }
+
+  // Save and Full screen serve a scene; with none shown they are off.
+  let sceneOnScreen = false;
+  function setSceneOnScreen(shown) {
+    sceneOnScreen = shown;
+    for (const button of buttonsForScenes) if (button) button.disabled = !shown;
+    if (shown) state.screenMessage = '';
+  }
+
+  const kOpenHint = bare
+    ? ['Click the screen, or drop files on it, to open them.']
+    : ['Click the screen or Open files, or drop files on the page, to open them.'];
+  const kWelcome = [...kOpenHint, '',
+    'RIPscrip scenes and ANSI or WWIV text are shown one after another,',
+    'as the desktop viewer shows them. Icons (.ICN), font files (.CHR)',
+    'and RIPCLIP.BRD given with them are there for the scenes to use.'];
+
+  // Shows `lines` on the screen in place of a scene (the first as its
+  // headline); only while no run goes on, which owns the screen.
+  function showScreenMessage(lines) {
+    if (!state.ready || run) return;
+    const text = lines.join('\n');
+    Module.ccall('vellox_show_message', null, ['string'], [text]);
+    setSceneOnScreen(false);
+    state.screenMessage = text;
   }
 
   function wake() {
@@ -122,12 +161,14 @@
       state.consoleText += text;
       for (const line of text.split('\n')) if (line.trim() !== '') message(line);
     },
-    sceneShown(path) {
+    sceneShown(shown, path) {
       state.scenesShown += 1;
       state.lastScene = path;
+      state.shownName = shown;
       if (state.firstSceneMs === null) state.firstSceneMs = performance.now();
-      document.title = 'Vellox - ' + path;
-      if (sceneName) sceneName.textContent = path;
+      document.title = 'Vellox - ' + shown;
+      if (sceneName) sceneName.textContent = shown;
+      setSceneOnScreen(true);
     },
   };
 
@@ -187,7 +228,7 @@
     audioAllowed = true;
     // Alt+Enter belongs to the window, as in the desktop viewer.
     if (e.key === 'Enter' && e.altKey) {
-      toggleFullscreen();
+      if (sceneOnScreen || document.fullscreenElement) toggleFullscreen();
       e.preventDefault();
       return;
     }
@@ -210,7 +251,7 @@
 
   canvas.addEventListener('mousedown', (e) => {
     audioAllowed = true;
-    canvas.focus();
+    canvas.focus({ preventScroll: true });
     e.preventDefault();
     const point = screenPoint(e);
     queueEvent([kButtonDown, e.button, point.x, point.y, point.inside ? 1 : 0, 0, 0, 0]);
@@ -220,6 +261,10 @@
     queueEvent([kButtonUp, e.button, point.x, point.y, point.inside ? 1 : 0, 0, 0, 0]);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // A click on a message screen (the empty page's hint) opens files.
+  canvas.addEventListener('click', () => {
+    if (state.ready && !run && state.screenMessage && picker) picker.click();
+  });
 
   // ---- files ------------------------------------------------------------------
 
@@ -227,6 +272,7 @@
   // wildcards, no control characters.
   function storedName(name) {
     const base = String(name).split(/[\\/]/).pop();
+    if (base === '.' || base === '..') return '';
     return base.replace(/[\u0000-\u001f*?]/g, '_');
   }
 
@@ -235,21 +281,20 @@
     return kResourceExtensions.some((extension) => upper.endsWith(extension));
   }
 
+  // Stores a file: '' when stored, else why it was not.
   function store(name, bytes) {
     const previous = stored.get(name) || 0;
     if (bytes.length > kMaxFileBytes) {
-      message(`${name}: too large to open (${bytes.length} bytes; at most ${kMaxFileBytes})`);
-      return false;
+      return `${name}: too large to open (${bytes.length} bytes; at most ${kMaxFileBytes})`;
     }
     if (storedBytes - previous + bytes.length > kMaxStoredBytes) {
-      message(`${name}: not opened, the files given so far take the page's memory ` +
-        `(at most ${kMaxStoredBytes} bytes together); reload the page to start afresh`);
-      return false;
+      return `${name}: not opened, the files given so far take the page's memory ` +
+        `(at most ${kMaxStoredBytes} bytes together); reload the page to start afresh`;
     }
     Module.FS.writeFile('/files/' + name, bytes);
     stored.set(name, bytes.length);
     storedBytes += bytes.length - previous;
-    return true;
+    return '';
   }
 
   async function stopRun() {
@@ -261,77 +306,125 @@
   }
 
   // Shows the scenes among `files` ({name, bytes, show}) in the file loop.
-  async function showFiles(files) {
+  // `problems` are what kept other files from being opened: with no scene
+  // to show they are shown on the screen, else only among the messages.
+  async function showFiles(files, problems = []) {
     await stopRun();
     const scenes = [];
+    problems = [...problems];
     for (const file of files) {
       const name = storedName(file.name);
-      if (!name || !store(name, file.bytes)) continue;
-      if (file.show && !isResource(name)) scenes.push(name);
+      const refused = name ? store(name, file.bytes) : `${file.name}: not a file name`;
+      if (refused) problems.push(refused);
+      else if (file.show && !isResource(name)) scenes.push(name);
     }
-    if (scenes.length === 0) return;
+    for (const problem of problems) message(problem);
+    if (scenes.length === 0) {
+      if (problems.length > 0) showScreenMessage([...problems, '', ...kOpenHint]);
+      return;
+    }
     state.running = true;
-    canvas.focus();
-    const args = [...baudOption, ...scenes];
-    run = Module.ccall('vellox_run', 'number', ['string'], [args.join('\n')], { async: true });
+    if (!embedded) canvas.focus({ preventScroll: true });
+    run = Module.ccall('vellox_run', 'number', ['string', 'string'], [baud, scenes.join('\n')],
+      { async: true });
+    let status = 0;
     try {
-      await run;
+      status = await run;
     } finally {
       run = null;
       events.length = 0;
       state.running = false;
     }
+    if (status === kExitRefused) {
+      showScreenMessage([`baud=${baud}: not a rate from 300 to 115200`, '', ...kOpenHint]);
+    }
   }
 
   async function readLocalFiles(fileList) {
     const files = [];
+    const problems = [];
     for (const file of Array.from(fileList)) {
       if (file.size > kMaxFileBytes) {
-        message(`${file.name}: too large to open (${file.size} bytes; at most ${kMaxFileBytes})`);
+        problems.push(`${file.name}: too large to open (${file.size} bytes; at most ${kMaxFileBytes})`);
         continue;
       }
       files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), show: true });
     }
-    return files;
+    return { files, problems };
   }
 
-  async function fetchFile(url, show) {
+  // The last part of an address's path, decoded: the file's own name.
+  function nameInPath(pathname) {
+    const last = pathname.split('/').pop() || '';
+    try {
+      return decodeURIComponent(last);
+    } catch (error) {
+      return last;  // a '%' that starts no escape is part of the name
+    }
+  }
+
+  // Fetches the file `address` names: {file} or {problem}.
+  async function fetchFile(address, show) {
+    const what = `${show ? 'src' : 'with'}=${address}`;
+    if (address === '') return { problem: `${what}: names no file` };
     let target;
     try {
-      target = new URL(url, location.href);
+      target = new URL(address, location.href);
     } catch (error) {
-      message(`${url}: not a valid address`);
-      return null;
+      return { problem: `${what}: not a valid address` };
     }
     if (target.origin !== location.origin) {
-      message(`${url}: only files from this site can be opened`);
-      return null;
+      return { problem: `${what}: only files from this site can be opened` };
     }
-    const response = await fetch(target.href);
+    const folder = { problem: `${what}: a folder, not a file` };
+    if (target.pathname.endsWith('/')) return folder;
+    let response;
+    try {
+      response = await fetch(target.href);
+    } catch (error) {
+      return { problem: `${what}: cannot be loaded (${error.message})` };
+    }
+    // A server answers a folder named without its '/' by sending the
+    // browser on to the folder.
+    if (new URL(response.url).pathname.endsWith('/')) return folder;
     if (!response.ok) {
-      message(`${url}: cannot be loaded (${response.status})`);
-      return null;
+      return { problem: `${what}: cannot be loaded (${response.status} ${response.statusText})`.trim() };
     }
     const length = Number(response.headers.get('Content-Length') || 0);
     if (length > kMaxFileBytes) {
-      message(`${url}: too large to open (${length} bytes; at most ${kMaxFileBytes})`);
-      return null;
+      return { problem: `${what}: too large to open (${length} bytes; at most ${kMaxFileBytes})` };
     }
     const bytes = new Uint8Array(await response.arrayBuffer());
-    const name = decodeURIComponent(target.pathname.split('/').pop() || '');
-    return { name, bytes, show };
+    return { file: { name: nameInPath(target.pathname), bytes, show } };
+  }
+
+  // The src and with values as written in the address: a value is an
+  // address itself, so its percent-escapes are left for the fetch (which
+  // URLSearchParams would undo, turning %23 back into a fragment's '#').
+  function addressedFiles() {
+    const found = [];
+    for (const part of location.search.replace(/^\?/, '').split('&')) {
+      const equals = part.indexOf('=');
+      const key = decodeURIComponent(equals < 0 ? part : part.slice(0, equals));
+      if (key === 'src' || key === 'with') {
+        found.push({ address: equals < 0 ? '' : part.slice(equals + 1), show: key === 'src' });
+      }
+    }
+    return found;
   }
 
   async function openFromAddress() {
-    const requests = [];
-    for (const [key, value] of params) {
-      if (key === 'src' || key === 'with') requests.push(fetchFile(value, key === 'src'));
+    const problems = [];
+    const rate = params.get('baud');
+    if (rate !== null && !/^[0-9]+$/.test(rate)) problems.push(`baud=${rate}: not a rate`);
+    const requests = addressedFiles().map((file) => fetchFile(file.address, file.show));
+    if (requests.length === 0) {
+      for (const problem of problems) message(problem);
+      return;
     }
-    const baud = params.get('baud');
-    if (baud !== null && !/^[0-9]+$/.test(baud)) message(`baud=${baud}: not a rate`);
-    if (requests.length === 0) return;
-    const files = (await Promise.all(requests)).filter((file) => file !== null);
-    await showFiles(files);
+    const results = await Promise.all(requests);
+    for (const result of results) if (result.problem) problems.push(result.problem);
+    await showFiles(results.filter((result) => result.file).map((result) => result.file), problems);
   }
 
   function saveScreen() {
@@ -365,21 +458,17 @@
     canvas.style.height = (devicePixels * 3) / ratio + 'px';
   }
 
+  async function openLocalFiles(fileList) {
+    const { files, problems } = await readLocalFiles(fileList);
+    await showFiles(files, problems);
+  }
+
   function setUpControls() {
-    if (bare) {
-      document.body.classList.add('bare');
-      document.body.replaceChildren(canvas);
-      return;
-    }
-    new ResizeObserver(fitScreen).observe(document.getElementById('screen-box'));
-    fitScreen();
-    document.getElementById('picker').addEventListener('change', async (e) => {
-      const files = await readLocalFiles(e.target.files);
+    picker.addEventListener('change', async (e) => {
+      const files = e.target.files;
+      await openLocalFiles(files);
       e.target.value = '';
-      await showFiles(files);
     });
-    document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-    document.getElementById('save').addEventListener('click', saveScreen);
     document.addEventListener('dragover', (e) => {
       e.preventDefault();
       document.body.classList.add('dragging');
@@ -388,13 +477,23 @@
     document.addEventListener('drop', async (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
-      await showFiles(await readLocalFiles(e.dataTransfer.files));
+      await openLocalFiles(e.dataTransfer.files);
     });
+    if (bare) {
+      document.body.classList.add('bare');
+      document.body.replaceChildren(canvas, picker);
+      return;
+    }
+    new ResizeObserver(fitScreen).observe(document.getElementById('screen-box'));
+    fitScreen();
+    document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+    document.getElementById('save').addEventListener('click', saveScreen);
   }
 
   // ---- start ------------------------------------------------------------------
 
   setUpControls();
+  setSceneOnScreen(false);
   context.fillStyle = '#000';
   context.fillRect(0, 0, kScreenWidth, kScreenHeight);
   window.addEventListener('error', (e) => message('Error: ' + e.message));
@@ -406,6 +505,7 @@
     onAbort: (what) => message('The viewer stopped: ' + what),
     onRuntimeInitialized() {
       state.ready = true;
+      if (addressedFiles().length === 0) showScreenMessage(kWelcome);
       openFromAddress().catch((error) => message('Error: ' + error));
     },
   };

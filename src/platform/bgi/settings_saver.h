@@ -36,9 +36,9 @@ constexpr bool includes(Restore mask, Restore group) {
 // so no restoring call is refused and none draws; only the viewport's moves
 // the current position, and no later one moves it again.
 //
-// The mask is part of the type, so that the compiler leaves only the reads
-// and restores a saver names: text output passes through savers for every
-// character.
+// The snapshot holds every group (a few small copies); the mask is part of
+// the type, so that the compiler leaves only the restores a saver names:
+// text output passes through savers for every character.
 template <Restore kRestores>
 class SettingsSaver {
   public:

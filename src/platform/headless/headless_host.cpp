@@ -72,26 +72,15 @@ void HeadlessHost::deliverQueuedClicks(const std::function<bool()>& stop) {
     }
 }
 
+// A scripted point is on the screen wherever it lies: the driver holds it in
+// its range, which lies on the screen.
 void HeadlessHost::deliverClick(const ScriptedClick& click) {
-    if (!handler_ || !pointerPresent_) return;
-    int x = std::clamp(click.x, rangeXMin_, rangeXMax_);
-    int y = std::clamp(click.y, rangeYMin_, rangeYMax_);
-    if (handlerMask_ & dos::kLeftPressedEvent) handler_(MouseEvent{dos::kLeftButton, x, y});
-    if (handlerMask_ & dos::kLeftReleasedEvent) handler_(MouseEvent{0, x, y});
-}
-
-void HeadlessHost::mouseSetRange(int xMin, int yMin, int xMax, int yMax) {
-    rangeXMin_ = std::min(xMin, xMax);
-    rangeXMax_ = std::max(xMin, xMax);
-    rangeYMin_ = std::min(yMin, yMax);
-    rangeYMax_ = std::max(yMin, yMax);
-}
-
-std::pair<MouseHandler, int> HeadlessHost::mouseSwapHandler(MouseHandler handler, int mask) {
-    std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
-    handler_ = std::move(handler);
-    handlerMask_ = mask;
-    return previous;
+    if (!pointerPresent_) return;
+    const ScreenPoint point{click.x, click.y, true};
+    for (const bool pressed : {true, false}) {
+        mouse_.setButton(dos::kLeftButton, pressed);
+        mouse_.leftButton(pressed, point);
+    }
 }
 
 void HeadlessHost::speakerTone(int frequencyHz) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse_driver_state.h"
 
 namespace vellox {
 
@@ -77,7 +78,7 @@ class HeadlessHost : public Host {
     const std::string& consoleOutput() const { return consoleOutput_; }
     const std::vector<SpeakerEvent>& speakerLog() const { return speakerLog_; }
     int keysRead() const { return keysRead_; }
-    bool pointerVisible() const { return pointerVisible_; }
+    bool pointerVisible() const { return mouse_.shown(); }
     int pumpCount() const { return pumpCount_; }
     std::int64_t sceneMicros() const { return sceneMicros_; }
 
@@ -93,11 +94,18 @@ class HeadlessHost : public Host {
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
-    bool mouseReset() override { return pointerPresent_; }
-    void mouseShowPointer() override { pointerVisible_ = true; }
-    void mouseHidePointer() override { pointerVisible_ = false; }
-    void mouseSetRange(int xMin, int yMin, int xMax, int yMax) override;
-    std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override;
+    bool mouseReset() override {
+        mouse_.reset();
+        return pointerPresent_;
+    }
+    void mouseShowPointer() override { mouse_.show(); }
+    void mouseHidePointer() override { mouse_.hide(); }
+    void mouseSetRange(int xMin, int yMin, int xMax, int yMax) override {
+        mouse_.setRange(xMin, yMin, xMax, yMax);
+    }
+    std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override {
+        return mouse_.swapHandler(std::move(handler), mask);
+    }
     void speakerTone(int frequencyHz) override;
     void speakerOff() override;
     void delayMs(int milliseconds, const bgi::Graphics& screen) override;
@@ -113,11 +121,8 @@ class HeadlessHost : public Host {
     ScreenHook waitEndingHook_;
     std::string waitingScenePath_;
     bool pointerPresent_ = true;
-    bool pointerVisible_ = false;
     bool displayAvailable_ = true;
-    int rangeXMin_ = 0, rangeYMin_ = 0, rangeXMax_ = 639, rangeYMax_ = 349;
-    MouseHandler handler_;
-    int handlerMask_ = 0;
+    MouseDriverState mouse_;
     int currentTone_ = 0;
     std::vector<SpeakerEvent> speakerLog_;
     SpeakerHook speakerHook_;

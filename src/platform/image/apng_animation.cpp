@@ -4,7 +4,6 @@
 // come; once the last is known, the file is put together: the header with
 // the frame count, the last frame as the plain image (what a viewer that
 // does not know animations shows), then the frames.
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/animation.h"
 
@@ -100,7 +100,7 @@ class ApngEncoder : public FrameEncoder {
   public:
     explicit ApngEncoder(std::filesystem::path path)
         : path_(std::move(path)),
-          partial_(path_.string() + ".part" + std::to_string(::getpid())),
+          partial_(temporaryNameFor(path_).string()),
           framesPath_(partial_ + ".frames"),
           frames_(framesPath_, std::ios::binary | std::ios::trunc) {}
     ~ApngEncoder() override { removeSideFiles(); }

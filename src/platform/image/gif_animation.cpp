@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/animation.h"
 
@@ -145,7 +146,7 @@ ColourMap colourMapOf(const std::array<std::uint8_t, kAnimationColours>& egaPale
 class GifEncoder : public FrameEncoder {
   public:
     explicit GifEncoder(std::filesystem::path path)
-        : path_(std::move(path)), partial_(path_.string() + ".part" + std::to_string(::getpid())) {
+        : path_(std::move(path)), partial_(temporaryNameFor(path_).string()) {
         // Made with the permissions any new file gets, which giflib's own
         // open would narrow to the owner.
         const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

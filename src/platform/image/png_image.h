@@ -44,10 +44,15 @@ struct PngEncoding {
     int level = 3;  // 0..9 for zlib, 0..12 for libdeflate
 };
 
-// The whole PNG file for a picture, or nothing when libpng fails.
+// The whole PNG file for a picture, or nothing when the encoder fails. (It
+// and readIndexedPng use libpng, which the web page's build leaves out.)
 std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& picture,
                                                           const PngTextChunks& text = {},
                                                           const PngEncoding& encoding = {});
+// The same with our chunk writer over libdeflate at `level` (0..12), in every
+// build: the default PngEncoding's bytes.
+std::optional<std::vector<std::uint8_t>> encodeIndexedPngWithLibdeflate(
+    const IndexedPicture& picture, const PngTextChunks& text, int level);
 // A true-colour picture (art with 24-bit colours): three bytes a pixel, red
 // first, row by row.
 struct RgbPicture {
@@ -59,9 +64,6 @@ struct RgbPicture {
 std::optional<std::vector<std::uint8_t>> encodeRgbPng(const RgbPicture& picture,
                                                       const PngTextChunks& text = {});
 
-// Writes the bytes to `path` under a temporary name in the same directory and
-// renames it, so no half-written file ever has the final name.
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,
                      const PngTextChunks& text = {});
 

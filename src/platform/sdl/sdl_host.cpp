@@ -28,10 +28,6 @@ constexpr std::int64_t kIdleWaitUs = 250'000;
 // While a tone stays on outside a hold, the sound queue is topped up this often.
 constexpr std::int64_t kSoundingWaitUs = 10'000;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
-constexpr std::uint8_t kSpace = 32;
-// The line may run this far ahead of the clock, so fast lines are waited
-// for in stretches rather than byte by byte.
-constexpr std::int64_t kLineSlackUs = 2'000;
 
 long long ceilDiv(long long numerator, long long denominator) {
     return (numerator + denominator - 1) / denominator;
@@ -246,43 +242,18 @@ void SdlHost::pumpEvents(const bgi::Graphics& screen) {
 }
 
 void SdlHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
-    if (quitRequested_ || lineSkipped_) return;
-    const std::int64_t now = monotonicMicros();
-    if (lineDueUs_ == 0) lineDueUs_ = now;
-    lineDueUs_ += travelMicros;
-    if (takeSkipKey()) return;
-    if (lineDueUs_ - now <= kLineSlackUs) return;
-    frameOwed_ = true;  // the scene has drawn what came before this byte
-    runUntil(screen, lineDueUs_, [this] { return quitRequested_ || takeSkipKey(); });
+    if (quitRequested_) return;
+    const auto wait = [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
+        frameOwed_ = true;  // the scene has drawn what came before this byte
+        runUntil(screen, deadlineUs, [this, &done] { return quitRequested_ || done(); });
+    };
+    if (line_.awaitByte(monotonicMicros(), travelMicros, keys_, wait) ==
+        LinePacing::Outcome::EscTyped)
+        requestQuit();
 }
 
-// The next file starts on a fresh line, at its own pace again.
 void SdlHost::sceneFinished(const bgi::Graphics&, std::string_view) {
-    lineDueUs_ = 0;
-    lineSkipped_ = false;
-}
-
-// The first Space or Enter typed while the file arrives is used up by the
-// skip; the keys around it stay for the scene's next wait. An extended key's
-// scan code is not a key of its own.
-bool SdlHost::takeSkipKey() {
-    if (lineSkipped_) return true;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] == 0) {
-            ++i;
-            continue;
-        }
-        if (keys_[i] == dos::kCarriageReturn || keys_[i] == kSpace) {
-            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
-            lineSkipped_ = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-void SdlHost::holdLine(std::int64_t sinceUs) {
-    if (lineDueUs_ != 0) lineDueUs_ += monotonicMicros() - sinceUs;
+    line_.newFile();
 }
 
 // The status line is shown at once, and only then does the title name the
@@ -495,10 +466,7 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     }
     const KeyBytes key = translateKey(keycode, modifiers);
     dropNextText_ = isAltChord(keycode, modifiers);
-    // An extended key goes in whole or not at all.
-    if (keys_.size() + static_cast<std::size_t>(key.count) > kKeyBufferBytes) return;
-    for (int i = 0; i < key.count; ++i)
-        pushKeyByte(key.bytes[static_cast<std::size_t>(i)]);
+    if (!quitRequested_) keys_.push(key);
 }
 
 void SdlHost::handleTextInput(const char* utf8) {
@@ -508,19 +476,16 @@ void SdlHost::handleTextInput(const char* utf8) {
     }
     const auto* text = reinterpret_cast<const unsigned char*>(utf8);
     while (*text) {
-        if (auto byte = cp437FromUnicode(nextCodePoint(text))) pushKeyByte(*byte);
+        const auto byte = cp437FromUnicode(nextCodePoint(text));
+        if (byte && !quitRequested_) keys_.push(*byte);
     }
 }
 
-void SdlHost::pushKeyByte(std::uint8_t byte) {
-    if (quitRequested_) return;
-    if (keys_.size() < kKeyBufferBytes) keys_.push_back(byte);
-}
-
-// Closing the window is Esc at once, and stays Esc: keys typed ahead are
-// dropped and every later read gets Esc, so neither they nor a scene that
-// waits for keys can keep a closed window's program going. Sounds stop and
-// the rest of the scene runs without waiting for them.
+// Closing the window, or Esc while a file comes over the line, is Esc at
+// once, and stays Esc: keys typed ahead are dropped and every later read
+// gets Esc, so neither they nor a scene that waits for keys can keep the
+// program going. Sounds stop and the rest of the scene runs without waiting
+// for them, in a hidden window.
 void SdlHost::requestQuit() {
     quitRequested_ = true;
     keys_.clear();
@@ -536,11 +501,7 @@ bool SdlHost::keyWaiting() {
 
 int SdlHost::readKey(const bgi::Graphics& screen) {
     waitForKeyOr(screen, [] { return false; });
-    if (!keys_.empty()) {
-        const std::uint8_t byte = keys_.front();
-        keys_.pop_front();
-        return byte;
-    }
+    if (!keys_.empty()) return keys_.pop();
     return dos::kEscape;  // only reached once the window was closed
 }
 
@@ -551,7 +512,7 @@ void SdlHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool
     if (renderer_ && !sameAsShown(screen)) present(screen);
     runUntil(screen, kForever,
              [this, &stop] { return quitRequested_ || !keys_.empty() || (stop && stop()); });
-    holdLine(start);
+    line_.hold(monotonicMicros() - start);
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -611,28 +572,19 @@ void SdlHost::updatePointer() {
 }
 
 std::pair<MouseHandler, int> SdlHost::mouseSwapHandler(MouseHandler handler, int mask) {
-    std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
-    handler_ = std::move(handler);
-    handlerMask_ = mask;
-    return previous;
+    return mouse_.swapHandler(std::move(handler), mask);
 }
 
 // The handler hears of the left button only; the state it gets holds every
 // button, so a left press with the right button down reads as the driver
-// reported it. A press counts only on the picture; a release anywhere,
-// clamped to it, so that every press gets its release.
+// reported it. The picture is the screen: a press on the bars beside it is
+// none.
 void SdlHost::handleMouseButton(const SDL_Event& event, bool pressed) {
     const int bit = buttonBit(event.button.button);
-    buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
+    mouse_.setButton(bit, pressed);
     if (bit != dos::kLeftButton || !window_) return;
-    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
-        return;
     const ScreenPoint point = areaToScreen(pictureInWindow(), event.button.x, event.button.y);
-    if (pressed && !point.inside) return;
-    const MouseEvent mouse{buttons_, mouse_.clampX(point.x), mouse_.clampY(point.y)};
-    MouseHandler handler = handler_;  // the handler may swap itself out
-    handler(mouse);
-    frameOwed_ = true;
+    if (mouse_.leftButton(pressed, point)) frameOwed_ = true;
 }
 
 // ---- speaker ---------------------------------------------------------------------
@@ -653,7 +605,7 @@ void SdlHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     const std::int64_t end = speaker_.hold(milliseconds);
     frameOwed_ = true;  // the scene may have drawn before its sound
     runUntil(screen, end, [this] { return quitRequested_; });
-    holdLine(start);
+    line_.hold(monotonicMicros() - start);
 }
 
 }  // namespace vellox

@@ -7,13 +7,14 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_buffer.h"
+#include "platform/line_pacing.h"
 #include "platform/mouse_driver_state.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_speaker.h"
@@ -35,13 +36,8 @@ struct PictureRect {
 };
 PictureRect fitPicture(int areaWidth, int areaHeight);
 
-// The screen pixel under a point of the area, clamped into the screen;
-// `inside` tells whether the point lies on the picture at all.
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-    bool inside = false;
-};
+// The screen pixel under a point of the area; inside when the point lies
+// on the picture.
 ScreenPoint areaToScreen(const PictureRect& picture, int areaX, int areaY);
 
 // The part of the area that shows the screen pixels (xMin, yMin) to
@@ -70,7 +66,8 @@ class SdlHost : public Host {
     void closeDisplay() override;
     void pumpEvents(const bgi::Graphics& screen) override;
     // Holds the scene until its next byte has come over the line; Space or
-    // Enter typed meanwhile lets the rest of the file come at once.
+    // Enter typed meanwhile lets the rest of the file come at once, Esc ends
+    // the program at once.
     void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     // Shows the status line at once; then the window's title names the file.
@@ -100,7 +97,7 @@ class SdlHost : public Host {
 
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
-    static constexpr std::size_t kKeyBufferBytes = 64;
+    static constexpr std::size_t kKeyBufferBytes = KeyBuffer::kCapacity;
 
   private:
     void handleEvent(const SDL_Event& event);
@@ -108,12 +105,7 @@ class SdlHost : public Host {
     void handleKeyDown(const SDL_Event& event);
     void handleTextInput(const char* utf8);
     void handleMouseButton(const SDL_Event& event, bool pressed);
-    void pushKeyByte(std::uint8_t byte);
     void requestQuit();
-    bool takeSkipKey();
-    // Time the scene spent waiting for the user or its sounds: the line
-    // goes on after it where it stopped.
-    void holdLine(std::int64_t sinceUs);
     void drainEvents();
     // Runs the window until `deadlineUs` has come or `done` says so:
     // events, sound and frames all go on meanwhile.
@@ -150,18 +142,11 @@ class SdlHost : public Host {
     std::int64_t lastFrameUs_ = 0;
     PresentStats stats_;
 
-    std::deque<std::uint8_t> keys_;
+    KeyBuffer keys_;
     bool dropNextText_ = false;  // an Alt chord's character is not typed
     bool quitRequested_ = false;
 
-    // When the byte the line carries now has arrived (of monotonicMicros);
-    // 0 before the first byte of a file.
-    std::int64_t lineDueUs_ = 0;
-    bool lineSkipped_ = false;  // Space or Enter: the rest of the file at once
-
-    MouseHandler handler_;
-    int handlerMask_ = 0;
-    int buttons_ = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    LinePacing line_;  // on monotonicMicros
     MouseDriverState mouse_;
 
     SdlSpeaker speaker_;

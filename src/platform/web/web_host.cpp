@@ -30,8 +30,8 @@ EM_JS(void, velloxPageShowPointer, (int shown), { Module.velloxPage.showPointer(
 EM_JS(void, velloxPageTone, (int frequencyHz), { Module.velloxPage.tone(frequencyHz); });
 EM_JS(void, velloxPageConsole, (const char* utf8),
       { Module.velloxPage.consoleText(UTF8ToString(utf8)); });
-EM_JS(void, velloxPageSceneShown, (const char* utf8),
-      { Module.velloxPage.sceneShown(UTF8ToString(utf8)); });
+EM_JS(void, velloxPageSceneShown, (const char* shownUtf8, const char* pathUtf8),
+      { Module.velloxPage.sceneShown(UTF8ToString(shownUtf8), UTF8ToString(pathUtf8)); });
 
 namespace vellox {
 
@@ -77,6 +77,10 @@ double nowMs() {
     return emscripten_get_now();
 }
 
+std::int64_t nowMicros() {
+    return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+}
+
 }  // namespace
 
 WebHost::WebHost() : rgba_(static_cast<std::size_t>(bgi::kScreenWidth) * bgi::kScreenHeight) {}
@@ -116,11 +120,21 @@ void WebHost::pumpEvents(const bgi::Graphics& screen) {
 }
 
 void WebHost::statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
+    if (stopRequested_) return;
     presentIfChanged(screen);
-    velloxPageSceneShown(utf8FromCp437(scenePath).c_str());
+    // The page's files keep the names they were given, in UTF-8; the title
+    // names them as the status line does, in code page 437.
+    const std::string path(scenePath);
+    velloxPageSceneShown(utf8FromCp437(cp437FromUtf8(path)).c_str(), path.c_str());
+}
+
+void WebHost::showMessageScreen(const bgi::Graphics& screen) {
+    presentIfChanged(screen);
+    shownPixels_.clear();
 }
 
 void WebHost::presentIfChanged(const bgi::Graphics& screen) {
+    if (stopRequested_) return;
     const auto pixels = screen.pixels();
     const bgi::Palette palette = screen.getpalette();
     if (shownPixels_.size() == pixels.size() &&
@@ -187,27 +201,16 @@ void WebHost::handleKey(const std::array<int, 8>& event) {
     press.alt = (event[4] & kAltBit) != 0;
     press.altGr = (event[4] & kAltGrBit) != 0;
     const WebKeyBytes key = translateWebKey(press);
-    if (stopRequested_) return;
-    // An extended key goes in whole or not at all.
-    if (keys_.size() + static_cast<std::size_t>(key.count) > kKeyBufferBytes) return;
-    for (int i = 0; i < key.count; ++i)
-        keys_.push_back(key.bytes[static_cast<std::size_t>(i)]);
+    if (!stopRequested_) keys_.push(key);
 }
 
 // The handler hears of the left button only; the state it gets holds every
-// button. A press counts only on the screen; a release anywhere, clamped to
-// it, so that every press gets its release.
+// button.
 void WebHost::handleButton(const std::array<int, 8>& event, bool pressed) {
     const int bit = buttonBit(event[1]);
-    buttons_ = pressed ? (buttons_ | bit) : (buttons_ & ~bit);
+    mouse_.setButton(bit, pressed);
     if (bit != dos::kLeftButton || stopRequested_) return;
-    if (!(handlerMask_ & (pressed ? dos::kLeftPressedEvent : dos::kLeftReleasedEvent)) || !handler_)
-        return;
-    const bool inside = event[4] != 0;
-    if (pressed && !inside) return;
-    const MouseEvent mouse{buttons_, mouse_.clampX(event[2]), mouse_.clampY(event[3])};
-    MouseHandler handler = handler_;  // the handler may swap itself out
-    handler(mouse);
+    mouse_.leftButton(pressed, ScreenPoint{event[2], event[3], event[4] != 0});
 }
 
 void WebHost::runUntil(const bgi::Graphics& screen, double deadlineMs,
@@ -224,41 +227,19 @@ void WebHost::runUntil(const bgi::Graphics& screen, double deadlineMs,
 }
 
 // At a baud rate the scene's bytes arrive over a line: each is waited for
-// until it is due, the page getting its turns meanwhile. Sounds and waits
-// shift the line rather than let it catch up. The first Space or Enter typed
-// meanwhile is used up and brings the rest of the file at once.
+// until it is due, the page getting its turns meanwhile.
 void WebHost::awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) {
-    if (stopRequested_ || lineSkipped_) return;
-    const double now = nowMs();
-    if (lineDueMs_ == 0) lineDueMs_ = now;
-    lineDueMs_ += static_cast<double>(travelMicros) / 1000.0;
-    if (takeSkipKey()) return;
-    // Fast lines are waited for in stretches rather than byte by byte.
-    if (lineDueMs_ - now <= kLineSlackMs) return;
-    runUntil(screen, lineDueMs_, [this] { return stopRequested_ || takeSkipKey(); });
+    if (stopRequested_) return;
+    const auto wait = [this, &screen](std::int64_t deadlineUs, const std::function<bool()>& done) {
+        runUntil(screen, static_cast<double>(deadlineUs) / 1000.0,
+                 [this, &done] { return stopRequested_ || done(); });
+    };
+    if (line_.awaitByte(nowMicros(), travelMicros, keys_, wait) == LinePacing::Outcome::EscTyped)
+        requestStop();
 }
 
-// The next file starts on a fresh line, at its own pace again.
 void WebHost::sceneFinished(const bgi::Graphics&, std::string_view) {
-    lineDueMs_ = 0;
-    lineSkipped_ = false;
-}
-
-// An extended key's scan code is no key of its own.
-bool WebHost::takeSkipKey() {
-    if (lineSkipped_) return true;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] == 0) {
-            ++i;
-            continue;
-        }
-        if (keys_[i] == dos::kCarriageReturn || keys_[i] == ' ') {
-            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
-            lineSkipped_ = true;
-            return true;
-        }
-    }
-    return false;
+    line_.newFile();
 }
 
 void WebHost::requestStop() {
@@ -273,17 +254,17 @@ bool WebHost::keyWaiting() {
 
 int WebHost::readKey(const bgi::Graphics& screen) {
     waitForKeyOr(screen, [] { return false; });
-    if (!keys_.empty()) {
-        const std::uint8_t byte = keys_.front();
-        keys_.pop_front();
-        return byte;
-    }
+    if (!keys_.empty()) return keys_.pop();
     return dos::kEscape;  // only reached once the run was stopped
 }
 
+// A wait for the user holds the line, as a sound does: the bytes after it
+// keep their pace instead of catching up.
 void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
+    const std::int64_t start = nowMicros();
     runUntil(screen, kForever,
              [this, &stop] { return stopRequested_ || !keys_.empty() || (stop && stop()); });
+    line_.hold(nowMicros() - start);
 }
 
 // ---- mouse -----------------------------------------------------------------------
@@ -316,10 +297,7 @@ void WebHost::updatePointer() {
 }
 
 std::pair<MouseHandler, int> WebHost::mouseSwapHandler(MouseHandler handler, int mask) {
-    std::pair<MouseHandler, int> previous{std::move(handler_), handlerMask_};
-    handler_ = std::move(handler);
-    handlerMask_ = mask;
-    return previous;
+    return mouse_.swapHandler(std::move(handler), mask);
 }
 
 // ---- speaker ---------------------------------------------------------------------
@@ -336,8 +314,9 @@ void WebHost::speakerOff() {
 // and taking input.
 void WebHost::delayMs(int milliseconds, const bgi::Graphics& screen) {
     if (stopRequested_ || milliseconds <= 0) return;
-    const double end = nowMs() + milliseconds;
-    runUntil(screen, end, [this] { return stopRequested_; });
+    const std::int64_t start = nowMicros();
+    runUntil(screen, nowMs() + milliseconds, [this] { return stopRequested_; });
+    line_.hold(nowMicros() - start);
 }
 
 }  // namespace vellox

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,8 @@
 
 #include "platform/bgi/graphics.h"
 #include "platform/host.h"
+#include "platform/key_buffer.h"
+#include "platform/line_pacing.h"
 #include "platform/mouse_driver_state.h"
 
 namespace vellox {
@@ -53,10 +54,16 @@ class WebHost : public Host {
 
     // Ends the run that is going on as closing the desktop viewer's window
     // does: every key read from now on is Esc, waits and pauses end at once,
-    // and the scene being drawn runs to its end without waiting.
+    // and the scene being drawn runs to its end without waiting and unseen,
+    // the page keeping the screen it showed. Esc typed while a file comes
+    // over the line stops the run so.
     void requestStop();
     // Ready for a new run after a stopped one.
     void clearStop() { stopRequested_ = false; }
+
+    // Shows a screen that is no scene (the page's hints and messages): the
+    // page shows it, and nothing is there to save until a scene is shown.
+    void showMessageScreen(const bgi::Graphics& screen);
 
     // The screen last shown on the page, written as the renderer writes its
     // pictures; false when nothing was shown yet or the file cannot be
@@ -65,12 +72,10 @@ class WebHost : public Host {
 
     // The page gets a turn at least this often while a scene is drawn.
     static constexpr double kSliceMs = 10.0;
-    // How far the line may run ahead of the clock before the scene waits.
-    static constexpr double kLineSlackMs = 2.0;
     static constexpr std::uint32_t kPumpIntervalBytes = 16;
     // The keyboard buffer holds this many bytes; further keys are dropped,
     // as a full keyboard buffer dropped them.
-    static constexpr std::size_t kKeyBufferBytes = 64;
+    static constexpr std::size_t kKeyBufferBytes = KeyBuffer::kCapacity;
 
   private:
     void drainEvents();
@@ -82,23 +87,15 @@ class WebHost : public Host {
     void runUntil(const bgi::Graphics& screen, double deadlineMs,
                   const std::function<bool()>& done);
     void updatePointer();
-    bool takeSkipKey();
 
     std::vector<std::uint8_t> shownPixels_;
     std::array<std::int8_t, bgi::kColourCount> shownPalette_{};
     std::vector<std::uint32_t> rgba_;
     double sliceStartMs_ = 0;
 
-    std::deque<std::uint8_t> keys_;
+    KeyBuffer keys_;
     bool stopRequested_ = false;
-    // When the byte on its way over the line arrives (0: no file on the
-    // line yet), and whether Space or Enter asked for the rest at once.
-    double lineDueMs_ = 0;
-    bool lineSkipped_ = false;
-
-    MouseHandler handler_;
-    int handlerMask_ = 0;
-    int buttons_ = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    LinePacing line_;  // in microseconds of the page's clock
     MouseDriverState mouse_;
 };
 

@@ -1,7 +1,6 @@
-#include "thumbnail.h"
+#include "convert/thumbnail.h"
 
 #include <png.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +10,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "convert/conversion.h"
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
-#include "render.h"
+#include "platform/scratch_directory.h"
 
 namespace vellox::thumbnail {
 
@@ -21,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kProgram = "vellox-thumbnailer";
 // The scene runs from a scratch copy under this name: whatever the real
 // name holds (wildcards, no extension, a length beyond what scene paths
 // take), the file loop sees exactly one plain file.
@@ -30,17 +30,6 @@ constexpr std::string_view kSceneName = "SCENE.RIP";
 // the viewer would find them there; a directory full of them costs little.
 constexpr int kMaxCompanionFiles = 256;
 constexpr std::uintmax_t kMaxCompanionBytes = 1 << 20;
-
-std::optional<int> parseSize(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > kMaxSizePx) return std::nullopt;
-    return value;
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -142,31 +131,7 @@ bool writeRgbPngTo(std::FILE* file, const RgbImage& image) {
     return ok;
 }
 
-// ---- the scene's scratch directory -------------------------------------------
-
-// A private directory the scene runs in and may write to (icons, saved
-// screens, the clipboard): a thumbnail never changes the user's folders.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
-        std::string pattern =
-            ((error ? fs::path("/tmp") : base) / "vellox-thumbnailer-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+// ---- the scene's companions ------------------------------------------------
 
 bool isCompanionFile(const std::string& name) {
     return dos::matchesWildcard("*.IC?", name) || dos::matchesWildcard("*.CHR", name);
@@ -208,65 +173,6 @@ std::optional<std::string> inputProblem(const fs::path& path) {
 }
 
 }  // namespace
-
-std::string usageText() {
-    return "Usage: vellox-thumbnailer -s SIZE INPUT OUTPUT\n"
-           "Draws a RIPscrip scene or an ANSI/WWIV text file as the viewer shows it and\n"
-           "writes a thumbnail of it: an RGB PNG in the 4:3 shape of the viewer's picture,\n"
-           "SIZE pixels wide. File managers run it through its .thumbnailer entry.\n"
-           "\n"
-           "  -s, --size SIZE    the longer side (the width) in pixels, 1 to 4096\n"
-           "  -h, --help         show this text\n"
-           "  --                 every later argument is a file\n"
-           "\n"
-           "INPUT is a file or a file:// URI; standard input is never read. OUTPUT is the\n"
-           "PNG file, or - for standard output. Exit status: 0 when the thumbnail was\n"
-           "written, 1 when the scene could not be read or the PNG not written, 2 for a\n"
-           "wrong command line.\n";
-}
-
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
-    CommandLine line;
-    line.request = Request::Thumbnail;
-    auto fail = [&line](std::string message) {
-        line.request = Request::UsageError;
-        line.error = std::move(message);
-        return line;
-    };
-    std::optional<std::string> sizeText;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            line.request = Request::Help;
-            return line;
-        } else if (arg == "-s" || arg == "--size") {
-            if (i + 1 >= args.size()) return fail("option " + arg + " needs an argument");
-            sizeText = args[++i];
-        } else if (arg.rfind("--size=", 0) == 0) {
-            sizeText = arg.substr(7);
-        } else if (arg.rfind("-s", 0) == 0 && arg.rfind("--", 0) != 0) {
-            sizeText = arg.substr(2);
-        } else {
-            return fail("unknown option " + arg);
-        }
-    }
-    if (!sizeText) return fail("the size is missing (-s SIZE)");
-    const std::optional<int> size = parseSize(*sizeText);
-    if (!size)
-        return fail("the size must be a number of pixels from 1 to " + std::to_string(kMaxSizePx) +
-                    ", not \"" + *sizeText + "\"");
-    if (files.size() != 2) return fail("give one INPUT and one OUTPUT");
-    if (files[0] == "-") return fail("standard input is never read: INPUT must name a file");
-    if (files[0].empty() || files[1].empty()) return fail("INPUT and OUTPUT must not be empty");
-    line.options = Options{*size, files[0], files[1]};
-    return line;
-}
 
 fs::path inputPath(const std::string& input) {
     constexpr std::string_view kScheme = "file://";
@@ -343,50 +249,38 @@ RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int heigh
 
 bool writeRgbPng(const std::string& path, const RgbImage& image) {
     if (path == "-") return writeRgbPngTo(stdout, image) && std::fflush(stdout) == 0;
-    const std::string partial = path + ".part" + std::to_string(::getpid());
-    std::error_code ignored;
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    bool ok = writeRgbPngTo(file, image);
-    if (std::fclose(file) != 0) ok = false;
-    if (ok) {
-        std::error_code renameError;
-        fs::rename(partial, path, renameError);
-        ok = !renameError;
-    }
-    if (!ok) fs::remove(partial, ignored);
-    return ok;
+    return writeFileAtomically(path,
+                               [&image](std::FILE* file) { return writeRgbPngTo(file, image); });
 }
 
-int run(const Options& options, const fs::path& dataHome, std::ostream& err) {
+std::string writeThumbnail(const Options& options, const fs::path& dataHome) {
     const fs::path input = inputPath(options.input);
     if (input.empty()) {
-        err << kProgram << ": " << options.input << ": not a file of this machine\n";
-        return kExitFailed;
+        return options.input + ": not a file of this machine";
     }
     if (const std::optional<std::string> problem = inputProblem(input)) {
-        err << kProgram << ": " << input.string() << ": " << *problem << '\n';
-        return kExitFailed;
+        return input.string() + ": " + *problem;
     }
-    const ScratchDirectory scratch;
+    // A private directory the scene runs in and may write to (icons, saved
+    // screens, the clipboard): a thumbnail never changes the user's folders.
+    const ScratchDirectory scratch("vellox-thumbnail");
     std::error_code error;
     if (scratch.path().empty() || !fs::copy_file(input, scratch.path() / kSceneName, error) ||
         error) {
-        err << kProgram << ": " << input.string() << ": cannot copy the scene to a scratch "
-            << "directory" << (error ? " (" + error.message() + ")" : std::string()) << '\n';
-        return kExitFailed;
+        return input.string() + ": cannot copy the scene to a scratch directory" +
+               (error ? " (" + error.message() + ")" : std::string());
     }
     copyCompanionFiles(input.parent_path().empty() ? fs::path(".") : input.parent_path(),
                        scratch.path());
 
-    render::Options scene;
+    convert::Options scene;
     scene.files = {std::string(kSceneName)};
     const Size size = thumbnailSize(options.sizePx);
     std::optional<RgbImage> thumbnail;
     // The viewer's console (banner, prompts) has nothing to tell a file manager.
     std::ostream console(nullptr);
-    const render::ScreensRun result = render::runScreens(
-        scene, render::Environment{dataHome, scratch.path()},
+    const convert::ScreensRun result = convert::runScreens(
+        scene, convert::Environment{dataHome, scratch.path()},
         [&](const bgi::Graphics& screen, std::string_view scenePath) {
             if (scenePath.empty()) return;
             thumbnail = scaleByArea(screen.pixels(), bgi::kScreenWidth, bgi::kScreenHeight,
@@ -394,14 +288,12 @@ int run(const Options& options, const fs::path& dataHome, std::ostream& err) {
         },
         console);
     if (!thumbnail || result.viewer.exitStatus != 0) {
-        err << kProgram << ": " << input.string() << ": the scene could not be shown\n";
-        return kExitFailed;
+        return input.string() + ": the scene could not be shown";
     }
     if (!writeRgbPng(options.output, *thumbnail)) {
-        err << kProgram << ": " << options.output << ": cannot write the PNG file\n";
-        return kExitFailed;
+        return options.output + ": cannot write the PNG file";
     }
-    return kExitOk;
+    return {};
 }
 
 }  // namespace vellox::thumbnail

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 #include <memory>
-#include <string_view>
 
 #include "platform/headless/headless_host.h"
+#include "platform/scratch_directory.h"
 #include "session/session.h"
 
 namespace vellox {
@@ -38,24 +38,6 @@ class HarnessSession {
     HeadlessHost host_;
     // On the heap: a Session is too large to sit on every caller's stack.
     std::unique_ptr<Session> session_;
-};
-
-// A fresh, empty directory under the system's temporary directory, named
-// from `prefix`, the process and a counter; removed with its contents at the
-// end.
-class ScratchDirectory {
-  public:
-    explicit ScratchDirectory(std::string_view prefix);
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // Removes everything inside, so what one run wrote cannot change the next.
-    void empty() const;
-
-  private:
-    std::filesystem::path path_;
 };
 
 }  // namespace vellox

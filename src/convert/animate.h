@@ -1,5 +1,5 @@
-// vellox-render's animations: --animate OUT (.gif, or .png for an animated
-// PNG) with --baud, --fps, --hold and --max-seconds. The scenes run as
+// Animations of a run (.gif, or .png for an animated PNG), at a baud rate,
+// a number of frames a second, a hold at each wait and a longest time. The scenes run as
 // usual on the headless host; the animation samples the screen from the
 // scene's own clock, which nothing waits for: bytes arriving over the line,
 // the scene's sounds, and a hold at every wait for the user.
@@ -18,7 +18,12 @@
 #include "platform/headless/headless_host.h"
 #include "platform/image/animation.h"
 
-namespace vellox::render {
+namespace vellox::convert {
+
+constexpr int kFastestFps = 100;  // a GIF's delays count in hundredths of a second
+constexpr double kLongestHoldSeconds = 3600;
+constexpr double kShortestAnimationSeconds = 0.01;
+constexpr double kLongestAnimationSeconds = 24 * 3600;
 
 struct AnimateOptions {
     std::optional<std::filesystem::path> output;  // --animate
@@ -29,26 +34,14 @@ struct AnimateOptions {
     // Taken from --scale and --aspect: frames are scaled as the pictures are.
     int scale = 1;
     bool aspect = false;
-    // Which of the options above were given, for the check that they
-    // come with --animate.
-    std::vector<std::string> given;
 };
-
-enum class AnimateOption { NotOurs, Taken, Wrong };
-
-// Takes args[i] when it is one of the animation options, with its value
-// (the next argument, or after '='); i then stands on the last argument
-// taken. For Wrong, `error` says what was wrong.
-AnimateOption parseAnimateOption(const std::vector<std::string>& args, std::size_t& i,
-                                 AnimateOptions& options, std::string& error);
-// What is wrong with the options as a whole; empty when nothing is.
-std::string checkAnimateOptions(const AnimateOptions& options);
-std::string animateOptionsUsage();
 
 // One animation of a run: every file the run shows, one after the other.
 class Animation {
   public:
-    Animation(const AnimateOptions& options, std::filesystem::path target);
+    // Messages start with `messagePrefix` (the program's name and ": ").
+    Animation(const AnimateOptions& options, std::filesystem::path target,
+              std::string messagePrefix = {});
 
     // False, with a message on `err`, when the file cannot be created.
     bool open(std::ostream& err);
@@ -77,16 +70,16 @@ class Animation {
 
     AnimateOptions options_;
     std::filesystem::path target_;
+    std::string messagePrefix_;
     std::unique_ptr<AnimationWriter> writer_;
     std::int64_t hostMicros_ = 0;  // the scene's clock
     std::int64_t heldMicros_ = 0;  // the holds at waits, added to it
     std::int64_t nextSample_ = 0;  // the index of the next frame time
     bool stillSinceLastTime_ = false;
     bool ended_ = false;
-    std::int64_t endMicros_ = 0;
     std::uint64_t bytesOfFile_ = 0;  // bytes arrived of the file shown now
     std::optional<std::uint64_t> endedAtByte_;
     std::ostream* err_ = nullptr;
 };
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

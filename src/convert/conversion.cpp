@@ -1,42 +1,38 @@
-// run(): which inputs the arguments name, where their pictures go, and the
-// rendering of each, on its own and several at once, or all through one file
-// loop.
+#include "convert/conversion.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/image/indexed_picture.h"
 #include "platform/image/png_image.h"
-#include "render.h"
 #include "scene/sauce.h"
 #include "shell/batch.h"
 #include "shell/file_loop.h"
-#include "shell/shell_state.h"
-#include "shell/startup.h"
 #include "shell/viewer.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kProgram = "vellox-render";
 constexpr std::string_view kStdinName = "stdin";
 // A pipe could be endless; a scene is never near this.
 constexpr std::size_t kStandardInputMax = std::size_t{256} << 20;
@@ -52,47 +48,6 @@ class RenderHost : public HeadlessHost {
   private:
     std::string console_;
 };
-
-// One input: a file named, found in a walk or a pack, or standard input.
-struct Item {
-    std::string display;     // as the user knows it: messages and the manifest
-    std::string viewerPath;  // what the viewer opens, in `files`
-    std::string shownPath;   // what the status line names, when not viewerPath
-    fs::path hostPath;       // empty for a pack member or standard input
-    std::shared_ptr<const dos::FileSystem> files;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // a member's or stdin's
-    fs::path output;                                         // empty: standard output
-    std::string error;  // known before running: the item fails with it
-    // The output's directories are made: a mirror tree under OUT, or a
-    // pack's pictures beside it. A file named by -o gets none.
-    bool makeParents = false;
-};
-
-struct Outcome {
-    bool ok = false;
-    std::string reason;
-    int width = 0;
-    int height = 0;
-    std::size_t fileBytes = 0;
-    std::optional<SauceRecord> sauce;
-    double milliseconds = 0;
-    std::string console;
-    std::string soundLog;
-    std::vector<std::uint8_t> png;  // only for standard output
-    // --trace or --text: what the file's trace says; warnings for --strict.
-    std::string trace;
-    std::size_t warnings = 0;
-};
-
-// Stills are written unless an animation or a check of the scenes is what
-// was asked for; then only where -o names a place for them.
-bool stillsWanted(const Options& options) {
-    return options.output || (!options.animate.output && !options.check.checking());
-}
-
-bool hasWildcard(std::string_view path) {
-    return path.find_first_of("*?") != std::string::npos;
-}
 
 bool isDirectory(const fs::path& path) {
     std::error_code error;
@@ -125,30 +80,11 @@ std::string packBaseName(const fs::path& pack) {
     return name.substr(0, name.size() - dos::packExtensionOf(name).size());
 }
 
-// A path as the user would write it: relative to the current directory
-// when it lies inside it.
-std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
-    const fs::path relative = path.lexically_relative(currentDirectory);
-    if (relative.empty() || *relative.begin() == "..") return path.string();
-    return relative.string();
-}
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out + "\"";
+// What the file loop opens for an item: a file opened from its own
+// directory still shows its whole path on the status line.
+SceneFile sceneFileOf(const Item& item) {
+    const bool fromItsDirectory = !item.hostFile.empty() && item.scenePath != item.name;
+    return SceneFile::toOpen(item.scenePath, fromItsDirectory ? item.name : std::string());
 }
 
 // ---- inputs -------------------------------------------------------------
@@ -177,7 +113,7 @@ class InputCollector {
                 addPack(arg, host);
             } else if (existsAtAll(host)) {
                 addFile(arg, host, {});
-            } else if (hasWildcard(arg) || options_.files.size() == 1) {
+            } else if (dos::hasWildcard(arg) || options_.files.size() == 1) {
                 addPattern(arg);
             } else {
                 addMissing(arg);
@@ -187,13 +123,15 @@ class InputCollector {
     }
     // An argument stood for several pictures, so OUT is a directory.
     bool manyPictures() const { return manyPictures_ || items_.size() > 1; }
+    // A directory or a pack was named.
+    bool walked() const { return walked_; }
 
   private:
-    void addFile(const std::string& viewerPath, const fs::path& host, const fs::path& output) {
+    void addFile(const std::string& path, const fs::path& host, const fs::path& output) {
         Item item;
-        item.display = viewerPath;
-        item.viewerPath = viewerPath;
-        item.hostPath = host;
+        item.name = path;
+        item.scenePath = path;
+        item.hostFile = host;
         item.files = hostFiles_;
         item.output = output;
         // A directory too long for the prefix icon names are joined to
@@ -201,28 +139,39 @@ class InputCollector {
         // directory, which is then the current one, and the status line
         // still names its whole path. (One loop has one current directory.)
         if (!options_.oneLoop &&
-            directoryPrefixOf(viewerPath, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
+            directoryPrefixOf(path, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
             item.files =
-                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
-            item.viewerPath = host.filename().string();
-            item.shownPath = viewerPath;
+                std::make_shared<dos::FileSystem>(hostFiles_->seenFrom(host.parent_path()));
+            item.scenePath = host.filename().string();
         }
         items_.push_back(std::move(item));
     }
-    void addMissing(const std::string& arg) {
+    void addMissing(const std::string& arg) { addFailed(arg, "no such file"); }
+    // A failed item: the input named, and why it gave no picture.
+    void addFailed(std::string name, std::string error) {
         Item item;
-        item.display = arg;
-        item.error = "no such file";
+        item.name = std::move(name);
+        item.error = std::move(error);
         items_.push_back(std::move(item));
     }
     void addDirectory(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;
-        for (const std::string& relative : batch::walkDirectory(host, walk_))
+        walked_ = true;
+        std::vector<batch::WalkProblem> problems;
+        const std::vector<std::string> files = batch::walkDirectory(host, walk_, &problems);
+        for (const std::string& relative : files)
             addFile(joined(arg, relative), host / relative, relative);
+        for (const batch::WalkProblem& problem : problems) {
+            std::string name = problem.directory.empty() ? arg : joined(arg, problem.directory);
+            if (name.size() > 1 && name.back() == '/') name.pop_back();
+            addFailed(std::move(name), "cannot read the directory: " + problem.reason);
+        }
+        if (files.empty() && problems.empty())
+            addFailed(arg, "no scene or text file in the directory");
     }
     // One argument the viewer would take as a file pattern (".RIP" added).
     void addPattern(const std::string& arg) {
-        if (hasWildcard(arg)) manyPictures_ = true;
+        if (dos::hasWildcard(arg)) manyPictures_ = true;
         const std::string pattern = completeFileSpec(arg);
         const std::string prefix = directoryPrefixOf(pattern);
         const std::vector<std::string> names = hostFiles_->findFiles(pattern);
@@ -234,29 +183,24 @@ class InputCollector {
     }
     void addPack(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;
+        walked_ = true;
         dos::PackReading reading = dos::readPack(host);
-        for (const std::string& name : reading.refused) {
-            Item item;
-            item.display = joined(arg, name);
-            item.error = "refused: the member's name leads out of the pack";
-            items_.push_back(std::move(item));
-        }
+        for (const std::string& name : reading.refused)
+            addFailed(joined(arg, name), "refused: the member's name leads out of the pack");
         if (!reading.tree) {
-            Item item;
-            item.display = arg;
-            item.error = "cannot read the pack: " + reading.error;
-            items_.push_back(std::move(item));
+            addFailed(arg, "cannot read the pack: " + reading.error);
             return;
         }
         auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::Alone);
         const std::vector<std::string> members = batch::walkTree(*tree, walk_);
+        if (members.empty() && reading.refused.empty())
+            addFailed(arg, "no scene or text file in the pack");
         for (const std::string& member : members) {
             Item item;
-            item.display = joined(arg, member);
-            item.viewerPath = member;
+            item.name = joined(arg, member);
+            item.scenePath = member;
             item.files = files;
             item.output = fs::path(packBaseName(host)) / member;
             // Beside the pack when there is no -o: in PACKNAME/ next to it.
@@ -271,8 +215,8 @@ class InputCollector {
         }
         stdinTaken_ = true;
         Item item;
-        item.display = "-";
-        item.viewerPath = std::string(kStdinName);
+        item.name = "-";
+        item.scenePath = std::string(kStdinName);
         std::vector<std::uint8_t> bytes;
         if (environment_.standardInput) {
             char buffer[65536];
@@ -289,8 +233,7 @@ class InputCollector {
         }
         auto tree = std::make_shared<dos::MemoryTree>();
         tree->files.push_back({std::string(kStdinName), bytes});
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::OverHost);
         item.files = files;
         item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
@@ -304,70 +247,9 @@ class InputCollector {
     batch::WalkOptions walk_;
     std::vector<Item> items_;
     bool manyPictures_ = false;
+    bool walked_ = false;
     bool stdinTaken_ = false;
 };
-
-// Where each picture goes: under OUT (a directory), to OUT (one picture),
-// to standard output ("-o -"), or beside its scene. The mirror part of a
-// walk or pack sits in item.output already.
-std::string placeOutputs(std::vector<Item>& items, const Options& options,
-                         const Environment& environment, bool manyPictures) {
-    const bool toStandardOutput = options.output && options.output->string() == "-";
-    if (toStandardOutput) {
-        if (items.size() != 1)
-            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
-                   " files";
-        items.front().output.clear();
-        return {};
-    }
-    std::optional<fs::path> directory;
-    if (options.output) {
-        const fs::path output = environment.currentDirectory / *options.output;
-        const std::string text = options.output->string();
-        if (manyPictures || (!text.empty() && text.back() == '/') || isDirectory(output)) {
-            directory = output;
-        } else if (!items.empty()) {
-            items.front().output = output;
-            return {};
-        }
-    }
-    for (Item& item : items) {
-        if (!item.error.empty()) continue;
-        if (directory) {
-            const fs::path own =
-                item.output.empty() ? fs::path(item.viewerPath).filename() : item.output;
-            item.output = *directory / withPngExtension(own);
-            item.makeParents = true;
-        } else if (item.hostPath.empty()) {
-            item.makeParents = !item.bytes;
-            // A pack member's place beside its pack, or stdin's picture on
-            // standard output.
-            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
-        } else {
-            item.output = withPngExtension(item.hostPath);
-        }
-    }
-    if (directory) {
-        std::error_code error;
-        fs::create_directories(*directory, error);
-        if (!isDirectory(*directory)) return "";  // reported when writing
-    }
-    return {};
-}
-
-// Two inputs that would write one picture: the second would replace the first.
-std::string findCollision(const std::vector<Item>& items) {
-    std::map<std::string, const Item*> seen;
-    for (const Item& item : items) {
-        if (!item.error.empty() || item.output.empty()) continue;
-        const std::string key = item.output.lexically_normal().string();
-        const auto [it, fresh] = seen.emplace(key, &item);
-        if (!fresh)
-            return it->second->display + " and " + item.display + " would both be written to " +
-                   item.output.string();
-    }
-    return {};
-}
 
 // ---- one file -------------------------------------------------------------
 
@@ -416,8 +298,8 @@ class Renderer {
             outcome.reason = item.error;
             return outcome;
         }
-        if (!readSource(item, outcome)) return outcome;
         try {
+            if (!readSource(item, outcome)) return outcome;
             RenderHost host;
             std::optional<IndexedPicture> picture;
             TextHistory history;
@@ -437,8 +319,7 @@ class Renderer {
                 if (options_.input.soundLog) writeSoundLogLine(tones, event);
             });
             scriptInput(host, options_.input);
-            runViewerOnFiles(host, *item.files, {SceneFile{item.viewerPath, false, item.shownPath}},
-                             settings);
+            runViewerOnFiles(host, *item.files, {sceneFileOf(item)}, settings);
             outcome.console = std::move(host.console());
             outcome.soundLog = tones.str();
             if (checker) {
@@ -453,6 +334,12 @@ class Renderer {
         } catch (const std::bad_alloc&) {
             outcome.ok = false;
             outcome.reason = "out of memory";
+        } catch (const std::exception& error) {
+            outcome.ok = false;
+            outcome.reason = std::string("not rendered: ") + error.what();
+        } catch (...) {
+            outcome.ok = false;
+            outcome.reason = "not rendered: an unknown error";
         }
         outcome.milliseconds =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -473,9 +360,9 @@ class Renderer {
     // that cannot be opened would otherwise give a blank picture.
     bool readSource(const Item& item, Outcome& outcome) const {
         std::vector<std::uint8_t> tail;
-        if (item.hostPath.empty()) {
+        if (item.hostFile.empty()) {
             const std::optional<std::vector<std::uint8_t>> bytes =
-                item.bytes ? *item.bytes : item.files->readFile(item.viewerPath);
+                item.bytes ? *item.bytes : item.files->readFile(item.scenePath);
             if (!bytes) {
                 outcome.reason = "cannot read the file";
                 return false;
@@ -484,10 +371,10 @@ class Renderer {
             outcome.sauce = readSauce(*bytes);
             return true;
         }
-        std::ifstream in(item.hostPath, std::ios::binary | std::ios::ate);
-        if (!in || isDirectory(item.hostPath)) {
-            outcome.reason = isDirectory(item.hostPath) ? "is a directory"
-                             : existsAtAll(item.hostPath)
+        std::ifstream in(item.hostFile, std::ios::binary | std::ios::ate);
+        if (!in || isDirectory(item.hostFile)) {
+            outcome.reason = isDirectory(item.hostFile) ? "is a directory"
+                             : existsAtAll(item.hostFile)
                                  ? std::string("cannot read the file: ") + std::strerror(errno)
                                  : std::string("no such file");
             return false;
@@ -558,180 +445,141 @@ class Renderer {
     ViewerSettings settings_;
 };
 
-// ---- reporting -------------------------------------------------------------
-
-class Reporter {
-  public:
-    Reporter(const Options& options, const Environment& environment, std::ostream& out,
-             std::ostream& err, std::size_t total)
-        : options_(options),
-          environment_(environment),
-          out_(out),
-          err_(err),
-          total_(total),
-          progress_(environment.errorIsTerminal && !options.quiet),
-          start_(Clock::now()) {}
-
-    bool openManifest() {
-        if (!options_.manifest) return true;
-        manifest_.open(environment_.currentDirectory / *options_.manifest, std::ios::trunc);
-        if (!manifest_) {
-            err_ << kProgram << ": " << options_.manifest->string()
-                 << ": cannot write the manifest\n";
-            return false;
-        }
-        return true;
-    }
-    bool openSoundLog() {
-        if (!options_.input.soundLog) return true;
-        soundLog_.open(environment_.currentDirectory / *options_.input.soundLog, std::ios::trunc);
-        return true;
-    }
-
-    void take(const Item& item, Outcome& outcome) {
-        clearProgress();
-        if (options_.verbose) err_ << outcome.console;
-        if (options_.input.soundLog) soundLog_ << outcome.soundLog;
-        out_ << outcome.trace;
-        warnings_ += outcome.warnings;
-        if (outcome.ok) {
-            ++rendered_;
-            // With a trace or the texts, standard output carries them alone.
-            const bool named = stillsWanted(options_) && !options_.check.checking();
-            if (options_.info)
-                printInfo(item, outcome);
-            else if (!named)
-                outcome.png.clear();
-            else if (item.output.empty())
-                out_.write(reinterpret_cast<const char*>(outcome.png.data()),
-                           static_cast<std::streamsize>(outcome.png.size()));
-            else
-                out_ << displayPath(item.output, environment_.currentDirectory) << '\n';
-        } else {
-            ++failed_;
-            err_ << kProgram << ": " << item.display << ": " << outcome.reason << '\n';
-        }
-        if (manifest_.is_open()) writeManifestLine(item, outcome);
-        ++done_;
-        showProgress();
-    }
-
-    int finish() {
-        clearProgress();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        if (progress_ || options_.verbose) {
-            char text[128];
-            std::snprintf(text, sizeof text, "%s: %zu rendered, %zu failed, %.2f s\n",
-                          std::string(kProgram).c_str(), rendered_, failed_, seconds);
-            err_ << text;
-        }
-        bool ok = failed_ == 0 && !(options_.check.strict && warnings_ > 0);
-        if (manifest_.is_open()) {
-            manifest_.flush();
-            if (!manifest_) {
-                err_ << kProgram << ": " << options_.manifest->string()
-                     << ": cannot write the manifest\n";
-                ok = false;
-            }
-        }
-        if (options_.input.soundLog) {
-            soundLog_.flush();
-            if (!soundLog_) {
-                err_ << kProgram << ": " << options_.input.soundLog->string()
-                     << ": cannot write the sound log\n";
-                ok = false;
-            }
-        }
-        return ok ? kExitOk : kExitFailed;
-    }
-
-  private:
-    void printInfo(const Item& item, const Outcome& outcome) {
-        out_ << item.display << ": " << outcome.fileBytes << " bytes, picture " << outcome.width
-             << "x" << outcome.height;
-        if (outcome.sauce) {
-            const SauceRecord& s = *outcome.sauce;
-            out_ << ", title " << jsonString(utf8FromCp437Text(s.title)) << ", author "
-                 << jsonString(utf8FromCp437Text(s.author)) << ", group "
-                 << jsonString(utf8FromCp437Text(s.group)) << ", date " << sauceDateText(s);
-        }
-        out_ << '\n';
-    }
-
-    void writeManifestLine(const Item& item, const Outcome& outcome) {
-        manifest_ << "{\"path\":" << jsonString(item.display) << ",\"output\":"
-                  << (outcome.ok && !options_.info && !item.output.empty()
-                          ? jsonString(displayPath(item.output, environment_.currentDirectory))
-                          : std::string("null"))
-                  << ",\"status\":\"" << (outcome.ok ? "rendered" : "failed") << "\"";
-        if (!outcome.ok) manifest_ << ",\"reason\":" << jsonString(outcome.reason);
-        if (outcome.ok)
-            manifest_ << ",\"width\":" << outcome.width << ",\"height\":" << outcome.height;
-        if (outcome.sauce) {
-            const SauceRecord& s = *outcome.sauce;
-            manifest_ << ",\"sauce\":{\"title\":" << jsonString(utf8FromCp437Text(s.title))
-                      << ",\"author\":" << jsonString(utf8FromCp437Text(s.author))
-                      << ",\"group\":" << jsonString(utf8FromCp437Text(s.group))
-                      << ",\"date\":" << jsonString(sauceDateText(s)) << "}";
-        }
-        char time[32];
-        std::snprintf(time, sizeof time, "%.3f", outcome.milliseconds);
-        manifest_ << ",\"milliseconds\":" << time << "}\n";
-    }
-
-    void showProgress() {
-        if (!progress_) return;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
-        const double left = rate > 0 ? static_cast<double>(total_ - done_) / rate : 0;
-        char text[160];
-        std::snprintf(text, sizeof text, "\r%s: %zu of %zu files, %.1f files/s, %.0f s left",
-                      std::string(kProgram).c_str(), done_, total_, rate, left);
-        err_ << text << std::flush;
-        progressShown_ = true;
-    }
-    void clearProgress() {
-        if (!progressShown_) return;
-        err_ << "\r\033[K" << std::flush;
-        progressShown_ = false;
-    }
-
-    const Options& options_;
-    const Environment& environment_;
-    std::ostream& out_;
-    std::ostream& err_;
-    std::size_t total_;
-    bool progress_;
-    bool progressShown_ = false;
-    Clock::time_point start_;
-    std::size_t done_ = 0;
-    std::size_t rendered_ = 0;
-    std::size_t failed_ = 0;
-    std::size_t warnings_ = 0;
-    std::ofstream manifest_;
-    std::ofstream soundLog_;
-};
-
 unsigned jobCount(const Options& options) {
     if (options.jobs > 0) return options.jobs;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// --one-loop: the files in one file loop, as the viewer walks them; the
-// pictures are taken and written as each file is shown.
-int runOneLoop(const std::vector<Item>& items, const Options& options, const Renderer& renderer,
-               Reporter& reporter, std::ostream& err, Animation* animation) {
-    for (const Item& item : items) {
-        if (!item.error.empty() || !item.hostPath.empty()) continue;
-        err << kProgram << ": " << item.display << ": --one-loop takes files and directories, "
-            << "not packs or standard input\n";
-        return kExitUsage;
+// Where each picture goes: under OUT (a directory), to OUT (one picture),
+// to standard output ("-o -"), or beside its scene; a usage error when they
+// cannot go where -o says. The mirror part of a
+// walk or pack sits in item.output already.
+std::string placeOutputs(Inputs& inputs, const Options& options, const Environment& environment) {
+    std::vector<Item>& items = inputs.items;
+    const bool toStandardOutput = options.output && options.output->string() == "-";
+    if (toStandardOutput) {
+        if (items.size() != 1)
+            return "-o - writes one picture; the arguments name " + std::to_string(items.size()) +
+                   " files";
+        items.front().output.clear();
+        return {};
     }
+    std::optional<fs::path> directory;
+    if (options.output) {
+        const fs::path output = environment.currentDirectory / *options.output;
+        const std::string text = options.output->string();
+        const bool directoryNamed = (!text.empty() && text.back() == '/') || isDirectory(output);
+        // A name of a PNG file is never made a directory.
+        const bool pictureNamed =
+            !directoryNamed && dos::equalsIgnoreCase(fs::path(text).extension().string(), ".png");
+        if (pictureNamed && (items.size() > 1 || inputs.walked))
+            return "-o " + text + " names one picture, but the arguments stand for several: " +
+                   "give a directory for them";
+        if (directoryNamed || (inputs.manyPictures && !pictureNamed)) {
+            directory = output;
+        } else if (!items.empty()) {
+            items.front().output = output;
+            return {};
+        }
+    }
+    for (Item& item : items) {
+        if (!item.error.empty()) continue;
+        if (directory) {
+            const fs::path own =
+                item.output.empty() ? fs::path(item.scenePath).filename() : item.output;
+            item.output = *directory / withPngExtension(own);
+            item.makeParents = true;
+        } else if (item.hostFile.empty()) {
+            item.makeParents = !item.bytes;
+            // A pack member's place beside its pack, or stdin's picture on
+            // standard output.
+            item.output = item.bytes ? fs::path() : withPngExtension(item.output);
+        } else {
+            item.output = withPngExtension(item.hostFile);
+        }
+    }
+    inputs.outputDirectory = directory;
+    return {};
+}
+
+// Two inputs that would write one picture: the second would replace the first.
+std::string findCollision(const std::vector<Item>& items) {
+    std::map<std::string, const Item*> seen;
+    for (const Item& item : items) {
+        if (!item.error.empty() || item.output.empty()) continue;
+        const std::string key = item.output.lexically_normal().string();
+        const auto [it, fresh] = seen.emplace(key, &item);
+        if (!fresh)
+            return it->second->name + " and " + item.name + " would both be written to " +
+                   item.output.string();
+    }
+    return {};
+}
+
+// One file loop takes what the viewer could open: no pack member, no
+// standard input.
+std::string refusedByOneLoop(const std::vector<Item>& items, const Options& options) {
+    const std::string option = options.oneLoop ? "--one-loop" : "--animate";
+    for (const Item& item : items) {
+        if (!item.error.empty() || !item.hostFile.empty()) continue;
+        return item.name + ": " + option + " takes files and directories, " +
+               "not packs or standard input";
+    }
+    return {};
+}
+
+}  // namespace
+
+Inputs collectInputs(const Options& options, const Environment& environment) {
+    InputCollector collector(options, environment);
+    Inputs inputs;
+    inputs.items = collector.collect(inputs.usageError);
+    inputs.manyPictures = collector.manyPictures() || inputs.items.size() > 1;
+    inputs.walked = collector.walked();
+    if (inputs.usageError.empty()) inputs.usageError = placeOutputs(inputs, options, environment);
+    if (inputs.usageError.empty()) inputs.usageError = findCollision(inputs.items);
+    if (inputs.usageError.empty() && (options.oneLoop || options.animate.output))
+        inputs.usageError = refusedByOneLoop(inputs.items, options);
+    return inputs;
+}
+
+bool makeOutputDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    return isDirectory(directory);
+}
+
+// Stills are written unless an animation or a check of the scenes is what
+// was asked for; then only where -o names a place for them.
+bool stillsWanted(const Options& options) {
+    return options.output || (!options.animate.output && !options.check.checking());
+}
+
+// A path as the user would write it: relative to the current directory
+// when it lies inside it.
+std::string displayPath(const fs::path& path, const fs::path& currentDirectory) {
+    const fs::path relative = path.lexically_relative(currentDirectory);
+    if (relative.empty() || *relative.begin() == "..") return path.string();
+    return relative.string();
+}
+
+void convertEach(const std::vector<Item>& items, const Options& options, bool manyPictures,
+                 const OutcomeHook& report) {
+    const Renderer renderer(options, manyPictures);
+    batch::runOrdered<Outcome>(
+        items.size(), jobCount(options),
+        [&](std::size_t i) { return renderer.renderAlone(items[i]); },
+        [&](std::size_t i, Outcome& outcome) { report(items[i], outcome); });
+}
+
+void convertInOneLoop(const std::vector<Item>& items, const Options& options, bool manyPictures,
+                      const OutcomeHook& report, Animation* animation) {
+    const Renderer renderer(options, manyPictures);
     std::vector<SceneFile> list;
     std::vector<std::size_t> order;  // the items the loop shows, in turn
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].error.empty()) continue;
-        list.push_back(SceneFile{items[i].viewerPath, false, items[i].shownPath});
+        list.push_back(sceneFileOf(items[i]));
         order.push_back(i);
     }
     RenderHost host;
@@ -781,71 +629,8 @@ int runOneLoop(const std::vector<Item>& items, const Options& options, const Ren
             outcome.warnings = checker ? checker->warningCount() : 0;
             consoleGiven = true;
         }
-        reporter.take(items[i], outcome);
+        report(items[i], outcome);
     }
-    return kExitOk;
-}
-
-}  // namespace
-
-int run(const Options& options, const Environment& environment, std::ostream& out,
-        std::ostream& err) {
-    InputCollector collector(options, environment);
-    std::string usageError;
-    std::vector<Item> items = collector.collect(usageError);
-    const bool manyPictures = collector.manyPictures() || items.size() > 1;
-    if (usageError.empty()) usageError = placeOutputs(items, options, environment, manyPictures);
-    if (usageError.empty()) usageError = findCollision(items);
-    if (!usageError.empty()) {
-        err << kProgram << ": " << usageError << '\n';
-        return kExitUsage;
-    }
-    if (options.output && items.size() > 1 && options.output->string() != "-") {
-        const fs::path directory = environment.currentDirectory / *options.output;
-        if (!isDirectory(directory)) {
-            err << kProgram << ": " << options.output->string()
-                << ": cannot create the directory\n";
-            return kExitFailed;
-        }
-    }
-
-    if (options.check.checking() && options.output && options.output->string() == "-") {
-        err << kProgram << ": -o - and a trace or the texts cannot share standard output\n";
-        return kExitUsage;
-    }
-
-    Reporter reporter(options, environment, out, err, items.size());
-    if (!reporter.openManifest()) return kExitFailed;
-    reporter.openSoundLog();
-    const Renderer renderer(options, manyPictures);
-    // An animation shows the files one after the other, as the viewer walks
-    // them: it runs them through one file loop.
-    std::unique_ptr<Animation> animation;
-    if (options.animate.output) {
-        AnimateOptions animate = options.animate;
-        animate.scale = options.scale;
-        animate.aspect = options.aspect;
-        animation = std::make_unique<Animation>(
-            animate, environment.currentDirectory / *options.animate.output);
-        if (!animation->open(err)) return kExitFailed;
-    }
-    if (options.oneLoop || animation) {
-        const int status = runOneLoop(items, options, renderer, reporter, err, animation.get());
-        if (status != kExitOk) return status;
-    } else {
-        batch::runOrdered<Outcome>(
-            items.size(), jobCount(options),
-            [&](std::size_t i) { return renderer.renderAlone(items[i]); },
-            [&](std::size_t i, Outcome& outcome) { reporter.take(items[i], outcome); });
-    }
-    int status = reporter.finish();
-    if (animation) {
-        if (!animation->finish(err))
-            status = kExitFailed;
-        else if (!options.check.checking())
-            out << displayPath(animation->target(), environment.currentDirectory) << '\n';
-    }
-    return status;
 }
 
 ScreensRun runScreens(const Options& options, const Environment& environment,
@@ -884,4 +669,4 @@ ScreensRun runScreens(const Options& options, const Environment& environment,
     return result;
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

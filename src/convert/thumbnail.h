@@ -1,5 +1,5 @@
-// vellox-thumbnailer: a file manager's picture of a scene. The scene runs
-// through vellox-render's start-up and file loop on the headless host; its
+// A file manager's picture of a scene. The scene runs through the
+// viewer's start-up and file loop on the headless host (runScreens); its
 // screen is scaled to the 4:3 picture the desktop viewer shows and written
 // as an RGB PNG.
 #pragma once
@@ -14,10 +14,6 @@
 
 namespace vellox::thumbnail {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the scene unreadable or not shown, or the PNG not written
-constexpr int kExitUsage = 2;
-
 // The longer side may be 1 to this many pixels; file managers ask for 128
 // to 1024.
 constexpr int kMaxSizePx = 4096;
@@ -27,17 +23,6 @@ struct Options {
     std::string input;   // a path, or a file:// URI
     std::string output;  // a path, or "-" for standard output
 };
-
-enum class Request { Thumbnail, Help, UsageError };
-
-struct CommandLine {
-    Request request = Request::UsageError;
-    Options options;
-    std::string error;  // for UsageError: what was wrong
-};
-
-CommandLine parseCommandLine(const std::vector<std::string>& args);
-std::string usageText();
 
 // The path a file:// URI names (percent escapes decoded); other text is a
 // path already. Empty for a URI of another host or a broken escape.
@@ -67,7 +52,8 @@ RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int heigh
 // file of that name only once the whole picture was written.
 bool writeRgbPng(const std::string& path, const RgbImage& image);
 
-// Makes the thumbnail; problems are reported on `err`. Returns the exit status.
-int run(const Options& options, const std::filesystem::path& dataHome, std::ostream& err);
+// Makes the thumbnail and writes it: empty when it was written, else what
+// went wrong, after the path it concerns.
+std::string writeThumbnail(const Options& options, const std::filesystem::path& dataHome);
 
 }  // namespace vellox::thumbnail

@@ -1,21 +1,18 @@
-#include "trace.h"
+#include "convert/trace.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <istream>
 #include <memory>
 
+#include "convert/json_text.h"
 #include "platform/cp437.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kHeart = 0x03;  // starts a two-byte colour code
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-constexpr std::size_t kEscapeParametersMax = 16;
 
 void appendHex(std::string& out, unsigned value, int digits) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -51,25 +48,9 @@ std::string cQuoted(std::string_view text) {
     return out;
 }
 
-// A JSON string: control bytes as \u00NN, the rest as UTF-8.
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (b < 0x20 || b == 0x7F) {
-            out += "\\u";
-            appendHex(out, b, 4);
-        } else if (b >= 0x80) {
-            appendUtf8(out, unicodeFromCp437(b));
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-    return out;
+// Scene text (code page 437) as a JSON string.
+std::string jsonText(std::string_view text) {
+    return jsonString(cp437ToUtf8(text));
 }
 
 // A command's name or a warning's detail for a text line: control bytes
@@ -94,6 +75,16 @@ std::string readableHostText(std::string_view text) {
     return out;
 }
 
+// A text of the scene (code page 437) as UTF-8 for a reader: the control
+// bytes a graphics text may hold are blanks.
+std::string readableText(std::string_view text) {
+    std::string readable = cp437ToUtf8(text);
+    std::replace_if(
+        readable.begin(), readable.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return readable;
+}
+
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -102,45 +93,6 @@ std::string_view trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-// ---- options ----------------------------------------------------------------
-
-TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std::string& error) {
-    if (arg == "--trace" || arg == "--trace=text") {
-        options.trace = TraceFormat::Text;
-    } else if (arg == "--trace=json") {
-        options.trace = TraceFormat::Json;
-    } else if (arg.rfind("--trace=", 0) == 0) {
-        error = "unknown trace format " + arg.substr(8) + " (text or json)";
-        return TraceOption::Wrong;
-    } else if (arg == "--text") {
-        options.text = true;
-    } else if (arg == "--strict") {
-        options.strict = true;
-    } else {
-        return TraceOption::NotOurs;
-    }
-    if (options.trace && options.text) {
-        error = "--trace and --text cannot be combined";
-        return TraceOption::Wrong;
-    }
-    return TraceOption::Taken;
-}
-
-std::string traceOptionsUsage() {
-    return "Checking scenes (with --trace or --text, standard output carries the trace or\n"
-           "the texts, and pictures are written only where -o asks for them):\n"
-           "  --trace, --trace=json\n"
-           "                     one line per command run: where it starts (offset, line\n"
-           "                     and column), the command, its operands decoded; a line\n"
-           "                     per problem noticed (warning kind and detail); a summary\n"
-           "                     per file (commands per letter, warnings per kind); json\n"
-           "                     writes JSON Lines (--trace=text is the plain form)\n"
-           "  --text             the readable texts of each file as plain lines (text\n"
-           "                     window, graphics texts, button labels, pick lists, host\n"
-           "                     texts), named after their file when there are several\n"
-           "  --strict           exit status 1 when any file had a warning\n";
-}
 
 // ---- line index -------------------------------------------------------------
 
@@ -213,8 +165,7 @@ void SceneChecker::sceneEnded() {
     endTextWindowLine();
     writeSummary(openFiles_.back().path);
     summary_ = Summary{};
-    escape_ = Escape::None;
-    cursorRow_ = 0;
+    lastDrawn_.reset();
     lastTextLine_.clear();
     openFiles_.pop_back();
 }
@@ -248,75 +199,27 @@ void SceneChecker::warningAt(std::size_t offset, TraceWarning kind, std::string_
     writeWarning(offset, kind, detail);
 }
 
-// Escape sequences and colour codes change how the text looks, not what it
-// says; other control bytes are dropped, a tab is a blank.
-void SceneChecker::shownByte(std::uint8_t byte) {
+// The window's characters as it drew them: a character on another row, or
+// back on its row, starts a new line (unless the row before was full); one
+// further along its row stands after a blank.
+void SceneChecker::textDrawn(std::uint8_t glyph, int row, int column, bool wrapped) {
     if (!options_.text) return;
-    switch (escape_) {
-        case Escape::Started:
-            escape_ = byte == '[' ? Escape::Sequence : Escape::None;
-            escapeParameters_.clear();
-            return;
-        case Escape::Sequence:
-            if (byte >= 0x40 && byte <= 0x7E) {
-                escape_ = Escape::None;
-                cursorMoved(byte);
-            } else if (escapeParameters_.size() < kEscapeParametersMax) {
-                escapeParameters_.push_back(static_cast<char>(byte));
-            }
-            return;
-        case Escape::Colour:
-            escape_ = Escape::None;
-            return;
-        case Escape::None:
-            break;
-    }
-    if (byte == kEscape) {
-        escape_ = Escape::Started;
-    } else if (byte == kHeart) {
-        escape_ = Escape::Colour;
-    } else if (byte == '\r' || byte == '\n' || byte == '\f') {
+    const bool onward =
+        lastDrawn_ && (wrapped || (row == lastDrawn_->row && column > lastDrawn_->column));
+    if (!onward)
         endTextWindowLine();
-    } else if (byte == '\t') {
+    else if (!wrapped && column > lastDrawn_->column + 1)
         textWindowLine_.push_back(' ');
-    } else if (byte >= 0x20 && byte != 0x7F) {
-        textWindowLine_.push_back(static_cast<char>(byte));
-    }
-}
-
-// Text placed by cursor moves: a move to another row starts a new line, a
-// move along the row stands for a blank.
-void SceneChecker::cursorMoved(std::uint8_t command) {
-    switch (command) {
-        case 'H':
-        case 'f': {
-            const int row = std::atoi(escapeParameters_.c_str());
-            if (row != cursorRow_) endTextWindowLine();
-            cursorRow_ = row;
-            textWindowLine_.push_back(' ');
-            return;
-        }
-        case 'C':
-            textWindowLine_.push_back(' ');
-            return;
-        case 'A':
-        case 'B':
-        case 'D':
-        case 'J':
-        case 'u':
-            endTextWindowLine();
-            return;
-        default:
-            return;
-    }
+    appendUtf8(textWindowLine_, glyphOfCp437(glyph));
+    lastDrawn_ = Cell{row, column};
 }
 
 void SceneChecker::textShown(TraceText kind, std::string_view text) {
     if (!options_.text) return;
-    if (kind == TraceText::HostText)
-        writeTextLine(readableHostText(text));
-    else
-        writeTextLine(text);
+    // The texts come in the order they were shown.
+    endTextWindowLine();
+    writeTextLine(
+        readableText(kind == TraceText::HostText ? readableHostText(text) : std::string(text)));
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -324,7 +227,7 @@ void SceneChecker::textShown(TraceText kind, std::string_view text) {
 void SceneChecker::writePlace(const OpenFile& file, std::size_t offset) {
     const LineIndex::Place place = file.lines.placeOf(offset);
     if (options_.trace == TraceFormat::Json) {
-        out_ << "{\"file\":" << jsonString(file.path) << ",\"offset\":" << offset
+        out_ << "{\"file\":" << jsonText(file.path) << ",\"offset\":" << offset
              << ",\"line\":" << place.line << ",\"column\":" << place.column;
     } else {
         out_ << file.path << ':' << place.line << ':' << place.column << ": offset " << offset
@@ -341,7 +244,7 @@ void SceneChecker::writeCommand() {
     writePlace(*file, command.offset);
     const bool json = options_.trace == TraceFormat::Json;
     if (json)
-        out_ << ",\"command\":" << jsonString(command.name) << ",\"args\":[";
+        out_ << ",\"command\":" << jsonText(command.name) << ",\"args\":[";
     else
         out_ << displayName(command.name);
     bool first = true;
@@ -352,7 +255,7 @@ void SceneChecker::writeCommand() {
         if (!operand.isText)
             out_ << operand.number;
         else
-            out_ << (json ? jsonString(operand.text) : cQuoted(operand.text));
+            out_ << (json ? jsonText(operand.text) : cQuoted(operand.text));
     }
     out_ << (json ? "]}\n" : "\n");
 }
@@ -364,8 +267,8 @@ void SceneChecker::writeWarning(std::size_t offset, TraceWarning kind, std::stri
     if (!options_.trace || !file) return;
     writePlace(*file, offset);
     if (options_.trace == TraceFormat::Json)
-        out_ << ",\"warning\":" << jsonString(traceWarningName(kind))
-             << ",\"detail\":" << jsonString(detail) << "}\n";
+        out_ << ",\"warning\":" << jsonText(traceWarningName(kind))
+             << ",\"detail\":" << jsonText(detail) << "}\n";
     else
         out_ << "warning: " << traceWarningName(kind) << ": " << displayName(detail) << '\n';
 }
@@ -380,17 +283,17 @@ void SceneChecker::writeSummary(const std::string& path) {
         warnings += count;
 
     if (options_.trace == TraceFormat::Json) {
-        out_ << "{\"file\":" << jsonString(path) << ",\"summary\":{\"commands\":" << commands
+        out_ << "{\"file\":" << jsonText(path) << ",\"summary\":{\"commands\":" << commands
              << ",\"warnings\":" << warnings << ",\"byCommand\":{";
         bool first = true;
         for (const auto& [name, count] : summary_.commands) {
-            out_ << (first ? "" : ",") << jsonString(name) << ':' << count;
+            out_ << (first ? "" : ",") << jsonText(name) << ':' << count;
             first = false;
         }
         out_ << "},\"byWarning\":{";
         first = true;
         for (const auto& [kind, count] : summary_.warnings) {
-            out_ << (first ? "" : ",") << jsonString(traceWarningName(kind)) << ':' << count;
+            out_ << (first ? "" : ",") << jsonText(traceWarningName(kind)) << ':' << count;
             first = false;
         }
         out_ << "}}}\n";
@@ -424,12 +327,7 @@ void SceneChecker::writeTextLine(std::string_view line) {
         if (!openFiles_.empty()) out_ << openFiles_.front().path;
         out_ << ": ";
     }
-    std::string readable = cp437ToUtf8(text);
-    // Control bytes a graphics text may hold are blanks to a reader.
-    std::replace_if(
-        readable.begin(), readable.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-    out_ << readable << '\n';
+    out_ << text << '\n';
 }
 
 void SceneChecker::endTextWindowLine() {
@@ -439,4 +337,4 @@ void SceneChecker::endTextWindowLine() {
     writeTextLine(line);
 }
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

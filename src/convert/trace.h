@@ -1,7 +1,7 @@
-// vellox-render's checking of scenes: --trace (one line per command and per
-// problem the interpreter noticed, as text or JSON Lines, with a summary per
-// file), --text (the human-readable texts of each file, as plain lines) and
-// --strict (exit status 1 when any file had a problem).
+// The checking of scenes: a trace (one line per command and per problem
+// the interpreter noticed, as text or JSON Lines, with a summary per file),
+// the human-readable texts of each file as plain lines, and strictness
+// (a run fails when any file had a problem).
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include "platform/dos/file_system.h"
 #include "scene/trace_sink.h"
 
-namespace vellox::render {
+namespace vellox::convert {
 
 enum class TraceFormat { Text, Json };
 
@@ -31,13 +31,6 @@ struct TraceOptions {
     // True when the interpreter has to report to a sink.
     bool listening() const { return checking() || strict; }
 };
-
-enum class TraceOption { NotOurs, Taken, Wrong };
-
-// Takes `arg` when it is one of the options above; for Wrong, `error` says
-// what was wrong.
-TraceOption parseTraceOption(const std::string& arg, TraceOptions& options, std::string& error);
-std::string traceOptionsUsage();
 
 // Where each line of a file starts, to turn offsets into lines and columns
 // (both from 1). A line ends at LF, at CR LF, or at a CR alone.
@@ -80,7 +73,7 @@ class SceneChecker : public TraceSink {
     void textRead(std::string_view text) override;
     void warning(TraceWarning kind, std::string_view detail) override;
     void warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) override;
-    void shownByte(std::uint8_t byte) override;
+    void textDrawn(std::uint8_t glyph, int row, int column, bool wrapped) override;
     void textShown(TraceText kind, std::string_view text) override;
 
   private:
@@ -109,7 +102,6 @@ class SceneChecker : public TraceSink {
     void writeSummary(const std::string& path);
     void writeTextLine(std::string_view line);
     void endTextWindowLine();
-    void cursorMoved(std::uint8_t command);
     const OpenFile* currentFile() const;
 
     const TraceOptions& options_;
@@ -123,12 +115,15 @@ class SceneChecker : public TraceSink {
     Summary summary_;
     std::size_t totalWarnings_ = 0;
 
-    // The text window's output of the running file, as it builds up.
-    std::string textWindowLine_;
-    enum class Escape { None, Started, Sequence, Colour } escape_ = Escape::None;
-    std::string escapeParameters_;
-    int cursorRow_ = 0;
+    // The text window's characters of the running file, as they build up
+    // the line being drawn.
+    std::string textWindowLine_;  // UTF-8
+    struct Cell {
+        int row;
+        int column;
+    };
+    std::optional<Cell> lastDrawn_;
     std::string lastTextLine_;
 };
 
-}  // namespace vellox::render
+}  // namespace vellox::convert

@@ -1,0 +1,55 @@
+#include "viewer_command_line.h"
+
+#include "scene/byte_source.h"
+
+namespace vellox::viewer {
+
+namespace {
+
+using convert::OptionValue;
+
+convert::Option<ViewerSettings> directoryEntry(std::string_view name, std::string_view help,
+                                               std::optional<std::string> ViewerSettings::*member) {
+    return {{{name}, convert::text("DIR", "a directory"), help},
+            [member](ViewerSettings& s, const OptionValue& v) {
+                if (!v.text.empty()) s.*member = v.text;
+                return !v.text.empty();
+            }};
+}
+
+}  // namespace
+
+const std::vector<convert::Option<ViewerSettings>>& optionTable() {
+    static const std::vector<convert::Option<ViewerSettings>> table = {
+        {{{"--baud"},
+          convert::whole("RATE", "a rate", kBaudMin, kBaudMax),
+          "draw each file as its bytes arrive over a modem line of RATE\n"
+          "baud ({range}); Space or Enter shows the rest at once"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             s.baud = static_cast<int>(v.whole);
+             return true;
+         }},
+        directoryEntry("--icons", "the icon directory (no search, no prompt)",
+                       &ViewerSettings::iconDirectory),
+        directoryEntry("--fonts", "the font directory (no search, no prompt)",
+                       &ViewerSettings::fontDirectory),
+    };
+    return table;
+}
+
+std::string optionsHelp() {
+    return "\nOptions:\n" + convert::optionsHelp(optionTable());
+}
+
+int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args) {
+    ViewerSettings settings;
+    settings.optionsHelp = optionsHelp();
+    // What the table does not know stays for the original command line's
+    // usage check, an option without its value too.
+    const convert::ParsedArguments parsed =
+        convert::parseArguments(optionTable(), args, settings, convert::UnknownOption::Operand);
+    if (!parsed.error.empty()) return refuseCommandLine(host, parsed.error, settings);
+    return runViewer(host, files, parsed.operands, settings);
+}
+
+}  // namespace vellox::viewer
