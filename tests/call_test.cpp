@@ -22,8 +22,8 @@
 #include "platform/net/socket.h"
 #include "scene/trace_sink.h"
 #include "shell/file_loop.h"
-#include "shell/harness_session.h"
 #include "support/call_servers.h"
+#include "support/harness_session.h"
 
 namespace vellox {
 namespace {
@@ -391,7 +391,6 @@ class NoticeRecorder : public TraceSink {
     void textRead(std::string_view) override {}
     void warning(TraceWarning, std::string_view) override {}
     void warningAt(std::size_t, TraceWarning, std::string_view) override {}
-    void shownByte(std::uint8_t) override {}
     void textShown(TraceText, std::string_view) override {}
     void sentToBoard(BoardText, std::string_view bytes) override { sent.append(bytes); }
     void lineNotice(std::string_view text) override { notices.emplace_back(text); }

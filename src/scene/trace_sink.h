@@ -98,11 +98,8 @@ class TraceSink {
 
     // In a call: bytes sent to the board, and what the line's transport
     // noticed and overcame (a telnet option refused, a subnegotiation cut).
-    virtual void sentToBoard(BoardText kind, std::string_view bytes) {
-        (void)kind;
-        (void)bytes;
-    }
-    virtual void lineNotice(std::string_view text) { (void)text; }
+    virtual void sentToBoard(BoardText /*kind*/, std::string_view /*bytes*/) {}
+    virtual void lineNotice(std::string_view /*text*/) {}
 };
 
 }  // namespace vellox
