@@ -11,10 +11,13 @@ void openRecord(std::ofstream& out, const std::optional<std::filesystem::path>& 
     if (!out) throw LineError(path->string() + ": cannot write the " + what);
 }
 
+// Each piece goes out as it comes, so the record is whole up to the moment
+// even while the call goes on (or when the program is killed).
 void record(std::ofstream& out, std::span<const std::uint8_t> bytes) {
-    if (out.is_open())
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+    if (!out.is_open() || bytes.empty()) return;
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 #include "interp/dispatcher.h"
 #include "scene/board_text.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 #include "shell/status_line.h"
+#include "textwin/text_window.h"
 
 namespace vellox::call {
 
@@ -56,10 +59,19 @@ bool Terminal::awaitBytes(std::vector<std::uint8_t>& into, std::size_t most) {
             noteArrival(std::span(into).subspan(start));
             return true;
         }
+        showCursorBlock();
         waitForLine();
     }
     over_ = true;
     return false;
+}
+
+// While the board is quiet between commands the cursor block stands where
+// the text goes on, as it does at the end of a file: the screen is the
+// screen of what has arrived, drawn as a file. The next byte takes it off.
+void Terminal::showCursorBlock() {
+    if (s_.dispatcher.betweenCommands && s_.textCursorState == TextCursorState::kEnabled)
+        toggleTextCursor(s_);
 }
 
 // Waits a slice for the line, sending what is queued when it can go.
@@ -98,8 +110,21 @@ void showCallMessage(Session& s, std::string_view message) {
     drawStatusLine(s, message.substr(0, kStatusTextMax));
 }
 
-bool interactiveTurn(Terminal& terminal) {
+std::string onlineState(long seconds) {
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "online %02ld:%02ld:%02ld", seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    return text.data();
+}
+
+bool DesktopTurn::operator()(Terminal& terminal) {
     Session& s = terminal.session();
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(Terminal::Clock::now() - start_).count());
+    if (seconds != secondsShown_) {
+        secondsShown_ = seconds;
+        s.host.showCallState(terminal.lineName(), onlineState(seconds));
+    }
     pumpHost(s);
     if (s.host.quitRequested()) return false;
     // As many keys as a keyboard buffer holds; the rest at the next turn.

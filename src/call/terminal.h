@@ -68,6 +68,7 @@ class Terminal : public LineFeed {
 
   private:
     void noteArrival(std::span<const std::uint8_t> bytes);
+    void showCursorBlock();
     void waitForLine();
 
     Session& s_;
@@ -93,8 +94,19 @@ struct CallOutcome {
 // status line stands.
 void showCallMessage(Session& s, std::string_view message);
 
-// The turn of a call on the desktop: the host's events, and each key typed
-// sent to the board; Alt+X hangs up.
-bool interactiveTurn(Terminal& terminal);
+// The turn of a call on the desktop: the host's events, each key typed sent
+// to the board (Alt+X hangs up, and so does closing the window), and the
+// window's title naming the board and how long the call has been online.
+class DesktopTurn {
+  public:
+    bool operator()(Terminal& terminal);
+
+  private:
+    Terminal::Clock::time_point start_ = Terminal::Clock::now();
+    long secondsShown_ = -1;
+};
+
+// "online 01:02:03": the state a window's title shows after `seconds`.
+std::string onlineState(long seconds);
 
 }  // namespace vellox::call

@@ -79,10 +79,13 @@ class SceneRun {
             // as many scene bytes as it asks for, always between two bytes so
             // that no event lands inside a command.
             if (s_.bytesSincePump >= s_.bytesPerPump) pumpHost(s_);
-            if (d_.pendingByte != 0)
+            if (d_.pendingByte != 0) {
                 d_.pendingByte = 0;  // the current byte already holds it
-            else
+            } else {
+                d_.betweenCommands = true;
                 current_ = nextSceneByte(s_);
+                d_.betweenCommands = false;
+            }
             if (current_ == END_OF_INPUT) break;
 
             if (s_.ansi.ripCommandsOff) {

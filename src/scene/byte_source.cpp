@@ -1,6 +1,7 @@
 #include "scene/byte_source.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos_constants.h"
 #include "scene/trace_sink.h"
@@ -79,6 +80,11 @@ void reportContentEnd(Session& s, std::size_t offset) {
                            ", a SAUCE record as a rule) is not interpreted");
 }
 
+bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
+    return (first == dos::kCarriageReturn && second == kLF) ||
+           (first == kLF && second == dos::kCarriageReturn);
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
 // leaves the lookahead as it is. The content of a file ends at its first
 // Ctrl-Z: what follows (a SAUCE record, as a rule) is metadata, read
@@ -96,6 +102,10 @@ bool readIntoLookahead(Session& s) {
         return false;
     }
     if (scene.overTheLine) awaitArrival(s, scene.position);
+    if (scene.foldWith != 0 && isFoldedPair(std::exchange(scene.foldWith, 0), byte)) {
+        ++scene.position;  // the second byte of a call's line end
+        return readIntoLookahead(s);
+    }
     src.lookahead = byte;
     ++scene.position;
     return true;
@@ -118,21 +128,24 @@ std::int16_t endOfInput(OpenScene& scene) {
     return END_OF_INPUT;
 }
 
-bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
-    return (first == dos::kCarriageReturn && second == kLF) ||
-           (first == kLF && second == dos::kCarriageReturn);
-}
-
 // Reads the byte behind `current` into the lookahead; false when there is
-// none. A call's byte is delivered as soon as it has arrived: only a
-// backslash and a line end, whose meaning depends on the byte after them,
-// wait for it (so a line end the board sends last before it hangs up is
-// dropped, as a file's last line end is, and a capture replays the call
-// exactly). Otherwise the lookahead stays empty and the next call reads.
+// none. A call's byte is delivered as soon as it has arrived, without the
+// byte after it (the lookahead stays empty and the next call reads), but
+// for a backslash, which may join two lines, and a line end of text, which
+// waits so that the line end a board sends last before it hangs up is
+// dropped as a file's last line end is: a capture replays the call
+// exactly. A line end inside a command ends it at once (the command is
+// drawn) and the other byte of a CR LF or LF CR pair is dropped when it
+// comes; at the end of a call it makes no difference there.
 bool readBehind(Session& s, std::uint8_t current) {
-    if (s.source.scene.fromLine && current != '\\' && !isLineEnd(current)) {
-        s.source.lookahead = kEmpty;
-        return true;
+    OpenScene& scene = s.source.scene;
+    if (scene.fromLine && current != '\\') {
+        const bool lineEnd = isLineEnd(current);
+        if (!lineEnd || !s.dispatcher.betweenCommands) {
+            s.source.lookahead = kEmpty;
+            if (lineEnd) scene.foldWith = current;
+            return true;
+        }
     }
     return readIntoLookahead(s);
 }

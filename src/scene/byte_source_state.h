@@ -44,6 +44,9 @@ struct OpenScene {
     // The bytes are a call's, from the source's line feed: they are drawn as
     // they arrive, and a Ctrl-Z is text like any other byte.
     bool fromLine = false;
+    // A call's line end delivered before the byte after it arrived: that
+    // byte is dropped when it is the other half of a CR LF or LF CR pair.
+    std::uint8_t foldWith = 0;
 };
 
 // The modem line the shown file's bytes arrive over: `baud` bits a second,
