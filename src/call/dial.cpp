@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "call/screen_prompter.h"
 #include "platform/image/png_image.h"
 #include "session/session.h"
 
@@ -45,20 +46,44 @@ CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOpt
     return runScriptedCall(s, std::move(line), script);
 }
 
-CallOutcome runInteractiveCall(Session& s, std::string_view url, const net::CallOptions& options,
-                               net::CallPrompter& prompter, const CallRecords& records) {
-    std::optional<std::string> ended;
+namespace {
+
+// The call once the session is up; the line hangs up as this returns.
+std::optional<std::string> callFromTheDesktop(Session& s, std::string_view url,
+                                              const CallRecords& records) {
+    net::CallOptions options;
+    // While the call is made the window goes on, and closing it gives up.
+    options.connect.keepWaiting = [&s] {
+        pumpHost(s);
+        return !s.host.quitRequested();
+    };
+    ScreenPrompter prompter(s);
+    s.host.showCallState(url, "connecting");
     try {
         CallLine line(dial(url, options, prompter), records);
-        Terminal terminal(s, line, interactiveTurn);
+        Terminal terminal(s, line, DesktopTurn{});
         terminal.run();
-        ended = terminal.lineEnded();
+        return terminal.lineEnded();
     } catch (const LineError& error) {
-        ended = error.what();
+        return error.what();
     }
-    if (!ended) return {};  // the user hung up
-    leaveMessageShown(s, *ended);
-    return {endedByTheBoard(*ended) ? 0 : 1, *ended};
+}
+
+}  // namespace
+
+CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, std::string_view url,
+                           const ViewerSettings& settings, const CallRecords& records) {
+    CallOutcome outcome;
+    const int status = runInViewerSession(host, files, "", settings, [&](Session& s) {
+        const std::optional<std::string> ended = callFromTheDesktop(s, url, records);
+        s.host.showCallState(url, "hung up");
+        if (!ended) return 0;  // the user hung up
+        leaveMessageShown(s, *ended);
+        outcome = {endedByTheBoard(*ended) ? 0 : 1, *ended};
+        return outcome.exitStatus;
+    });
+    if (status == kExitRefused) return {kExitRefused, ""};
+    return outcome;
 }
 
 }  // namespace vellox::call

@@ -7,6 +7,7 @@
 #include "call/script.h"
 #include "platform/line.h"
 #include "platform/net/connect.h"
+#include "shell/viewer.h"
 
 namespace vellox::call {
 
@@ -21,12 +22,14 @@ std::unique_ptr<Line> dial(std::string_view url, const net::CallOptions& options
 CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOptions& options,
                             net::CallPrompter& prompter, const CallScript& script);
 
-// A call on the desktop: the user's keys and clicks go to the board until
-// Alt+X, the window closing, or the line's end. A call that cannot be made
-// or drops ends with exit status 1; a board that hangs up ends it with 0.
-// Either way the message stays on the screen until a key is pressed, 10 s
-// at most.
-CallOutcome runInteractiveCall(Session& s, std::string_view url, const net::CallOptions& options,
-                               net::CallPrompter& prompter, const CallRecords& records);
+// A call on the desktop, in a session started as the viewer starts one:
+// the ssh prompts are asked on the screen, then the user's keys and clicks
+// go to the board until Alt+X, the window closing, or the line's end. A
+// call that cannot be made or drops ends with exit status 1; a board that
+// hangs up ends it with 0. Either way the message stays on the screen until
+// a key is pressed, 10 s at most. The window's title names the board and
+// the call's state.
+CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, std::string_view url,
+                           const ViewerSettings& settings, const CallRecords& records);
 
 }  // namespace vellox::call

@@ -88,6 +88,14 @@ class Host {
     // here and hangs up.
     virtual bool quitRequested() const { return false; }
 
+    // ---- a call ----------------------------------------------------------------
+    // Where a call stands: `board` as the user named it, `state` connecting,
+    // online and for how long, or hung up. A window names both in its title.
+    virtual void showCallState(std::string_view board, std::string_view state) {
+        (void)board;
+        (void)state;
+    }
+
     // ---- mouse driver --------------------------------------------------------
     virtual bool mouseReset() = 0;  // true when a pointer is present
     virtual void mouseShowPointer() = 0;
