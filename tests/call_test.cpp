@@ -274,19 +274,31 @@ TEST_F(CallTerminal, TheBoardsQueriesAreAnswered) {
         << log;
 }
 
-// Bytes are drawn as they arrive: a board that says something and then
-// waits has it on the screen.
+// Bytes are drawn as they arrive: what a board says before it waits is on
+// the screen, text and a command whose line end came last alike.
 TEST_F(CallTerminal, BytesAreDrawnAsTheyArrive) {
-    script_.steps = {waitFor("Hello"), {CallStep::Kind::Snap, (dir_ / "now.png").string()}};
-    ASSERT_EQ(callBoard(serve(Via::Raw, "--send-hex 48656c6c6f")).exitStatus, 0);
-    const auto now = readIndexedPng(dir_ / "now.png");
-    ASSERT_TRUE(now);
-    int lit = 0;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 32; x < 40; ++x)  // the 'o', the fifth cell
-            lit +=
-                now->pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] != 0;
-    EXPECT_GT(lit, 0);
+    struct Case {
+        std::string hex;
+        std::string waitFor;
+        int x, y;  // a pixel it draws
+    };
+    const std::vector<Case> cases{
+        {"48656c6c6f", "Hello", 36, 3},                      // "Hello": the 'o'
+        {"217c6330467c4c30303030304130410d0a", "\n", 5, 5},  // "!|c0F|L00000A0A\r\n"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitFor);
+        script_.steps = {waitFor(c.waitFor), {CallStep::Kind::Snap, (dir_ / "now.png").string()}};
+        ASSERT_EQ(callBoard(serve(Via::Raw, "--send-hex " + c.hex)).exitStatus, 0);
+        const auto now = readIndexedPng(dir_ / "now.png");
+        ASSERT_TRUE(now);
+        int lit = 0;
+        for (int y = c.y - 3; y <= c.y + 3; ++y)
+            for (int x = c.x - 3; x <= c.x + 3; ++x)
+                lit += now->at(x, y) != 0;
+        EXPECT_GT(lit, 0);
+        resetForNextFile(harness_.session());
+    }
 }
 
 // ---- calls that end badly, and hostile boards ---------------------------------------
