@@ -20,6 +20,7 @@
 #include "call/script.h"
 #include "interp/dispatcher.h"
 #include "platform/net/descriptor_line.h"
+#include "socket_pair.h"
 
 namespace vellox {
 namespace {
@@ -27,16 +28,7 @@ namespace {
 constexpr std::size_t kFloodBytes = 1U << 20U;
 const std::string kEndOfFlood = "\x1b[0m<end of the flood>";
 
-struct SocketPair {
-    net::UniqueFd ours;
-    net::UniqueFd board;
-};
-
-SocketPair makePair() {
-    std::array<int, 2> fds{};
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds.data()) != 0) std::abort();
-    return {net::UniqueFd(fds[0]), net::UniqueFd(fds[1])};
-}
+using bench::makeSocketPair;
 
 std::string ansiFlood() {
     return bench::generatedAnsiArt(7, kFloodBytes);
@@ -80,7 +72,7 @@ void drawFromCall(benchmark::State& state, const std::string& bytes) {
     const std::string board = bytes + kEndOfFlood;
     for (auto _ : state) {
         bench.reset();
-        SocketPair pair = makePair();
+        bench::SocketPair pair = makeSocketPair();
         std::thread writer(writeAll, pair.board.get(), std::cref(board));
         const call::CallOutcome outcome = call::runScriptedCall(
             bench.session(),
@@ -113,7 +105,7 @@ BENCHMARK(BM_RipFloodFromCall)->Unit(benchmark::kMillisecond);
 // the board's end can read it.
 void BM_KeyToSocket(benchmark::State& state) {
     bench::BenchSession bench;
-    SocketPair pair = makePair();
+    bench::SocketPair pair = makeSocketPair();
     const int board = pair.board.get();
     call::CallLine line(
         std::make_unique<net::DescriptorLine>(std::move(pair.ours), "raw://bench", true), {});

@@ -15,6 +15,7 @@
 
 #include "call/dial.h"
 #include "call/key_bytes.h"
+#include "call/screen_prompter.h"
 #include "call/script.h"
 #include "interact/text_variables.h"
 #include "interp/dispatcher.h"
@@ -96,6 +97,49 @@ TEST(QueryText, TheTerminalsVariablesAreFilledInAndTheActionsTakenOut) {
                   c.sent);
         EXPECT_EQ(unknown, c.unknown);
     }
+}
+
+// ---- what an ssh call asks, asked on the screen ---------------------------------
+
+class ScreenPrompts : public ::testing::Test {
+  protected:
+    void type(const std::string& keys) {
+        for (unsigned char key : keys)
+            harness_.host().queueKey(key);
+    }
+
+    ScratchDirectory scratch_{"vellox-call-prompts"};
+    HarnessSession harness_{VELLOX_DATA_HOME_DIR, scratch_.path(), HarnessMouse::Started};
+    call::ScreenPrompter prompter_{harness_.session()};
+};
+
+TEST_F(ScreenPrompts, AnswersAreTypedAndHostKeysTrustedOnlyOnYes) {
+    type("se\bx\r");
+    EXPECT_EQ(prompter_.answer("Password: ", false), "sx");
+    type("ab\x1b");
+    EXPECT_EQ(prompter_.answer("Password: ", false), std::nullopt);
+    const std::vector<std::pair<std::string, bool>> replies{
+        {"yes\r", true}, {"y\r", true}, {"no\r", false}, {"\r", false}, {"\x1b", false}};
+    for (const auto& [reply, trusted] : replies) {
+        type(reply);
+        EXPECT_EQ(prompter_.trustNewHostKey("[127.0.0.1]:22", "SHA256:abc"), trusted) << reply;
+    }
+}
+
+// A password typed on the screen logs in over ssh, through a real sshd.
+TEST_F(ScreenPrompts, SshLogsInWithAPasswordTypedOnTheScreen) {
+    const test::ScratchDir dir;
+    const test::TemporaryUser user;
+    test::BoardServers servers;
+    net::CallOptions options;
+    std::string url =
+        test::serveBoard(dir, Via::Ssh, "--say Welcome", servers, options, user.name());
+    url.replace(url.find("root@"), 4, user.name());
+    options.ssh.identityFiles = {(dir / "no_such_key").string()};
+    options.ssh.useAgent = false;
+    type(user.password() + "\r");
+    const auto line = call::dial(url, options, prompter_);
+    EXPECT_NE(test::receiveUntil(*line, "Welcome").bytes.find("Welcome"), std::string::npos);
 }
 
 // ---- calls through the servers ------------------------------------------------
