@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1249,6 +1250,22 @@ TEST_F(CallOnX, TheBoardIsDrawnAndTakesClicksAndKeys) {
     press(window, "alt+x");
     const Outcome run = viewerEnds(viewer);
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A board that floods 100 MB of random bytes: Alt+X still hangs up at once.
+TEST_F(CallOnX, AltXHangsUpAtOnceWhileABoardFloods) {
+    boardServer_.emplace(
+        test::startSocat(board_, test::writeBoardScript(board_, "--random 100000000")));
+    url_ = "raw://127.0.0.1:" + std::to_string(boardServer_->port);
+    const Started viewer = startViewer({url_});
+    const std::string window = callWindow();
+    ASSERT_FALSE(window.empty());
+    ::usleep(500 * 1000);  // well into the flood
+    const auto start = std::chrono::steady_clock::now();
+    press(window, "alt+x");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(CallOnX, ClosingTheWindowHangsUp) {

@@ -300,7 +300,7 @@ TEST_F(CallTerminal, KeysReachTheBoardAsTheirBytesAndAltXHangsUp) {
 TEST_F(CallTerminal, TheBoardsQueriesAreAnswered) {
     const std::string board =
         "\x1b[2J\x1b[5;10H\x1b[6n\x1b[5n\x1b[c\x1b[0!\r\n"
-        "!|1\x1b$DATE$ $RIPVER$$BEEP$ $FOO$\\|^M\r\nREADY"s;
+        "!|1\x1b$DATE$ $RIPVER$$BEEP$ $FOO$\\|^M\r\n\x0f\x0f!READY"s;
     std::string hex;
     for (unsigned char c : board) {
         static constexpr char kHex[] = "0123456789abcdef";
@@ -312,6 +312,7 @@ TEST_F(CallTerminal, TheBoardsQueriesAreAnswered) {
     ASSERT_EQ(callBoard(serve(Via::Raw, "--send-hex " + hex)).exitStatus, 0);
     const std::string after = todayAsMmDdYy();
     const std::string answers = "\x1b[5;10R\x1b[0n\x1b[?1;0cRIPSCRIP015400";
+    EXPECT_EQ(harness_.host().keysRead(), 0) << "a pause in a call takes no key";
     const std::string log = test::awaitBoardLog(dir_, "$FOO$|^M");
     EXPECT_TRUE(log == answers + before + " RIPSCRIP015400 $FOO$|^M" ||
                 log == answers + after + " RIPSCRIP015400 $FOO$|^M")

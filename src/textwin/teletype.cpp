@@ -548,7 +548,8 @@ void setWwivColour(Session& s, std::uint8_t digit) {
 }
 
 // "[PAUSE]" stands until a key is pressed, then is blanked; the cursor ends
-// where the code found it.
+// where the code found it. In a call the keys are the board's, and Alt+X
+// must hang up at once: the pause takes none and goes straight on.
 void pauseForKey(Session& s) {
     TextWindow& w = s.textWindow;
     const std::int16_t column = w.column;
@@ -556,7 +557,7 @@ void pauseForKey(Session& s) {
     putTextString(s, "[PAUSE]");
     w.column = column;
     w.row = row;
-    (void)s.host.readKey(s.gfx);
+    if (!s.line) (void)s.host.readKey(s.gfx);
     putTextString(s, "       ");
     w.column = column;
     w.row = row;
