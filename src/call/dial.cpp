@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::chrono::seconds kMessageShown{10};
 
-// The other end said goodbye: the board hung up, or the local program
-// ended well. Anything else is a call that failed.
-bool endedByTheBoard(std::string_view message) {
-    return message.ends_with(": the board hung up") ||
-           message.ends_with(": the program ended (exit status 0)");
-}
-
 void leaveMessageShown(Session& s, std::string_view message) {
     showCallMessage(s, message);
     const auto end = std::chrono::steady_clock::now() + kMessageShown;
@@ -49,8 +42,8 @@ CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOpt
 namespace {
 
 // The call once the session is up; the line hangs up as this returns.
-std::optional<std::string> callFromTheDesktop(Session& s, std::string_view url,
-                                              const CallRecords& records) {
+std::optional<LineError> callFromTheDesktop(Session& s, std::string_view url,
+                                            const CallRecords& records) {
     net::CallOptions options;
     // While the call is made the window goes on, and closing it gives up.
     options.connect.keepWaiting = [&s] {
@@ -65,7 +58,7 @@ std::optional<std::string> callFromTheDesktop(Session& s, std::string_view url,
         terminal.run();
         return terminal.lineEnded();
     } catch (const LineError& error) {
-        return error.what();
+        return error;
     }
 }
 
@@ -75,11 +68,13 @@ CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, std::string
                            const ViewerSettings& settings, const CallRecords& records) {
     CallOutcome outcome;
     const int status = runInViewerSession(host, files, "", settings, [&](Session& s) {
-        const std::optional<std::string> ended = callFromTheDesktop(s, url, records);
+        const std::optional<LineError> ended = callFromTheDesktop(s, url, records);
         s.host.showCallState(url, "hung up");
         if (!ended) return 0;  // the user hung up
-        leaveMessageShown(s, *ended);
-        outcome = {endedByTheBoard(*ended) ? 0 : 1, *ended};
+        leaveMessageShown(s, ended->what());
+        // A board that hangs up when the caller logs off ends a call that
+        // went well; a refusal or a drop is a call that failed.
+        outcome = {ended->saidGoodbye() ? 0 : 1, ended->what()};
         return outcome.exitStatus;
     });
     if (status == kExitRefused) return {kExitRefused, ""};

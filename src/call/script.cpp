@@ -92,7 +92,8 @@ CallOutcome outcomeOf(const ScriptRun& run, const Terminal& terminal) {
     if (run.finished()) return {};
     if (run.hungUpByKey())
         return {1, "Alt+X hung up before " + run.currentStep() + " could happen"};
-    const std::string why = terminal.lineEnded().value_or(terminal.lineName() + ": the call ended");
+    const std::string why = terminal.lineEnded() ? terminal.lineEnded()->what()
+                                                 : terminal.lineName() + ": the call ended";
     return {1, why + "; " + run.currentStep() + " did not happen"};
 }
 

@@ -48,7 +48,7 @@ bool Terminal::awaitBytes(std::vector<std::uint8_t>& into, std::size_t most) {
             count = line_.receive(std::span(into).subspan(start));
         } catch (const LineError& error) {
             into.resize(start);
-            lineEnded_ = error.what();
+            lineEnded_ = error;
             break;
         }
         into.resize(start + count);

@@ -54,7 +54,7 @@ class Terminal : public LineFeed {
     const std::string& lineName() const { return line_.name(); }
     // Why the line ended (the board hung up, the connection dropped), once
     // it has; nothing while it is up or when the turn ended the call.
-    const std::optional<std::string>& lineEnded() const { return lineEnded_; }
+    const std::optional<LineError>& lineEnded() const { return lineEnded_; }
     Clock::time_point lastArrival() const { return lastArrival_; }
     std::uint64_t bytesReceived() const { return bytesReceived_; }
 
@@ -76,7 +76,7 @@ class Terminal : public LineFeed {
     Turn turn_;
     KeyTranslator keys_;
     bool over_ = false;
-    std::optional<std::string> lineEnded_;
+    std::optional<LineError> lineEnded_;
     Clock::time_point lastArrival_ = Clock::now();
     std::uint64_t bytesReceived_ = 0;
     std::string recent_;
