@@ -206,6 +206,7 @@ TEST_P(EachTransport, EndsWithAMessageWhenTheBoardHangsUp) {
                                      ? url + ": the program ended (exit status 0)"
                                      : url + ": the board hung up";
     EXPECT_EQ(*received.ended, expected);
+    EXPECT_TRUE(received.goodbye) << "a board that hangs up ends a call that went well";
 }
 
 INSTANTIATE_TEST_SUITE_P(Call, EachTransport,
@@ -235,6 +236,7 @@ TEST_P(EachServer, EndsTheLineWhenItDies) {
         GetParam() == Via::Ssh ? url + ": the connection was dropped (Socket error: disconnected)"
                                : url + ": the board hung up";
     EXPECT_EQ(*received.ended, expected);
+    EXPECT_EQ(received.goodbye, GetParam() != Via::Ssh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Call, EachServer, ::testing::Values(Via::Telnet, Via::Raw, Via::Ssh),

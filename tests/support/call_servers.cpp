@@ -325,6 +325,7 @@ Received receiveUntil(Line& line, const std::string& until, std::chrono::millise
             }
         } catch (const LineError& error) {
             received.ended = error.what();
+            received.goodbye = error.saidGoodbye();
             return received;
         }
         if (!until.empty() && received.bytes.find(until) != std::string::npos) return received;

@@ -136,10 +136,11 @@ std::string serveBoard(const ScratchDir& dir, Via via, const std::string& boardA
 std::string awaitBoardLog(const ScratchDir& dir, const std::string& text);
 
 // What arrived on `line` until `until` was seen, the line ended (its message
-// in `ended`) or `limit` passed.
+// in `ended`, and whether the other end said goodbye) or `limit` passed.
 struct Received {
     std::string bytes;
     std::optional<std::string> ended;
+    bool goodbye = false;
 };
 Received receiveUntil(Line& line, const std::string& until,
                       std::chrono::milliseconds limit = std::chrono::seconds(10));
