@@ -4,7 +4,7 @@
 //
 //   art-render [-c COLUMNS] [-i] [-9] [-f FONT] FILE OUT.png
 //       -c, -i, -9, -f override SAUCE's width, iCE colours, 9-pixel letters
-//       and font name ("IBM VGA50 866")
+//       and font name ("IBM VGA50 866"); the file's name picks its format
 //   art-render --agreement A.png B.png [DIFFERENCE.png]
 //       prints the share of pixels of the same colour (0..1) and both sizes;
 //       pictures of different sizes are compared over their common part and
@@ -114,8 +114,9 @@ int render(int argc, char** argv) {
         }
     }
     if (argc - i != 2) {
-        std::cerr << "usage: art-render [-c COLUMNS] [-i] [-9] [-f FONT] FILE OUT.png\n"
-                     "       art-render --agreement A.png B.png [DIFFERENCE.png]\n";
+        std::cerr
+            << "usage: art-render [-c COLUMNS] [-i] [-9] [-f FONT] FILE OUT.png\n"
+               "       art-render --agreement A.png B.png [DIFFERENCE.png]\n";
         return 2;
     }
     std::ifstream in(argv[i], std::ios::binary);
@@ -126,7 +127,7 @@ int render(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     vellox::art::FontLibrary fonts(std::string(VELLOX_DATA_HOME_DIR) + "/fonts/art");
-    const vellox::art::ArtPiece piece = vellox::art::readAnsiFile(bytes, fonts, overrides);
+    const vellox::art::ArtPiece piece = vellox::art::readArtPiece(bytes, argv[i], fonts, overrides);
     if (piece.fontSubstituted)
         std::cerr << "art-render: font \"" << piece.settings.fontName << "\" replaced\n";
     if (!vellox::art::writeArtPng(argv[i + 1], piece.draw())) {

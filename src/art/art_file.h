@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "art/art_font.h"
 #include "art/art_picture.h"
@@ -30,7 +32,8 @@ struct ArtSettings {
     std::string fontName;  // as SAUCE names it; empty for the default font
 };
 
-// What the command line forces; unset fields come from SAUCE.
+// What the command line forces; unset fields come from SAUCE (and, for
+// the formats with a header, from the header).
 struct ArtOverrides {
     std::optional<int> columns;
     std::optional<bool> iceColours;
@@ -57,16 +60,37 @@ struct ArtPiece {
     Canvas canvas;
     const Font* font = nullptr;
     bool fontSubstituted = false;  // the default font stands in for the one asked for
+    // The font the file brought, which `font` then points into; shared by
+    // copies of the piece.
+    std::shared_ptr<const OwnedFont> ownFont;
 
     ArtPicture draw(const DrawOptions& options) const { return drawCanvas(canvas, *font, options); }
     // The picture as the piece asks: its letter spacing, blink shown.
     ArtPicture draw() const { return draw(DrawOptions{settings.nineDots, false}); }
 };
 
+// The formats art mode reads.
+enum class ArtFormat { Ansi, Bin };
+
+// The format of a file, by the first of these that says:
+//   the extension (any case): .BIN
+//   SAUCE's data type (binary text)
+// and ANSI otherwise.
+ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,
+                      const std::optional<SauceRecord>& sauce);
+
 // Reads an ANSI art file. A font the piece names that the library lacks is
 // replaced by the default font, and the trace (when there is one) says so;
 // so does art that runs past the canvas's last row.
 ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
                       const ArtOverrides& overrides = {}, TraceSink* trace = nullptr);
+
+// The one way every front end reads a file in art mode: the format (by
+// artFormatOf) picks the reader, and what breaks the format's rules is
+// reported to the trace.
+//   BIN is 160 columns when neither SAUCE nor the command line says.
+ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileName,
+                      FontLibrary& fonts, const ArtOverrides& overrides = {},
+                      TraceSink* trace = nullptr);
 
 }  // namespace vellox::art

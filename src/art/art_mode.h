@@ -13,6 +13,9 @@ namespace vellox::art {
 enum class ModeChoice { Auto, Scene, Art };
 enum class DrawMode { Scene, Art };
 
+// The extension of a file name's last part, with its dot ("" when none).
+std::string_view fileExtension(std::string_view name);
+
 // "auto", "scene" or "art" (any case); nothing for anything else.
 std::optional<ModeChoice> parseModeChoice(std::string_view text);
 
