@@ -23,6 +23,25 @@ def sauce(title, data_type, file_type, width=0, height=0, flags=0, font=b""):
     return b"\x1a" + record + font.ljust(22, b"\0")
 
 
+def font(font_dir, name):
+    with open(os.path.join(font_dir, name), "rb") as f:
+        return f.read()
+
+
+def bold(glyphs):
+    return bytes(row | (row >> 1) for row in glyphs)
+
+
+def levels(rgb):
+    """0xRRGGBB as three 6-bit DAC levels."""
+    return bytes(((rgb >> shift) & 0xFF) >> 2 for shift in (16, 8, 0))
+
+
+# A palette of the artist's own: a sunset from night blue to gold.
+SUNSET = [0x000000, 0x10103C, 0x20205C, 0x3C2C7C, 0x5C3080, 0x80347C, 0xA03C70, 0xC04C5C,
+          0xD86048, 0xE87838, 0xF49430, 0xFCB030, 0xFCC850, 0xFCDC80, 0xFCECB0, 0xFCFCFC]
+
+
 def pairs_of_text(text, attribute):
     return b"".join(bytes([c, attribute]) for c in text)
 
@@ -52,11 +71,73 @@ def bin_80_ice():
     return out + sauce(b"BIN at 80 columns, iCE", 5, 40, flags=1)
 
 
+def xbin_image(width, rows):
+    cells = []
+    for row in range(rows):
+        for column in range(width):
+            if row == 0:
+                text = b" XBin: its own palette and a bold 8x14 font, compressed ".ljust(width)
+                cells.append((text[column], 0x0F))
+            else:
+                cells.append(((0xDB, 0xB2, 0xB1, 0xB0)[(column + row) % 4],
+                              ((column // 5) & 15) | ((row % 8) << 4) | (0x80 if row > 6 else 0)))
+    return cells
+
+
+def xbin_runs(cells):
+    """XBin's compression: runs of equal glyphs, attributes or both."""
+    out = b""
+    i = 0
+    while i < len(cells):
+        glyph, attribute = cells[i]
+        n = 1
+        while i + n < len(cells) and n < 64 and cells[i + n] == cells[i]:
+            n += 1
+        if n > 1:
+            out += bytes([0xC0 | (n - 1), glyph, attribute])
+        else:
+            n = 1
+            while i + n < len(cells) and n < 64 and cells[i + n][1] == attribute:
+                n += 1
+            if n > 1:
+                out += bytes([0x80 | (n - 1), attribute]) + bytes(c[0] for c in cells[i:i + n])
+            else:
+                out += bytes([0x00, glyph, attribute])
+        i += n
+    return out
+
+
+def xbin_palette_font(font_dir):
+    width, rows = 80, 12
+    header = b"XBIN\x1a" + struct.pack("<HHBB", width, rows, 14, 1 | 2 | 4 | 8)
+    palette = b"".join(levels(c) for c in SUNSET)
+    return header + palette + bold(font(font_dir, "cp437-8x14.fnt")) + xbin_runs(
+        xbin_image(width, rows))
+
+
+def xbin_512(font_dir):
+    """512 glyphs: the bright bit of the foreground picks the second font."""
+    width, rows = 80, 6
+    header = b"XBIN\x1a" + struct.pack("<HHBB", width, rows, 16, 2 | 16)
+    glyphs = font(font_dir, "cp850-8x16.fnt") + font(font_dir, "cp866-8x16.fnt")
+    cells = b""
+    lines = [(b" 512 characters: code page 850 in colours 0-7, 866 in 8-15 ", 0x1F),
+             (b"", 0), (b" \x80\x81\x82\x83\x84\x85\x86\x87 \x9a\x9b\x9c\x9d\x9e\xa0\xa1", 0x07),
+             (b" \x80\x81\x82\x83\x84\x85\x86\x87 \x9a\x9b\x9c\x9d\x9e\xa0\xa1", 0x0F),
+             (b" the same bytes: bright picks the second half, its colour of the first 8", 0x0E),
+             (b" \xc9\xcd\xcd\xbb \xb0\xb1\xb2\xdb", 0x4A)]
+    for text, attribute in lines:
+        cells += pairs_of_text(text.ljust(width), attribute)
+    return header + glyphs + cells
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
         "WIDE160.BIN": bin_160(),
         "ICE80.BIN": bin_80_ice(),
+        "SUNSET.XB": xbin_palette_font(font_dir),
+        "FONT512.XB": xbin_512(font_dir),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

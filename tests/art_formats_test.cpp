@@ -26,11 +26,43 @@ std::span<const std::uint8_t> bytesOf(const Bytes& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+Bytes le16(unsigned value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+Bytes xbinHeader(unsigned width, unsigned height, int fontSize, int flags) {
+    return "XBIN\x1a" + le16(width) + le16(height) + static_cast<char>(fontSize) +
+           static_cast<char>(flags);
+}
+
+// A font whose every glyph is `row` on every row.
+Bytes solidFont(int glyphs, int height, char row) {
+    return Bytes(static_cast<std::size_t>(glyphs * height), row);
+}
+
+// 16 colours of three 6-bit levels: colour i is (4i, 0, 63 - 4i).
+Bytes rampPalette() {
+    Bytes out;
+    for (int i = 0; i < 16; ++i)
+        out += {static_cast<char>(4 * i), 0, static_cast<char>(63 - 4 * i)};
+    return out;
+}
+
 const std::filesystem::path kFontDir = std::filesystem::path(VELLOX_DATA_HOME_DIR) / "fonts/art";
 
 ArtOverrides withColumns(int columns) {
     ArtOverrides overrides;
     overrides.columns = columns;
+    return overrides;
+}
+ArtOverrides withIce(bool ice) {
+    ArtOverrides overrides;
+    overrides.iceColours = ice;
+    return overrides;
+}
+ArtOverrides withFont(const char* name) {
+    ArtOverrides overrides;
+    overrides.fontName = name;
     return overrides;
 }
 
@@ -103,6 +135,70 @@ TEST(ArtBin, WidthFromSauceElse160AndIceFromItsFlag) {
     EXPECT_EQ(read(cells, "WIDE.BIN", withColumns(50)).canvas.columns(), 50);
 }
 
+// ---- XBin ------------------------------------------------------------------------
+
+TEST(ArtXBin, PaletteFontAndCompressedRunsReachThePicture) {
+    // 4x2: a run of 3 equal cells, a run of 2 glyphs in one attribute, a
+    // run of 2 attributes of one glyph, and one plain cell.
+    const Bytes runs = Bytes(
+                           "\xC2"
+                           "A\x0F") +
+                       "\x81\x1E"
+                       "BC" +
+                       "\x41"
+                       "D\x2A\x3B" +
+                       "\x00"
+                       "E\x70"s;
+    const Bytes file =
+        xbinHeader(4, 2, 8, 1 | 2 | 4 | 8) + rampPalette() + solidFont(256, 8, '\xF0') + runs;
+    const ArtPiece piece = read(file, "ANY.NAME");
+    EXPECT_EQ(piece.canvas.columns(), 4);
+    EXPECT_EQ(piece.canvas.rows(), 2);
+    expectCells(piece.canvas,
+                {{0, 0, 'A', vga(15), vga(0)},
+                 {2, 0, 'A', vga(15), vga(0)},
+                 {3, 0, 'B', vga(14), vga(1)},
+                 {0, 1, 'C', vga(14), vga(1)},
+                 {1, 1, 'D', vga(10), vga(2)},
+                 {2, 1, 'D', vga(11), vga(3)},
+                 {3, 1, 'E', vga(0), vga(7)}},
+                "runs");
+    EXPECT_TRUE(piece.settings.iceColours);
+    ASSERT_TRUE(piece.ownFont);
+    EXPECT_EQ(piece.font->height, 8);
+    const ArtPicture picture = piece.draw();
+    EXPECT_EQ(picture.height(), 16);
+    // The file's palette, and its font: the left half of every glyph set.
+    EXPECT_EQ(picture.rgbAt(0, 0), (std::uint32_t{dacLevel(60)} << 16) | dacLevel(3));
+    EXPECT_EQ(picture.rgbAt(7, 0), dacLevel(63));
+    // A forced font is the library's.
+    EXPECT_EQ(read(file, "A.XB", withFont("IBM VGA")).font, &FontLibrary::defaultFont());
+}
+
+TEST(ArtXBin, FiveHundredTwelveGlyphsTakeTheBrightBitForTheSecondFont) {
+    Bytes font = solidFont(256, 16, '\x80') + solidFont(256, 16, '\x01');
+    const Bytes file = xbinHeader(2, 1, 16, 2 | 16) + font +
+                       "a\x07"
+                       "a\x0F";
+    const ArtPiece piece = read(file, "F.XB");
+    expectCells(piece.canvas, {{0, 0, 'a', vga(7), vga(0)}, {1, 0, 'a', vga(7), vga(0), 2}}, "512");
+    const ArtPicture picture = piece.draw();
+    EXPECT_EQ(picture.rgbAt(0, 5), 0xAAAAAAu);  // first font: the leftmost pixel
+    EXPECT_EQ(picture.rgbAt(7, 5), 0u);
+    EXPECT_EQ(picture.rgbAt(8, 5), 0u);  // second font: the rightmost pixel
+    EXPECT_EQ(picture.rgbAt(15, 5), 0xAAAAAAu);
+}
+
+TEST(ArtXBin, WithoutAFontTheHeightPicksTheLibrarysAndBlinkStaysBlink) {
+    const ArtPiece piece = read(xbinHeader(1, 1, 8, 0) + "a\x9F", "N.XB");
+    EXPECT_EQ(piece.font->height, 8);
+    EXPECT_FALSE(piece.ownFont);
+    expectCells(piece.canvas, {{0, 0, 'a', vga(15), vga(1), Cell::kBlink}}, "blink");
+    // iCE from the command line wins over the header.
+    const ArtPiece ice = read(xbinHeader(1, 1, 16, 0) + "a\x9F", "N.XB", withIce(true));
+    expectCells(ice.canvas, {{0, 0, 'a', vga(15), vga(9)}}, "iCE");
+}
+
 // ---- broken files --------------------------------------------------------------------
 
 struct BrokenCase {
@@ -144,8 +240,44 @@ TEST_P(ArtBrokenFiles, DrawnAsFarAsSoundAndReported) {
     EXPECT_GT(piece.draw().width(), 0) << c.name;
 }
 
+// Runs of 64 cells, more than a canvas holds at 80 columns.
+Bytes repeatedRuns() {
+    Bytes out;
+    for (int i = 0; i < Canvas::kMaxCells / 64 + 100; ++i)
+        out +=
+            "\xFF"
+            "a\x07";
+    return out;
+}
+
 const BrokenCase kBrokenCases[] = {
     BrokenCase{"bin odd byte", Bytes(160 * 2, 'a') + "b", "A.BIN", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"xbin short header", "XBIN\x1a\x50", "A.XB", TraceWarning::ArtDataCut, 0},
+    BrokenCase{"xbin no id", "XBOX\x1a" + le16(1) + le16(1) + "\x10\x00ab"s, "A.XB",
+               TraceWarning::ArtFormatBroken, 0},
+    BrokenCase{"xbin width 0", xbinHeader(0, 5, 16, 0) + "ab", "A.XB",
+               TraceWarning::ArtFormatBroken, 0},
+    BrokenCase{"xbin palette cut", xbinHeader(1, 1, 16, 1) + "abc", "A.XB",
+               TraceWarning::ArtDataCut, 0},
+    BrokenCase{"xbin font size 40", xbinHeader(1, 1, 40, 2) + "abc", "A.XB",
+               TraceWarning::ArtFormatBroken, 0},
+    BrokenCase{"xbin font does not fit", xbinHeader(1, 1, 16, 2) + solidFont(200, 16, 1), "A.XB",
+               TraceWarning::ArtDataCut, 0},
+    BrokenCase{"xbin run past the end",
+               xbinHeader(4, 2, 16, 4) + "\xC0"
+                                         "a\x07"
+                                         "\x05"
+                                         "ab",
+               "A.XB", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"xbin image short",
+               xbinHeader(2, 3, 16, 0) + "a\x07"
+                                         "b\x07"
+                                         "c\x07",
+               "A.XB", TraceWarning::ArtDataCut, 2},
+    BrokenCase{"xbin huge height", xbinHeader(80, 65535, 16, 4) + repeatedRuns(), "A.XB",
+               TraceWarning::TextTruncated, Canvas::kMaxRows},
+    BrokenCase{"xbin too wide", xbinHeader(2000, 1, 16, 0) + Bytes(4000, 'a'), "A.XB",
+               TraceWarning::ArtFormatBroken, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases),
@@ -162,6 +294,8 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
         std::optional<SauceRecord> sauce;
         ArtFormat expected;
     } cases[] = {
+        {"XBIN\x1a", "LOGO.ANS", std::nullopt, ArtFormat::XBin},
+        {"ab", "a.xb", std::nullopt, ArtFormat::XBin},
         {"ab", "A.BIN", std::nullopt, ArtFormat::Bin},
         {"ab", "LOGO", binary, ArtFormat::Bin},
         {"ab", "A.ANS", std::nullopt, ArtFormat::Ansi},

@@ -93,6 +93,11 @@ void report(const std::vector<FormatProblem>& problems, TraceSink* trace) {
         trace->warningAt(problem.offset, problem.kind, problem.detail);
 }
 
+bool startsWith(std::span<const std::uint8_t> file, std::string_view id) {
+    return file.size() >= id.size() && std::equal(id.begin(), id.end(), file.begin());
+}
+
+constexpr std::string_view kXBinId = "XBIN\x1a";
 
 // A binary format's bytes: all of them up to the SAUCE record, less the
 // end-of-file mark that goes before the record (kept when it would be half
@@ -117,6 +122,14 @@ FormatRead readBinaryFormat(ArtFormat format, std::span<const std::uint8_t> cont
                 overrides.columns || sauceWidth ? piece.settings.columns : kBinColumns;
             return readBin(content, columns, piece.settings.iceColours);
         }
+        case ArtFormat::XBin:
+            if (!startsWith(content, kXBinId)) {
+                FormatRead read;
+                read.problems.push_back(
+                    {0, TraceWarning::ArtFormatBroken, "no XBin identification: nothing drawn"});
+                return read;
+            }
+            return readXBin(content, overrides.iceColours);
         case ArtFormat::Ansi:
             break;  // not one of these
     }
@@ -137,12 +150,15 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
     return piece;
 }
 
-ArtFormat artFormatOf(std::span<const std::uint8_t> /*file*/, std::string_view fileName,
+ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,
                       const std::optional<SauceRecord>& sauce) {
+    if (startsWith(file, kXBinId)) return ArtFormat::XBin;
     const std::string_view extension = fileExtension(fileName);
     const auto is = [extension](std::string_view e) { return dos::equalsIgnoreCase(extension, e); };
+    if (is(".XB")) return ArtFormat::XBin;
     if (is(".BIN")) return ArtFormat::Bin;
     if (sauce && sauce->dataType == kBinaryText) return ArtFormat::Bin;
+    if (sauce && sauce->dataType == kXBin) return ArtFormat::XBin;
     return ArtFormat::Ansi;
 }
 

@@ -1,5 +1,6 @@
 // The art packs' binary formats, read into a canvas:
 //   BIN         the text screen's memory: character/attribute pairs
+//   XBin        a header, a palette, a font and runs of pairs
 //
 // An attribute byte is a VGA text attribute: bits 0-3 the foreground, 4-6
 // the background, bit 7 blink, or with iCE colours the background's bright
@@ -47,5 +48,8 @@ std::uint8_t dacLevel(std::uint8_t value);
 
 // BIN: pairs from the first byte, `columns` to a row.
 FormatRead readBin(std::span<const std::uint8_t> content, int columns, bool iceColours);
+// XBin: its header says the width, the height, the font size and what
+// follows, and whether blink is a bright background unless `iceColours` says.
+FormatRead readXBin(std::span<const std::uint8_t> content, std::optional<bool> iceColours = {});
 
 }  // namespace vellox::art
