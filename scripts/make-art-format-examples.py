@@ -131,6 +131,20 @@ def xbin_512(font_dir):
     return header + glyphs + cells
 
 
+def adf(font_dir):
+    # 64 EGA colours; the text colours are entries 0-5, 20, 7 and 56-63.
+    ega = [0] * 64
+    for i, entry in enumerate((0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63)):
+        ega[entry] = SUNSET[15 - i]
+    palette = b"".join(levels(c) for c in ega)
+    cells = pairs_of_text(b" ADF: 64 EGA colours, 16 of them the text's, and a bold font ".ljust(80),
+                          0x0F)
+    for row in range(7):
+        cells += b"".join(bytes([0xDB if column % 2 else 0x4F, (column // 5) | (row << 4)])
+                          for column in range(80))
+    return b"\x01" + palette + bold(font(font_dir, "cp850-8x16.fnt")) + cells
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -138,6 +152,7 @@ def main():
         "ICE80.BIN": bin_80_ice(),
         "SUNSET.XB": xbin_palette_font(font_dir),
         "FONT512.XB": xbin_512(font_dir),
+        "ARTWORX.ADF": adf(font_dir),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -199,6 +199,23 @@ TEST(ArtXBin, WithoutAFontTheHeightPicksTheLibrarysAndBlinkStaysBlink) {
     expectCells(ice.canvas, {{0, 0, 'a', vga(15), vga(9)}}, "iCE");
 }
 
+// ---- ADF --------------------------------------------------------------------------------------
+
+TEST(ArtAdf, SixteenOfItsSixtyFourColoursAndItsFont) {
+    Bytes ega(64 * 3, '\0');
+    ega[20 * 3] = 63;      // entry 20 is text colour 6: pure red here
+    ega[63 * 3 + 2] = 63;  // entry 63 is colour 15: pure blue
+    const Bytes file =
+        "\x01" + ega + solidFont(256, 16, '\xFF') + "A\x6F" + Bytes(79 * 2, '\0') + "B\x07";
+    const ArtPiece piece = read(file, "X.ADF");
+    EXPECT_EQ(piece.canvas.columns(), 80);
+    EXPECT_EQ(piece.canvas.rows(), 2);
+    const ArtPicture picture = piece.draw();
+    EXPECT_EQ(picture.rgbAt(3, 3), 0x0000FFu);  // every pixel of the font is set: foreground 15
+    EXPECT_EQ(piece.canvas.palette()[6], 0xFF0000u);
+    expectCells(piece.canvas, {{0, 0, 'A', vga(15), vga(6)}, {0, 1, 'B', vga(7), vga(0)}}, "adf");
+}
+
 // ---- broken files --------------------------------------------------------------------
 
 struct BrokenCase {
@@ -278,6 +295,7 @@ const BrokenCase kBrokenCases[] = {
                TraceWarning::TextTruncated, Canvas::kMaxRows},
     BrokenCase{"xbin too wide", xbinHeader(2000, 1, 16, 0) + Bytes(4000, 'a'), "A.XB",
                TraceWarning::ArtFormatBroken, 1},
+    BrokenCase{"adf short", "\x01" + Bytes(100, '\0'), "A.ADF", TraceWarning::ArtDataCut, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases),
@@ -297,6 +315,7 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
         {"XBIN\x1a", "LOGO.ANS", std::nullopt, ArtFormat::XBin},
         {"ab", "a.xb", std::nullopt, ArtFormat::XBin},
         {"ab", "A.BIN", std::nullopt, ArtFormat::Bin},
+        {"ab", "A.adf", std::nullopt, ArtFormat::Adf},
         {"ab", "LOGO", binary, ArtFormat::Bin},
         {"ab", "A.ANS", std::nullopt, ArtFormat::Ansi},
     };

@@ -130,6 +130,8 @@ FormatRead readBinaryFormat(ArtFormat format, std::span<const std::uint8_t> cont
                 return read;
             }
             return readXBin(content, overrides.iceColours);
+        case ArtFormat::Adf:
+            return readAdf(content, piece.settings.iceColours);
         case ArtFormat::Ansi:
             break;  // not one of these
     }
@@ -157,6 +159,7 @@ ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileN
     const auto is = [extension](std::string_view e) { return dos::equalsIgnoreCase(extension, e); };
     if (is(".XB")) return ArtFormat::XBin;
     if (is(".BIN")) return ArtFormat::Bin;
+    if (is(".ADF")) return ArtFormat::Adf;
     if (sauce && sauce->dataType == kBinaryText) return ArtFormat::Bin;
     if (sauce && sauce->dataType == kXBin) return ArtFormat::XBin;
     return ArtFormat::Ansi;

@@ -70,11 +70,11 @@ struct ArtPiece {
 };
 
 // The formats art mode reads.
-enum class ArtFormat { Ansi, Bin, XBin };
+enum class ArtFormat { Ansi, Bin, XBin, Adf };
 
 // The format of a file, by the first of these that says:
 //   XBin's identification at its start
-//   the extension (any case): .BIN .XB
+//   the extension (any case): .BIN .XB .ADF
 //   SAUCE's data type (binary text, XBin)
 // and ANSI otherwise.
 ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,

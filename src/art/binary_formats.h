@@ -1,6 +1,7 @@
 // The art packs' binary formats, read into a canvas:
 //   BIN         the text screen's memory: character/attribute pairs
 //   XBin        a header, a palette, a font and runs of pairs
+//   ADF         an EGA palette and a font, then pairs
 //
 // An attribute byte is a VGA text attribute: bits 0-3 the foreground, 4-6
 // the background, bit 7 blink, or with iCE colours the background's bright
@@ -51,5 +52,7 @@ FormatRead readBin(std::span<const std::uint8_t> content, int columns, bool iceC
 // XBin: its header says the width, the height, the font size and what
 // follows, and whether blink is a bright background unless `iceColours` says.
 FormatRead readXBin(std::span<const std::uint8_t> content, std::optional<bool> iceColours = {});
+// ADF: a version byte, 64 EGA colours, an 8x16 font, then BIN at 80 columns.
+FormatRead readAdf(std::span<const std::uint8_t> content, bool iceColours);
 
 }  // namespace vellox::art
