@@ -145,6 +145,18 @@ def adf(font_dir):
     return b"\x01" + palette + bold(font(font_dir, "cp850-8x16.fnt")) + cells
 
 
+def idf(font_dir):
+    header = b"\x041.4" + struct.pack("<HHHH", 0, 0, 79, 7)
+    data = pairs_of_text(b" iCE Draw: runs, its own font and palette at the end ".ljust(80), 0x1E)
+    for row in range(7):
+        for band in range(8):
+            # A run of 10 cells: 01 04, the count, the glyph and the attribute.
+            data += b"\x01\x04" + struct.pack("<H", 10) + bytes([0xB0 + band % 3,
+                                                                  (band + row) & 15 | (row + band) % 16 << 4])
+    palette = b"".join(levels(c) for c in reversed(SUNSET))
+    return header + data + bold(font(font_dir, "cp865-8x16.fnt")) + palette
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -153,6 +165,7 @@ def main():
         "SUNSET.XB": xbin_palette_font(font_dir),
         "FONT512.XB": xbin_512(font_dir),
         "ARTWORX.ADF": adf(font_dir),
+        "ICEDRAW.IDF": idf(font_dir),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -216,6 +216,30 @@ TEST(ArtAdf, SixteenOfItsSixtyFourColoursAndItsFont) {
     expectCells(piece.canvas, {{0, 0, 'A', vga(15), vga(6)}, {0, 1, 'B', vga(7), vga(0)}}, "adf");
 }
 
+// ---- IDF --------------------------------------------------------------------------------------
+
+TEST(ArtIdf, RunsThenTheFontAndPaletteAtTheEnd) {
+    const Bytes header = Bytes(
+                             "\x04"
+                             "1.4") +
+                         le16(0) + le16(0) + le16(4) + le16(1);
+    const Bytes data = Bytes("A\x1F") + "\x01\x04" + le16(6) + "B\x9E";
+    const Bytes file = header + data + solidFont(256, 16, '\x0F') + rampPalette();
+    const ArtPiece piece = read(file, "I.IDF");
+    EXPECT_EQ(piece.canvas.columns(), 5);
+    EXPECT_EQ(piece.canvas.rows(), 2);
+    // IDF is always iCE: the blink bit brightens the background.
+    expectCells(
+        piece.canvas,
+        {{0, 0, 'A', vga(15), vga(1)}, {1, 0, 'B', vga(14), vga(9)}, {1, 1, 'B', vga(14), vga(9)}},
+        "idf");
+    EXPECT_EQ(piece.canvas.at(2, 1).glyph, ' ');
+    const ArtPicture picture = piece.draw();
+    EXPECT_EQ(picture.rgbAt(0, 0), piece.canvas.palette()[1]);   // left half: background
+    EXPECT_EQ(picture.rgbAt(7, 0), piece.canvas.palette()[15]);  // right half: foreground
+    EXPECT_EQ(piece.canvas.palette()[15], (std::uint32_t{dacLevel(60)} << 16) | dacLevel(3));
+}
+
 // ---- broken files --------------------------------------------------------------------
 
 struct BrokenCase {
@@ -267,6 +291,12 @@ Bytes repeatedRuns() {
     return out;
 }
 
+const Bytes kIdfHeader = Bytes(
+                             "\x04"
+                             "1.4") +
+                         le16(0) + le16(0) + le16(79) + le16(0);
+const Bytes kTail = solidFont(256, 16, '\x0F') + rampPalette();
+
 const BrokenCase kBrokenCases[] = {
     BrokenCase{"bin odd byte", Bytes(160 * 2, 'a') + "b", "A.BIN", TraceWarning::ArtDataCut, 1},
     BrokenCase{"xbin short header", "XBIN\x1a\x50", "A.XB", TraceWarning::ArtDataCut, 0},
@@ -296,6 +326,14 @@ const BrokenCase kBrokenCases[] = {
     BrokenCase{"xbin too wide", xbinHeader(2000, 1, 16, 0) + Bytes(4000, 'a'), "A.XB",
                TraceWarning::ArtFormatBroken, 1},
     BrokenCase{"adf short", "\x01" + Bytes(100, '\0'), "A.ADF", TraceWarning::ArtDataCut, 0},
+    BrokenCase{"idf short header",
+               "\x04"
+               "1.4",
+               "A.IDF", TraceWarning::ArtDataCut, 0},
+    BrokenCase{"idf no font and palette", kIdfHeader + "a\x07", "A.IDF", TraceWarning::ArtDataCut,
+               1},
+    BrokenCase{"idf run past the end", kIdfHeader + "\x01\x04\x05" + kTail, "A.IDF",
+               TraceWarning::ArtDataCut, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases),
@@ -316,6 +354,7 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
         {"ab", "a.xb", std::nullopt, ArtFormat::XBin},
         {"ab", "A.BIN", std::nullopt, ArtFormat::Bin},
         {"ab", "A.adf", std::nullopt, ArtFormat::Adf},
+        {"ab", "A.IDF", std::nullopt, ArtFormat::Idf},
         {"ab", "LOGO", binary, ArtFormat::Bin},
         {"ab", "A.ANS", std::nullopt, ArtFormat::Ansi},
     };

@@ -132,6 +132,8 @@ FormatRead readBinaryFormat(ArtFormat format, std::span<const std::uint8_t> cont
             return readXBin(content, overrides.iceColours);
         case ArtFormat::Adf:
             return readAdf(content, piece.settings.iceColours);
+        case ArtFormat::Idf:
+            return readIdf(content, overrides.iceColours);
         case ArtFormat::Ansi:
             break;  // not one of these
     }
@@ -160,6 +162,7 @@ ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileN
     if (is(".XB")) return ArtFormat::XBin;
     if (is(".BIN")) return ArtFormat::Bin;
     if (is(".ADF")) return ArtFormat::Adf;
+    if (is(".IDF")) return ArtFormat::Idf;
     if (sauce && sauce->dataType == kBinaryText) return ArtFormat::Bin;
     if (sauce && sauce->dataType == kXBin) return ArtFormat::XBin;
     return ArtFormat::Ansi;

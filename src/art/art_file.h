@@ -70,11 +70,11 @@ struct ArtPiece {
 };
 
 // The formats art mode reads.
-enum class ArtFormat { Ansi, Bin, XBin, Adf };
+enum class ArtFormat { Ansi, Bin, XBin, Adf, Idf };
 
 // The format of a file, by the first of these that says:
 //   XBin's identification at its start
-//   the extension (any case): .BIN .XB .ADF
+//   the extension (any case): .BIN .XB .ADF .IDF
 //   SAUCE's data type (binary text, XBin)
 // and ANSI otherwise.
 ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,
@@ -90,7 +90,7 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
 // artFormatOf) picks the reader, and what breaks the format's rules is
 // reported to the trace.
 //   BIN is 160 columns when neither SAUCE nor the command line says.
-//   XBin files take their width from their header.
+//   XBin and iCE Draw files take their width from their header.
 //   A font and a palette a file brings are drawn with, unless a font is forced.
 ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileName,
                       FontLibrary& fonts, const ArtOverrides& overrides = {},

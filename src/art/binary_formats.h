@@ -2,6 +2,7 @@
 //   BIN         the text screen's memory: character/attribute pairs
 //   XBin        a header, a palette, a font and runs of pairs
 //   ADF         an EGA palette and a font, then pairs
+//   IDF         iCE Draw's: a window and runs, the font and palette at the end
 //
 // An attribute byte is a VGA text attribute: bits 0-3 the foreground, 4-6
 // the background, bit 7 blink, or with iCE colours the background's bright
@@ -54,5 +55,8 @@ FormatRead readBin(std::span<const std::uint8_t> content, int columns, bool iceC
 FormatRead readXBin(std::span<const std::uint8_t> content, std::optional<bool> iceColours = {});
 // ADF: a version byte, 64 EGA colours, an 8x16 font, then BIN at 80 columns.
 FormatRead readAdf(std::span<const std::uint8_t> content, bool iceColours);
+// IDF: a 12-byte header, runs of pairs, then an 8x16 font and 16 colours;
+// blink is a bright background unless `iceColours` says otherwise.
+FormatRead readIdf(std::span<const std::uint8_t> content, std::optional<bool> iceColours = {});
 
 }  // namespace vellox::art
