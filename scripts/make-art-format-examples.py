@@ -157,6 +157,25 @@ def idf(font_dir):
     return header + data + bold(font(font_dir, "cp865-8x16.fnt")) + palette
 
 
+def tundra():
+    out = b"\x18TUNDRA24"
+
+    # A code, the glyph, then the colours it is drawn in (each 32 bits).
+    def colour(code, glyph, *rgbs):
+        return bytes([code]) + glyph + b"".join(struct.pack(">I", rgb) for rgb in rgbs)
+
+    for row in range(8):
+        out += b"\x01" + struct.pack(">II", row, 0)
+        for column in range(80):
+            fg = (column * 3) << 16 | (row * 30) << 8 | (255 - column * 3)
+            bg = (255 - row * 30) << 16 | (column * 2) << 8 | 40
+            out += colour(6, b"\xdf", fg, bg)
+    out += b"\x01" + struct.pack(">II", 9, 2)
+    out += colour(2, b"T", 0xFFD700) + b"undraDraw: 24-bit colours"
+    out += colour(4, b" ", 0x200040) + b"and positions; CR and LF are glyphs:\r\n"
+    return out
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -166,6 +185,7 @@ def main():
         "FONT512.XB": xbin_512(font_dir),
         "ARTWORX.ADF": adf(font_dir),
         "ICEDRAW.IDF": idf(font_dir),
+        "TUNDRA.TND": tundra(),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

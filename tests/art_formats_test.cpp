@@ -29,6 +29,10 @@ std::span<const std::uint8_t> bytesOf(const Bytes& text) {
 Bytes le16(unsigned value) {
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
+Bytes be32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
 
 Bytes xbinHeader(unsigned width, unsigned height, int fontSize, int flags) {
     return "XBIN\x1a" + le16(width) + le16(height) + static_cast<char>(fontSize) +
@@ -240,6 +244,31 @@ TEST(ArtIdf, RunsThenTheFontAndPaletteAtTheEnd) {
     EXPECT_EQ(piece.canvas.palette()[15], (std::uint32_t{dacLevel(60)} << 16) | dacLevel(3));
 }
 
+// ---- TundraDraw -------------------------------------------------------------------------------
+
+TEST(ArtTundra, GlyphsPositionsAndTrueColours) {
+    const Bytes file = Bytes("\x18TUNDRA24") + "a" +
+                       "\x02"
+                       "b" +
+                       be32(0x123456) + "c" + "\x01" + be32(2) + be32(78) +
+                       "\x06"
+                       "d" +
+                       be32(0xFFFFFF) + be32(0x010203) + "e\r";
+    const ArtPiece piece = read(file, "T.TND");
+    EXPECT_TRUE(piece.canvas.usesTrueColour());
+    EXPECT_EQ(piece.canvas.rows(), 4);
+    const Colour blue = Colour::rgb(0x123456);
+    expectCells(piece.canvas,
+                {{0, 0, 'a', vga(7), vga(0)},
+                 {1, 0, 'b', blue, vga(0)},
+                 {2, 0, 'c', blue, vga(0)},
+                 {78, 2, 'd', Colour::rgb(0xFFFFFF), Colour::rgb(0x010203)},
+                 {79, 2, 'e', Colour::rgb(0xFFFFFF), Colour::rgb(0x010203)},
+                 {0, 3, '\r', Colour::rgb(0xFFFFFF), Colour::rgb(0x010203)}},
+                "tundra");
+    EXPECT_EQ(piece.draw().rgbAt(78 * 8, 2 * 16), 0x010203u);
+}
+
 // ---- broken files --------------------------------------------------------------------
 
 struct BrokenCase {
@@ -334,6 +363,16 @@ const BrokenCase kBrokenCases[] = {
                1},
     BrokenCase{"idf run past the end", kIdfHeader + "\x01\x04\x05" + kTail, "A.IDF",
                TraceWarning::ArtDataCut, 0},
+    BrokenCase{"tundra short header", "\x18TUND", "A.TND", TraceWarning::ArtDataCut, 0},
+    BrokenCase{"tundra no id", "\x18TUNDRA99ab", "A.TND", TraceWarning::ArtFormatBroken, 1},
+    BrokenCase{"tundra colour cut",
+               Bytes("\x18TUNDRA24") +
+                   "a\x06"
+                   "b" +
+                   be32(1),
+               "A.TND", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"tundra position cut", Bytes("\x18TUNDRA24") + "a\x01\x00\x00"s, "A.TND",
+               TraceWarning::ArtDataCut, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases),
@@ -344,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases
 TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
     SauceRecord binary;
     binary.dataType = 5;
+    SauceRecord tundra;
+    tundra.dataType = 1;
+    tundra.fileType = 8;
     const struct {
         Bytes file;
         const char* name;
@@ -351,11 +393,14 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
         ArtFormat expected;
     } cases[] = {
         {"XBIN\x1a", "LOGO.ANS", std::nullopt, ArtFormat::XBin},
+        {"\x18TUNDRA24", "X", std::nullopt, ArtFormat::Tundra},
         {"ab", "a.xb", std::nullopt, ArtFormat::XBin},
         {"ab", "A.BIN", std::nullopt, ArtFormat::Bin},
         {"ab", "A.adf", std::nullopt, ArtFormat::Adf},
         {"ab", "A.IDF", std::nullopt, ArtFormat::Idf},
+        {"ab", "A.tnd", std::nullopt, ArtFormat::Tundra},
         {"ab", "LOGO", binary, ArtFormat::Bin},
+        {"ab", "LOGO", tundra, ArtFormat::Tundra},
         {"ab", "A.ANS", std::nullopt, ArtFormat::Ansi},
     };
     for (const auto& c : cases)

@@ -98,6 +98,8 @@ bool startsWith(std::span<const std::uint8_t> file, std::string_view id) {
 }
 
 constexpr std::string_view kXBinId = "XBIN\x1a";
+constexpr std::string_view kTundraId = "\x18TUNDRA24";
+constexpr int kTundraType = 8;
 
 // A binary format's bytes: all of them up to the SAUCE record, less the
 // end-of-file mark that goes before the record (kept when it would be half
@@ -134,6 +136,8 @@ FormatRead readBinaryFormat(ArtFormat format, std::span<const std::uint8_t> cont
             return readAdf(content, piece.settings.iceColours);
         case ArtFormat::Idf:
             return readIdf(content, overrides.iceColours);
+        case ArtFormat::Tundra:
+            return readTundra(content);
         case ArtFormat::Ansi:
             break;  // not one of these
     }
@@ -157,14 +161,18 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
 ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,
                       const std::optional<SauceRecord>& sauce) {
     if (startsWith(file, kXBinId)) return ArtFormat::XBin;
+    if (startsWith(file, kTundraId)) return ArtFormat::Tundra;
     const std::string_view extension = fileExtension(fileName);
     const auto is = [extension](std::string_view e) { return dos::equalsIgnoreCase(extension, e); };
     if (is(".XB")) return ArtFormat::XBin;
     if (is(".BIN")) return ArtFormat::Bin;
     if (is(".ADF")) return ArtFormat::Adf;
     if (is(".IDF")) return ArtFormat::Idf;
+    if (is(".TND")) return ArtFormat::Tundra;
     if (sauce && sauce->dataType == kBinaryText) return ArtFormat::Bin;
     if (sauce && sauce->dataType == kXBin) return ArtFormat::XBin;
+    if (sauce && sauce->dataType == kCharacter && sauce->fileType == kTundraType)
+        return ArtFormat::Tundra;
     return ArtFormat::Ansi;
 }
 

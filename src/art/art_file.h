@@ -70,12 +70,12 @@ struct ArtPiece {
 };
 
 // The formats art mode reads.
-enum class ArtFormat { Ansi, Bin, XBin, Adf, Idf };
+enum class ArtFormat { Ansi, Bin, XBin, Adf, Idf, Tundra };
 
 // The format of a file, by the first of these that says:
-//   XBin's identification at its start
-//   the extension (any case): .BIN .XB .ADF .IDF
-//   SAUCE's data type (binary text, XBin)
+//   XBin's and TundraDraw's identification at its start
+//   the extension (any case): .BIN .XB .ADF .IDF .TND
+//   SAUCE's data type (binary text, XBin) or file type (TundraDraw)
 // and ANSI otherwise.
 ArtFormat artFormatOf(std::span<const std::uint8_t> file, std::string_view fileName,
                       const std::optional<SauceRecord>& sauce);

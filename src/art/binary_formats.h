@@ -3,6 +3,7 @@
 //   XBin        a header, a palette, a font and runs of pairs
 //   ADF         an EGA palette and a font, then pairs
 //   IDF         iCE Draw's: a window and runs, the font and palette at the end
+//   TundraDraw  a stream of glyphs, positions and 24-bit colours
 //
 // An attribute byte is a VGA text attribute: bits 0-3 the foreground, 4-6
 // the background, bit 7 blink, or with iCE colours the background's bright
@@ -58,5 +59,10 @@ FormatRead readAdf(std::span<const std::uint8_t> content, bool iceColours);
 // IDF: a 12-byte header, runs of pairs, then an 8x16 font and 16 colours;
 // blink is a bright background unless `iceColours` says otherwise.
 FormatRead readIdf(std::span<const std::uint8_t> content, std::optional<bool> iceColours = {});
+// TundraDraw: a 9-byte header, then glyphs (every byte, CR and LF included,
+// but the codes), 1 and a position (row, column: 32 bits each, big-endian),
+// and 2, 4 or 6, a glyph and the colours it and what follows are drawn in
+// (foreground, background or both, 32 bits each: 0x00RRGGBB).
+FormatRead readTundra(std::span<const std::uint8_t> content);
 
 }  // namespace vellox::art
