@@ -176,6 +176,14 @@ def tundra():
     return out
 
 
+def pcboard():
+    return (b"@X07@CLS@@X1F PCBoard @X codes @X07\r\n\r\n"
+            + b"".join(b"@X%X%X%02d " % (b, f, b * 16 + f) for b in range(0, 16, 5)
+                       for f in range(16)) + b"\r\n"
+            + b"@X0E@POS:30@column 30@X07 and @X0Bx@X07 an @X without hex: @XZ1 stays text\r\n"
+            + b"@X8F blink with iCE off @X07\r\n")
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -186,6 +194,7 @@ def main():
         "ARTWORX.ADF": adf(font_dir),
         "ICEDRAW.IDF": idf(font_dir),
         "TUNDRA.TND": tundra(),
+        "PCBOARD.PCB": pcboard(),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -11,6 +11,7 @@
 
 #include "art/art_file.h"
 #include "art/binary_formats.h"
+#include "art/board_codes.h"
 #include "convert/trace.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/memory_file_system.h"
@@ -380,6 +381,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases
                              return test::testNameOf(info.param.name);
                          });
 
+// ---- the boards' codes ----------------------------------------------------------------
+
+struct CodeCase {
+    const char* name;
+    const char* fileName;
+    Bytes text;
+    std::vector<CellExpect> cells;
+};
+
+class ArtBoardCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(ArtBoardCodes, CodesColourTheTextAndOtherBytesAreGlyphs) {
+    const CodeCase& c = GetParam();
+    const ArtPiece piece = read(c.text, c.fileName);
+    expectCells(piece.canvas, c.cells, c.name);
+}
+
+const CodeCase kCodeCases[] = {
+    CodeCase{"pcboard",
+             "A.PCB",
+             "ab@X1Ec@CLS@@X0Ad@POS:5@e@XZ1",
+             {{0, 0, 'd', vga(10), vga(0)},
+              {4, 0, 'e', vga(10), vga(0)},
+              {5, 0, '@', vga(10), vga(0)},
+              {6, 0, 'X', vga(10), vga(0)}}},
+    CodeCase{"pcboard blink", "A.PCB", "@X9Fa", {{0, 0, 'a', vga(15), vga(1), Cell::kBlink}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArtBoardCodes, ::testing::ValuesIn(kCodeCases),
+                         [](const ::testing::TestParamInfo<CodeCase>& info) {
+                             return test::testNameOf(info.param.name);
+                         });
+
 TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
     SauceRecord binary;
     binary.dataType = 5;
@@ -402,6 +436,7 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
         {"ab", "LOGO", binary, ArtFormat::Bin},
         {"ab", "LOGO", tundra, ArtFormat::Tundra},
         {"ab", "A.ANS", std::nullopt, ArtFormat::Ansi},
+        {"ab", "A.PCB", std::nullopt, ArtFormat::Ansi},
     };
     for (const auto& c : cases)
         EXPECT_EQ(artFormatOf(bytesOf(c.file), c.name, c.sauce), c.expected) << c.name;

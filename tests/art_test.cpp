@@ -128,7 +128,7 @@ TEST(ArtFile, WidthFromSauceUnlessTheCommandLineSays) {
     const std::string file = std::string(100, '.') + "\x1a" + sauce({132});
     EXPECT_EQ(readAnsiFile(bytesOf(file), fonts).canvas.columns(), 132);
     EXPECT_EQ(readAnsiFile(bytesOf(file), fonts).canvas.rows(), 1);
-    const ArtPiece forced = readAnsiFile(bytesOf(file), fonts, ArtOverrides{40, {}, {}, {}});
+    const ArtPiece forced = readAnsiFile(bytesOf(file), fonts, ArtOverrides{40, {}, {}, {}, {}});
     EXPECT_EQ(forced.canvas.columns(), 40);
     EXPECT_EQ(forced.canvas.rows(), 3);
 }

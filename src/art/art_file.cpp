@@ -180,10 +180,20 @@ ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileN
                       FontLibrary& fonts, const ArtOverrides& overrides, TraceSink* trace) {
     const std::optional<SauceRecord> sauce = readSauce(file);
     const ArtFormat format = artFormatOf(file, fileName, sauce);
-    if (format == ArtFormat::Ansi) return readAnsiFile(file, fonts, overrides, trace);
+    const CodeSet codes = overrides.codes.value_or(codesForFile(fileName, sauce));
+    if (format == ArtFormat::Ansi && codes.empty())
+        return readAnsiFile(file, fonts, overrides, trace);
     ArtPiece piece;
     piece.sauce = sauce;
     piece.settings = withOverrides(settingsFromSauce(sauce), overrides);
+    if (format == ArtFormat::Ansi) {
+        const auto content = binaryContent(file, sauce, format);
+        const TranslatedCodes text = translateBoardCodes(content, codes);
+        report(text.problems, trace);
+        piece.canvas = readAnsi(text.ansi, {piece.settings.columns, piece.settings.iceColours});
+        finishPiece(piece, fonts, overrides, 0, content.size(), trace);
+        return piece;
+    }
     const auto content = binaryContent(file, sauce, format);
     FormatRead read = readBinaryFormat(format, content, piece, overrides);
     report(read.problems, trace);

@@ -12,6 +12,7 @@
 
 #include "art/art_font.h"
 #include "art/art_picture.h"
+#include "art/board_codes.h"
 #include "art/canvas.h"
 #include "scene/sauce.h"
 #include "scene/trace_sink.h"
@@ -39,6 +40,8 @@ struct ArtOverrides {
     std::optional<bool> iceColours;
     std::optional<bool> nineDots;
     std::optional<std::string> fontName;
+    // --codes: the boards' colour-code dialects read; unset, by the file.
+    std::optional<CodeSet> codes;
 };
 
 // The settings a SAUCE record gives: for character art (ASCII, ANSI,
@@ -69,7 +72,8 @@ struct ArtPiece {
     ArtPicture draw() const { return draw(DrawOptions{settings.nineDots, false}); }
 };
 
-// The formats art mode reads.
+// The formats art mode reads. ANSI includes the boards' text files: their
+// colour codes are read as the ANSI they stand for.
 enum class ArtFormat { Ansi, Bin, XBin, Adf, Idf, Tundra };
 
 // The format of a file, by the first of these that says:
@@ -92,6 +96,7 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
 //   BIN is 160 columns when neither SAUCE nor the command line says.
 //   XBin and iCE Draw files take their width from their header.
 //   A font and a palette a file brings are drawn with, unless a font is forced.
+//   A text file's board codes are codesForFile's unless the overrides say.
 ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileName,
                       FontLibrary& fonts, const ArtOverrides& overrides = {},
                       TraceSink* trace = nullptr);

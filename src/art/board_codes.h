@@ -1,0 +1,73 @@
+// The colour codes that boards' text files use besides (or instead of) ANSI,
+// rewritten as the ANSI of art so the art reader draws them.
+//
+//   pcboard   @X and two hex digits (background, foreground; a background
+//             of 8-F blinks), @CLS@ clears, @POS:n@ moves to column n
+//
+// A code's first byte followed by anything that is not one of its codes is
+// the glyph of that byte, and what follows is read as usual.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "art/format_problem.h"
+#include "scene/sauce.h"
+
+namespace vellox::art {
+
+enum class BoardCode : std::uint8_t {
+    PcBoard,
+};
+inline constexpr int kBoardCodeKinds = 1;
+
+// Which dialects a file is read with.
+class CodeSet {
+  public:
+    constexpr CodeSet() = default;
+    constexpr CodeSet(std::initializer_list<BoardCode> codes) {
+        for (const BoardCode code : codes)
+            bits_ |= bit(code);
+    }
+    constexpr bool has(BoardCode code) const { return (bits_ & bit(code)) != 0; }
+    constexpr CodeSet with(BoardCode code) const {
+        CodeSet out = *this;
+        out.bits_ |= bit(code);
+        return out;
+    }
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr bool operator==(const CodeSet&) const = default;
+
+  private:
+    static constexpr unsigned bit(BoardCode code) { return 1u << static_cast<unsigned>(code); }
+    unsigned bits_ = 0;
+};
+
+// The name of a dialect in a code list ("ctrl-a").
+std::string_view boardCodeName(BoardCode code);
+
+// --codes LIST: "none", or dialect names separated by commas (any case);
+// nothing for anything else.
+std::optional<CodeSet> parseCodeList(std::string_view list);
+
+// The dialects a file gets without --codes: by its extension (.PCB
+// pcboard), else by its SAUCE file type (PCBoard);
+// none for art (.ANS, .ASC, .NFO, .DIZ), whose control-range bytes are
+// pictures, and for anything else.
+CodeSet codesForFile(std::string_view fileName, const std::optional<SauceRecord>& sauce);
+
+struct TranslatedCodes {
+    std::vector<std::uint8_t> ansi;
+    std::vector<FormatProblem> problems;
+};
+
+// The content with the dialects' codes as ANSI; it ends at a Ctrl-Z that is
+// no code's operand.
+TranslatedCodes translateBoardCodes(std::span<const std::uint8_t> content, CodeSet codes);
+
+}  // namespace vellox::art
