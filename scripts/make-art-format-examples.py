@@ -184,6 +184,16 @@ def pcboard():
             + b"@X8F blink with iCE off @X07\r\n")
 
 
+def avatar():
+    v = b"\x16"
+    return (b"\x0c" + v + b"\x01\x1f Avatar/0 and AVT/0+ " + v + b"\x01\x07\r\n"
+            + v + b"\x01\x0e" + b"\x19\xdb\x28" + v + b"\x01\x0c" + b"\x19\xb1\x28\r\n"
+            + v + b"\x08\x05\x0a" + v + b"\x01\x0b" + b"row 5 column 10" + v + b"\x07"
+            + v + b"\x08\x07\x02" + v + b"\x0d\x2e\xb0\x02\x13"
+            + v + b"\x08\x0b\x02" + v + b"\x01\x0a" + v + b"\x19\x03\xdc\xdf\xfe\x0c"
+            + v + b"\x08\x0d\x01" + v + b"\x01\x03" + b"^V at the end of a line: " + v + b"Z\r\n")
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -195,6 +205,7 @@ def main():
         "ICEDRAW.IDF": idf(font_dir),
         "TUNDRA.TND": tundra(),
         "PCBOARD.PCB": pcboard(),
+        "AVATAR.AVT": avatar(),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

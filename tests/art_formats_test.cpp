@@ -374,6 +374,17 @@ const BrokenCase kBrokenCases[] = {
                "A.TND", TraceWarning::ArtDataCut, 1},
     BrokenCase{"tundra position cut", Bytes("\x18TUNDRA24") + "a\x01\x00\x00"s, "A.TND",
                TraceWarning::ArtDataCut, 1},
+    BrokenCase{"avatar attribute cut", "ab\x16\x01", "A.AVT", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"avatar repeat cut",
+               "ab\x19"
+               "c",
+               "A.AVT", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"avatar pattern cut",
+               "ab\x16\x19\x05"
+               "cd",
+               "A.AVT", TraceWarning::ArtDataCut, 1},
+    BrokenCase{"avatar scroll", "ab\x16\x0a\x01\x01\x01\x05\x05", "A.AVT",
+               TraceWarning::ArtCodeIgnored, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBrokenFiles, ::testing::ValuesIn(kBrokenCases),
@@ -407,6 +418,36 @@ const CodeCase kCodeCases[] = {
               {5, 0, '@', vga(10), vga(0)},
               {6, 0, 'X', vga(10), vga(0)}}},
     CodeCase{"pcboard blink", "A.PCB", "@X9Fa", {{0, 0, 'a', vga(15), vga(1), Cell::kBlink}}},
+    CodeCase{"avatar",
+             "A.AVT",
+             "x\x0c"
+             "a\x16\x01\x1e"
+             "b\x19"
+             "c\x03\x16\x08\x03\x02"
+             "d\x16\x02"
+             "e\x16Z",
+             {{0, 0, 'a', vga(3), vga(0)},
+              {1, 0, 'b', vga(14), vga(1)},
+              {4, 0, 'c', vga(14), vga(1)},
+              {1, 2, 'd', vga(14), vga(1)},
+              {2, 2, 'e', vga(14), vga(1), Cell::kBlink},
+              {3, 2, 0x16, vga(14), vga(1), Cell::kBlink},
+              {4, 2, 'Z', vga(14), vga(1), Cell::kBlink}}},
+    CodeCase{"avatar area and pattern",
+             "A.AVT",
+             "\x16\x0d\x2e\xb0\x01\x02\x16\x08\x05\x01\x16\x19\x02xy\x02",
+             {{0, 0, 0xB0, vga(14), vga(2)},
+              {2, 0, 0xB0, vga(14), vga(2)},
+              {0, 1, 0xB0, vga(14), vga(2)},
+              {2, 1, 0xB0, vga(14), vga(2)},
+              {3, 1, ' ', vga(7), vga(0)},
+              {0, 4, 'x', vga(7), vga(0)},
+              {3, 4, 'y', vga(7), vga(0)}}},
+    CodeCase{"avatar repeat after area",
+             "A.AVT",
+             "\x16\x0c\x1f\x00\x00"
+             "a"s,
+             {{0, 0, 'a', vga(7), vga(0)}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBoardCodes, ::testing::ValuesIn(kCodeCases),
@@ -440,6 +481,25 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(artFormatOf(bytesOf(c.file), c.name, c.sauce), c.expected) << c.name;
+}
+
+// The problems reach the trace by their names.
+TEST(ArtFormats, ProblemsReachTheTraceByName) {
+    FontLibrary fonts(kFontDir);
+    const dos::FileSystem disk(std::make_shared<dos::MemoryFileSystem>());
+    convert::TraceOptions options;
+    options.trace = convert::TraceFormat::Text;
+    std::ostringstream out;
+    convert::SceneChecker checker(options, disk, false, out);
+    checker.sceneStarted("A.XB");
+    readArtPiece(bytesOf(xbinHeader(4, 2, 16, 4) + "\xC0"
+                                                   "a\x07\x05"),
+                 "A.XB", fonts, {}, &checker);
+    readArtPiece(bytesOf("\x16\x09"), "A.AVT", fonts, {}, &checker);
+    readArtPiece(bytesOf(xbinHeader(0, 2, 16, 0)), "A.XB", fonts, {}, &checker);
+    checker.sceneEnded();
+    for (const char* name : {"art-data-cut", "art-code-ignored", "art-format-broken"})
+        EXPECT_NE(out.str().find(name), std::string::npos) << name << "\n" << out.str();
 }
 
 }  // namespace

@@ -11,27 +11,31 @@ namespace vellox::art {
 namespace {
 
 constexpr std::array<std::string_view, kBoardCodeKinds> kNames = {
-    "pcboard"};
+    "pcboard", "avatar"};
 
 struct ExtensionCodes {
     std::string_view extension;
     CodeSet codes;
 };
-const std::array<ExtensionCodes, 1> kByExtension = {{
+const std::array<ExtensionCodes, 2> kByExtension = {{
     {".PCB", {BoardCode::PcBoard}},
+    {".AVT", {BoardCode::Avatar}},
 }};
 
 // SAUCE's character file types of the boards' formats.
 constexpr int kCharacter = 1;
 constexpr int kPcBoardType = 4;
+constexpr int kAvatarType = 5;
 
-constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr std::uint8_t kFormFeed = 0x0C, kCtrlV = 0x16, kCtrlY = 0x19,
+                       kEndOfFile = 0x1A;
 
 // VGA colour numbers (blue, green, red in bits 0-2) as SGR's (red, green,
 // blue): the map is its own inverse.
 constexpr std::array<char, 8> kSgrDigit = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// What one text file may expand to: no canvas holds more than this.
+// What one text file may expand to: repeats and areas multiply their bytes,
+// and no canvas holds more than this.
 constexpr std::size_t kMaxTranslated = std::size_t{64} << 20;
 
 int hexValue(std::uint8_t c) {
@@ -49,6 +53,8 @@ class Translator {
   private:
     // Each returns the bytes its code takes at `at_`, 0 when there is none.
     std::size_t pcBoard();
+    std::size_t avatar();
+    std::size_t avatarCommand();
     std::size_t code(std::uint8_t lead);
 
     std::uint8_t peek(std::size_t i) const {
@@ -64,17 +70,32 @@ class Translator {
     void emit(std::string_view text) {
         out_.ansi.insert(out_.ansi.end(), text.begin(), text.end());
     }
+    void emitGlyph(std::uint8_t glyph, std::size_t count = 1);
     void attribute(int attribute);
+    void area(std::uint8_t attribute, std::uint8_t glyph, int rows, int columns);
     void problem(TraceWarning kind, std::string detail) {
         out_.problems.push_back({at_, kind, std::move(detail)});
+    }
+    // An operand cut off by the end: reported, and the reading ends.
+    std::size_t cut(std::string_view what) {
+        problem(TraceWarning::ArtDataCut, std::string(what) + " goes past the end");
+        ended_ = true;
+        return in_.size() - at_;
     }
 
     std::span<const std::uint8_t> in_;
     CodeSet codes_;
     std::size_t at_ = 0;
     TranslatedCodes out_;
+    int attribute_ = 7;  // Avatar's, restored after an area is filled
     bool ended_ = false;
 };
+
+void Translator::emitGlyph(std::uint8_t glyph, std::size_t count) {
+    // Ctrl-Z would end the art; it can only stand for itself unrepeated.
+    if (glyph == kEndOfFile) return;
+    out_.ansi.insert(out_.ansi.end(), count, glyph);
+}
 
 void Translator::attribute(int value) {
     std::string sgr = "\x1b[0;";
@@ -101,6 +122,93 @@ std::size_t Translator::pcBoard() {
     return i + 1;
 }
 
+// A rectangle from the cursor down and right, written with relative moves
+// (the cursor's place is the art reader's): the attribute's glyphs, then
+// the cursor and the pen as they were.
+void Translator::area(std::uint8_t value, std::uint8_t glyph, int rows, int columns) {
+    if (rows <= 0 || columns <= 0) return;
+    emit("\x1b[s");
+    attribute(value);
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0) emit("\x1b[B\x1b[" + std::to_string(columns) + "D");
+        emitGlyph(glyph, static_cast<std::size_t>(columns));
+    }
+    emit("\x1b[u");
+    attribute(attribute_);
+}
+
+std::size_t Translator::avatarCommand() {
+    if (!has(2)) return 0;
+    switch (peek(1)) {
+        case 1:
+            if (!has(3)) return cut("an Avatar attribute");
+            attribute_ = peek(2) & 0x7F;
+            attribute(attribute_);
+            return 3;
+        case 2:
+            return attribute_ |= 0x80, emit("\x1b[5m"), 2;
+        case 3:
+            return emit("\x1b[A"), 2;
+        case 4:
+            return emit("\x1b[B"), 2;
+        case 5:
+            return emit("\x1b[D"), 2;
+        case 6:
+            return emit("\x1b[C"), 2;
+        case 7:
+            return emit("\x1b[K"), 2;
+        case 8:
+            if (!has(4)) return cut("an Avatar position");
+            emit("\x1b[" + std::to_string(peek(2)) + ";" + std::to_string(peek(3)) + "H");
+            return 4;
+        case 9:
+        case 14:
+            problem(TraceWarning::ArtCodeIgnored, "Avatar insert mode or deletion: not shown");
+            return 2;
+        case 10:
+        case 11:
+            if (!has(7)) return cut("an Avatar scroll");
+            problem(TraceWarning::ArtCodeIgnored,
+                    "Avatar scrolls an area: a canvas does not scroll");
+            return 7;
+        case 12:
+            if (!has(5)) return cut("an Avatar area");
+            area(peek(2), ' ', peek(3) + 1, peek(4) + 1);
+            return 5;
+        case 13:
+            if (!has(6)) return cut("an Avatar area");
+            area(peek(2), peek(3), peek(4) + 1, peek(5) + 1);
+            return 6;
+        case 25: {
+            if (!has(3) || !has(std::size_t{3} + peek(2) + 1)) return cut("an Avatar pattern");
+            const std::size_t length = peek(2);
+            const auto pattern = in_.subspan(at_ + 3, length);
+            for (int i = 0; i < peek(3 + length); ++i)
+                for (const std::uint8_t glyph : pattern)
+                    emitGlyph(glyph);
+            return 4 + length;
+        }
+        default:
+            return 0;
+    }
+}
+
+std::size_t Translator::avatar() {
+    const std::uint8_t lead = peek(0);
+    if (lead == kFormFeed) {
+        emit("\x1b[2J");
+        attribute_ = 3;
+        attribute(attribute_);
+        return 1;
+    }
+    if (lead == kCtrlY) {
+        if (!has(3)) return cut("an Avatar repeat");
+        emitGlyph(peek(1), peek(2));
+        return 3;
+    }
+    return avatarCommand();
+}
+
 std::size_t Translator::code(std::uint8_t lead) {
     std::size_t n = 0;
     const auto tryCode = [&](BoardCode code, std::size_t (Translator::*read)()) {
@@ -109,6 +217,11 @@ std::size_t Translator::code(std::uint8_t lead) {
     switch (lead) {
         case '@':
             tryCode(BoardCode::PcBoard, &Translator::pcBoard);
+            break;
+        case kFormFeed:
+        case kCtrlY:
+        case kCtrlV:
+            tryCode(BoardCode::Avatar, &Translator::avatar);
             break;
         default:
             break;
@@ -165,6 +278,8 @@ CodeSet codesForFile(std::string_view fileName, const std::optional<SauceRecord>
         if (dos::equalsIgnoreCase(extension, entry.extension)) return entry.codes;
     if (sauce && sauce->dataType == kCharacter && sauce->fileType == kPcBoardType)
         return {BoardCode::PcBoard};
+    if (sauce && sauce->dataType == kCharacter && sauce->fileType == kAvatarType)
+        return {BoardCode::Avatar};
     return {};
 }
 

@@ -3,6 +3,12 @@
 //
 //   pcboard   @X and two hex digits (background, foreground; a background
 //             of 8-F blinks), @CLS@ clears, @POS:n@ moves to column n
+//   avatar    Avatar/0 and AVT/0+: ^L clears (attribute 3), ^Y c n repeats,
+//             ^V^A a attribute, ^V^B blink, ^V^C-^V^F cursor moves, ^V^G
+//             erase to the end of the line, ^V^H r c position, ^V^L and
+//             ^V^M clear and fill an area, ^V^Y repeats a pattern; insert
+//             mode, deleting and scrolling an area (^V^I ^V^N ^V^J ^V^K)
+//             are consumed and traced, a canvas does not scroll
 //
 // A code's first byte followed by anything that is not one of its codes is
 // the glyph of that byte, and what follows is read as usual.
@@ -23,8 +29,9 @@ namespace vellox::art {
 
 enum class BoardCode : std::uint8_t {
     PcBoard,
+    Avatar,
 };
-inline constexpr int kBoardCodeKinds = 1;
+inline constexpr int kBoardCodeKinds = 2;
 
 // Which dialects a file is read with.
 class CodeSet {
@@ -56,7 +63,7 @@ std::string_view boardCodeName(BoardCode code);
 std::optional<CodeSet> parseCodeList(std::string_view list);
 
 // The dialects a file gets without --codes: by its extension (.PCB
-// pcboard), else by its SAUCE file type (PCBoard);
+// pcboard, .AVT avatar), else by its SAUCE file type (PCBoard, Avatar);
 // none for art (.ANS, .ASC, .NFO, .DIZ), whose control-range bytes are
 // pictures, and for anything else.
 CodeSet codesForFile(std::string_view fileName, const std::optional<SauceRecord>& sauce);
@@ -67,7 +74,7 @@ struct TranslatedCodes {
 };
 
 // The content with the dialects' codes as ANSI; it ends at a Ctrl-Z that is
-// no code's operand.
+// no code's operand (Avatar's operands are bytes of any value).
 TranslatedCodes translateBoardCodes(std::span<const std::uint8_t> content, CodeSet codes);
 
 }  // namespace vellox::art
