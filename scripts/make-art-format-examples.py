@@ -194,6 +194,47 @@ def avatar():
             + v + b"\x08\x0d\x01" + v + b"\x01\x03" + b"^V at the end of a line: " + v + b"Z\r\n")
 
 
+def ctrl_a():
+    a = b"\x01"
+    return (a + b"N" + a + b"H" + a + b"W" + a + b"4 Synchronet Ctrl-A codes " + a + b"N\r\n\r\n"
+            + b"".join(a + b"N" + a + b + a + b"H" + f + b" " + f + b" " for b in [bytes([x]) for x in b"01234567"]
+                       for f in (b"K", b"R", b"G", b"Y")) + b"\r\n"
+            + a + b"N" + a + b"C cyan " + a + b"Ib" + b"link " + a + b"N" + a + b"A is a "
+            + a + b"A, " + a + b"X is no code: a face and X\r\n")
+
+
+def pipes():
+    return (b"|15|17 Renegade and Mystic pipe codes |07|16\r\n\r\n"
+            + b"".join(b"|%02d|%02d%02d " % (f, 16 + b, f) for b in (0, 1, 4) for f in range(16))
+            + b"\r\n|14|24 blink (24 to 31) |07|16 and |32 or |1x stay text\r\n")
+
+
+def celerity():
+    return (b"|W|S|b|S Celerity codes |w|S|k|S\r\n\r\n"
+            + b"|S|w|S|k black |S|k|S |b blue |g green |c cyan |r red |m magenta |y brown |w grey\r\n"
+            + b"|K dark |B blue |G green |C cyan |R red |M magenta |Y yellow |W white\r\n"
+            + b"|w|S|b|S on blue |S|k|S and |S|R|S bright red|S|k|S; |x stays text\r\n")
+
+
+def telegard():
+    return (b"`1F Telegard back-tick codes `07\r\n\r\n"
+            + b"".join(b"`%X%X%X%X " % (b, f, b, f) for b in (0, 2, 4) for f in range(16))
+            + b"\r\n`0E`G1 is no code`07\r\n")
+
+
+def wildcat():
+    return (b"@1F@ Wildcat @@XY@ codes @07@\r\n\r\n"
+            + b"".join(b"@%X%X@%X%X " % (b, f, b, f) for b in (0, 3, 6) for f in range(16))
+            + b"\r\n@0A@@1G@ and @12 stay text@07@\r\n")
+
+
+def wwiv():
+    c = b"\x03"
+    return (c + b"4 WWIV heart codes " + c + b"0\r\n\r\n"
+            + b"".join(c + bytes([d]) + b" colour " + bytes([d]) + b" " for d in b"123456789")
+            + b"\r\n" + c + b"0 Ctrl-C 0 and Ctrl-C x are hearts: " + c + b"x\r\n")
+
+
 def main():
     font_dir = sys.argv[1]
     examples = {
@@ -206,6 +247,12 @@ def main():
         "TUNDRA.TND": tundra(),
         "PCBOARD.PCB": pcboard(),
         "AVATAR.AVT": avatar(),
+        "CTRLA.MSG": ctrl_a(),
+        "PIPES.MSG": pipes(),
+        "CELERITY.MSG": celerity(),
+        "TELEGARD.MSG": telegard(),
+        "WILDCAT.BBS": wildcat(),
+        "WWIVHRT.MSG": wwiv(),
     }
     for name, data in examples.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -448,12 +448,102 @@ const CodeCase kCodeCases[] = {
              "\x16\x0c\x1f\x00\x00"
              "a"s,
              {{0, 0, 'a', vga(7), vga(0)}}},
+    CodeCase{"ctrl-a",
+             "A.MSG",
+             "\x01h\x01R\x01"
+             "4a\x01n"
+             "b\x01Ic\x01"
+             "A\x01X",
+             {{0, 0, 'a', vga(12), vga(1)},
+              {1, 0, 'b', vga(7), vga(0)},
+              {2, 0, 'c', vga(7), vga(0), Cell::kBlink},
+              {3, 0, 0x01, vga(7), vga(0), Cell::kBlink},
+              {4, 0, 0x01, vga(7), vga(0), Cell::kBlink},
+              {5, 0, 'X', vga(7), vga(0), Cell::kBlink}}},
+    CodeCase{"ctrl-a clear and lines",
+             "A.MSG",
+             "junk\x01lab\x01]c\x01[d\x01>",
+             {{0, 0, 'a', vga(7), vga(0)}, {0, 1, 'd', vga(7), vga(0)}}},
+    CodeCase{"pipe",
+             "A.MSG",
+             "|14a|17b|28c|07|16d|32e|1",
+             {{0, 0, 'a', vga(14), vga(0)},
+              {1, 0, 'b', vga(14), vga(1)},
+              {2, 0, 'c', vga(14), vga(4), Cell::kBlink},
+              {3, 0, 'd', vga(7), vga(0)},
+              {4, 0, '|', vga(7), vga(0)},
+              {5, 0, '3', vga(7), vga(0)},
+              {9, 0, '1', vga(7), vga(0)}}},
+    CodeCase{"celerity",
+             "A.MSG",
+             "|ra|Rb|S|bc|Sd|x",
+             {{0, 0, 'a', vga(4), vga(0)},
+              {1, 0, 'b', vga(12), vga(0)},
+              {2, 0, 'c', vga(12), vga(1)},
+              {3, 0, 'd', vga(12), vga(1)},
+              {4, 0, '|', vga(12), vga(1)},
+              {5, 0, 'x', vga(12), vga(1)}}},
+    CodeCase{"telegard",
+             "A.MSG",
+             "`1Ea`G1b",
+             {{0, 0, 'a', vga(14), vga(1)}, {1, 0, '`', vga(14), vga(1)}}},
+    CodeCase{"wildcat",
+             "A.BBS",
+             "@1E@a@1Eb@@",
+             {{0, 0, 'a', vga(14), vga(1)}, {1, 0, '@', vga(14), vga(1)}}},
+    CodeCase{"wwiv",
+             "A.MSG",
+             "\x03"
+             "4a\x03"
+             "0\x03x",
+             {{0, 0, 'a', vga(15), vga(1)},
+              {1, 0, 0x03, vga(15), vga(1)},
+              {2, 0, '0', vga(15), vga(1)}}},
+    CodeCase{
+        "art keeps its pictures",
+        "A.ANS",
+        "\x01h\x03"
+        "4|14",
+        {{0, 0, 0x01, vga(7), vga(0)}, {2, 0, 0x03, vga(7), vga(0)}, {4, 0, '|', vga(7), vga(0)}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArtBoardCodes, ::testing::ValuesIn(kCodeCases),
                          [](const ::testing::TestParamInfo<CodeCase>& info) {
                              return test::testNameOf(info.param.name);
                          });
+
+ArtOverrides withCodes(CodeSet codes) {
+    ArtOverrides overrides;
+    overrides.codes = codes;
+    return overrides;
+}
+
+TEST(ArtBoardCodes, ChosenByExtensionSauceOrTheList) {
+    SauceRecord pcboard;
+    pcboard.dataType = 1;
+    pcboard.fileType = 4;
+    const CodeSet boards{BoardCode::CtrlA, BoardCode::Pipe, BoardCode::Celerity,
+                         BoardCode::Telegard, BoardCode::Wwiv};
+    EXPECT_EQ(codesForFile("menu.msg", std::nullopt), boards);
+    EXPECT_EQ(codesForFile("X.PCB", std::nullopt), CodeSet{BoardCode::PcBoard});
+    EXPECT_EQ(codesForFile("X.AVT", std::nullopt), CodeSet{BoardCode::Avatar});
+    EXPECT_EQ(codesForFile("d/WELCOME.BBS", std::nullopt),
+              (CodeSet{BoardCode::Wildcat, BoardCode::PcBoard}));
+    EXPECT_EQ(codesForFile("NEWS", pcboard), CodeSet{BoardCode::PcBoard});
+    EXPECT_EQ(codesForFile("ART.ANS", pcboard), CodeSet{BoardCode::PcBoard});
+    EXPECT_TRUE(codesForFile("ART.ANS", std::nullopt).empty());
+    EXPECT_EQ(parseCodeList("none"), CodeSet{});
+    EXPECT_EQ(parseCodeList("WWIV,ctrl-a"), (CodeSet{BoardCode::Wwiv, BoardCode::CtrlA}));
+    EXPECT_EQ(parseCodeList("pipe"), CodeSet{BoardCode::Pipe});
+    EXPECT_EQ(parseCodeList("pipe,"), std::nullopt);
+    EXPECT_EQ(parseCodeList("ansi"), std::nullopt);
+    EXPECT_EQ(parseCodeList(""), std::nullopt);
+    // --codes wins over the extension.
+    const ArtPiece none = read("|14a", "A.MSG", withCodes(CodeSet{}));
+    EXPECT_EQ(none.canvas.at(0, 0).glyph, '|');
+    const ArtPiece pipe = read("|14a", "A.ANS", withCodes(CodeSet{BoardCode::Pipe}));
+    EXPECT_EQ(pipe.canvas.at(0, 0).glyph, 'a');
+}
 
 TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
     SauceRecord binary;

@@ -5,21 +5,26 @@
 
 #include "art/art_mode.h"
 #include "platform/dos/dos_names.h"
+#include "textwin/wwiv_colours.h"
 
 namespace vellox::art {
 
 namespace {
 
 constexpr std::array<std::string_view, kBoardCodeKinds> kNames = {
-    "pcboard", "avatar"};
+    "pcboard", "avatar", "ctrl-a", "pipe", "celerity", "telegard", "wildcat", "wwiv"};
 
 struct ExtensionCodes {
     std::string_view extension;
     CodeSet codes;
 };
-const std::array<ExtensionCodes, 2> kByExtension = {{
+const std::array<ExtensionCodes, 4> kByExtension = {{
     {".PCB", {BoardCode::PcBoard}},
     {".AVT", {BoardCode::Avatar}},
+    {".MSG",
+     {BoardCode::CtrlA, BoardCode::Pipe, BoardCode::Celerity, BoardCode::Telegard,
+      BoardCode::Wwiv}},
+    {".BBS", {BoardCode::Wildcat, BoardCode::PcBoard}},
 }};
 
 // SAUCE's character file types of the boards' formats.
@@ -27,7 +32,7 @@ constexpr int kCharacter = 1;
 constexpr int kPcBoardType = 4;
 constexpr int kAvatarType = 5;
 
-constexpr std::uint8_t kFormFeed = 0x0C, kCtrlV = 0x16, kCtrlY = 0x19,
+constexpr std::uint8_t kCtrlA = 0x01, kCtrlC = 0x03, kFormFeed = 0x0C, kCtrlV = 0x16, kCtrlY = 0x19,
                        kEndOfFile = 0x1A;
 
 // VGA colour numbers (blue, green, red in bits 0-2) as SGR's (red, green,
@@ -45,6 +50,13 @@ int hexValue(std::uint8_t c) {
     return -1;
 }
 
+// The VGA colour a Synchronet or Celerity letter names, or -1.
+int colourLetter(std::uint8_t c) {
+    static constexpr std::string_view kLetters = "kbgcrmyw";
+    const std::size_t i = kLetters.find(static_cast<char>(c | 0x20));
+    return i == std::string_view::npos ? -1 : static_cast<int>(i);
+}
+
 class Translator {
   public:
     Translator(std::span<const std::uint8_t> in, CodeSet codes) : in_(in), codes_(codes) {}
@@ -55,6 +67,12 @@ class Translator {
     std::size_t pcBoard();
     std::size_t avatar();
     std::size_t avatarCommand();
+    std::size_t ctrlA();
+    std::size_t pipe();
+    std::size_t celerity();
+    std::size_t telegard();
+    std::size_t wildcat();
+    std::size_t wwiv();
     std::size_t code(std::uint8_t lead);
 
     std::uint8_t peek(std::size_t i) const {
@@ -72,6 +90,8 @@ class Translator {
     }
     void emitGlyph(std::uint8_t glyph, std::size_t count = 1);
     void attribute(int attribute);
+    void foreground(int colour);
+    void background(int colour, bool blink);
     void area(std::uint8_t attribute, std::uint8_t glyph, int rows, int columns);
     void problem(TraceWarning kind, std::string detail) {
         out_.problems.push_back({at_, kind, std::move(detail)});
@@ -88,6 +108,7 @@ class Translator {
     std::size_t at_ = 0;
     TranslatedCodes out_;
     int attribute_ = 7;  // Avatar's, restored after an area is filled
+    bool celerityBackground_ = false;
     bool ended_ = false;
 };
 
@@ -106,6 +127,18 @@ void Translator::attribute(int value) {
     emit(sgr);
 }
 
+void Translator::foreground(int colour) {
+    emit(colour & 8 ? "\x1b[1;3" : "\x1b[22;3");
+    emit({&kSgrDigit[static_cast<std::size_t>(colour & 7)], 1});
+    emit("m");
+}
+
+void Translator::background(int colour, bool blink) {
+    emit(blink ? "\x1b[5;4" : "\x1b[25;4");
+    emit({&kSgrDigit[static_cast<std::size_t>(colour & 7)], 1});
+    emit("m");
+}
+
 std::size_t Translator::pcBoard() {
     if (matches("@CLS@")) return emit("\x1b[2J"), 5;
     if (peek(1) == 'X' && has(4) && hexValue(peek(2)) >= 0 && hexValue(peek(3)) >= 0) {
@@ -120,6 +153,104 @@ std::size_t Translator::pcBoard() {
     if (i == 5 || peek(i) != '@') return 0;
     emit("\x1b[" + std::to_string(std::max(column, 1)) + "G");
     return i + 1;
+}
+
+std::size_t Translator::wildcat() {
+    if (!has(4) || peek(3) != '@' || hexValue(peek(1)) < 0 || hexValue(peek(2)) < 0) return 0;
+    attribute(hexValue(peek(1)) << 4 | hexValue(peek(2)));
+    return 4;
+}
+
+std::size_t Translator::telegard() {
+    if (!has(3) || hexValue(peek(1)) < 0 || hexValue(peek(2)) < 0) return 0;
+    attribute(hexValue(peek(1)) << 4 | hexValue(peek(2)));
+    return 3;
+}
+
+std::size_t Translator::pipe() {
+    if (!has(3) || peek(1) < '0' || peek(1) > '3' || peek(2) < '0' || peek(2) > '9') return 0;
+    const int n = (peek(1) - '0') * 10 + (peek(2) - '0');
+    if (n > 31) return 0;
+    if (n < 16)
+        foreground(n);
+    else
+        background(n & 7, n >= 24);
+    return 3;
+}
+
+std::size_t Translator::celerity() {
+    if (peek(1) == 'S') {
+        celerityBackground_ = !celerityBackground_;
+        return 2;
+    }
+    const int colour = colourLetter(peek(1));
+    if (!has(2) || colour < 0) return 0;
+    const bool bright = peek(1) < 'a';
+    if (celerityBackground_)
+        background(colour, bright);
+    else
+        foreground(colour + (bright ? 8 : 0));
+    return 2;
+}
+
+std::size_t Translator::wwiv() {
+    if (!has(2) || peek(1) < '1' || peek(1) > '9') return 0;
+    const WwivColour& colour = kWwivColourTable[static_cast<std::size_t>(peek(1) - '1')];
+    attribute((colour.background & 7) << 4 | (colour.foreground & 15));
+    return 2;
+}
+
+std::size_t Translator::ctrlA() {
+    if (!has(2)) return 0;
+    const std::uint8_t c = peek(1);
+    if (const int colour = colourLetter(c); colour >= 0) {
+        emit("\x1b[3");
+        emit({&kSgrDigit[static_cast<std::size_t>(colour)], 1});
+        emit("m");
+        return 2;
+    }
+    // The backgrounds are numbered as SGR numbers them (1 red, 4 blue).
+    if (c >= '0' && c <= '7') {
+        emit("\x1b[4");
+        emit({reinterpret_cast<const char*>(&in_[at_ + 1]), 1});
+        emit("m");
+        return 2;
+    }
+    switch (c | 0x20) {
+        case 'h':
+            return emit("\x1b[1m"), 2;
+        case 'i':
+            return emit("\x1b[5m"), 2;
+        case 'n':
+            return emit("\x1b[0m"), 2;
+        case 'l':
+            return emit("\x1b[2J"), 2;
+        case 'a':
+            return emitGlyph(kCtrlA), 2;
+        case 'z':
+            return ended_ = true, 2;
+        case 'p':
+        case 'q':
+            return 2;  // pauses: nobody to wait for
+        default:
+            break;
+    }
+    switch (c) {
+        case '>':
+            return emit("\x1b[K"), 2;
+        case '<':
+            return emit("\x1b[D"), 2;
+        case '[':
+            return emit("\r"), 2;
+        case ']':
+            return emit("\n"), 2;
+        case ',':
+        case ';':
+        case '.':
+            return 2;  // delays
+        default:
+            return 0;
+    }
 }
 
 // A rectangle from the cursor down and right, written with relative moves
@@ -217,6 +348,20 @@ std::size_t Translator::code(std::uint8_t lead) {
     switch (lead) {
         case '@':
             tryCode(BoardCode::PcBoard, &Translator::pcBoard);
+            tryCode(BoardCode::Wildcat, &Translator::wildcat);
+            break;
+        case '|':
+            tryCode(BoardCode::Pipe, &Translator::pipe);
+            tryCode(BoardCode::Celerity, &Translator::celerity);
+            break;
+        case '`':
+            tryCode(BoardCode::Telegard, &Translator::telegard);
+            break;
+        case kCtrlA:
+            tryCode(BoardCode::CtrlA, &Translator::ctrlA);
+            break;
+        case kCtrlC:
+            tryCode(BoardCode::Wwiv, &Translator::wwiv);
             break;
         case kFormFeed:
         case kCtrlY:

@@ -9,6 +9,17 @@
 //             ^V^M clear and fill an area, ^V^Y repeats a pattern; insert
 //             mode, deleting and scrolling an area (^V^I ^V^N ^V^J ^V^K)
 //             are consumed and traced, a canvas does not scroll
+//   ctrl-a    Synchronet: ^A and K R G Y B M C W (foreground), 0-7
+//             (background), H (bright), I (blink), N (normal), L (clear),
+//             > (erase to the end of the line), < [ ] (back, CR, LF), A (a
+//             ^A), Z (the end); P Q , ; . (pauses and delays) are consumed
+//   pipe      Renegade and Mystic: |00-|15 foreground, |16-|23 background,
+//             |24-|31 background and blink
+//   celerity  | and k b g c r m y w (dark foreground; in capitals bright),
+//             |S switches the codes after it to the background and back
+//   telegard  ` and two hex digits (background, foreground)
+//   wildcat   @, two hex digits (background, foreground) and @
+//   wwiv      ^C and a digit 1-9: one of WWIV's nine colours
 //
 // A code's first byte followed by anything that is not one of its codes is
 // the glyph of that byte, and what follows is read as usual.
@@ -30,8 +41,14 @@ namespace vellox::art {
 enum class BoardCode : std::uint8_t {
     PcBoard,
     Avatar,
+    CtrlA,
+    Pipe,
+    Celerity,
+    Telegard,
+    Wildcat,
+    Wwiv,
 };
-inline constexpr int kBoardCodeKinds = 2;
+inline constexpr int kBoardCodeKinds = 8;
 
 // Which dialects a file is read with.
 class CodeSet {
@@ -63,7 +80,8 @@ std::string_view boardCodeName(BoardCode code);
 std::optional<CodeSet> parseCodeList(std::string_view list);
 
 // The dialects a file gets without --codes: by its extension (.PCB
-// pcboard, .AVT avatar), else by its SAUCE file type (PCBoard, Avatar);
+// pcboard, .AVT avatar, .MSG ctrl-a, pipe, celerity, telegard and wwiv,
+// .BBS wildcat and pcboard), else by its SAUCE file type (PCBoard, Avatar);
 // none for art (.ANS, .ASC, .NFO, .DIZ), whose control-range bytes are
 // pictures, and for anything else.
 CodeSet codesForFile(std::string_view fileName, const std::optional<SauceRecord>& sauce);
