@@ -376,6 +376,14 @@ TEST(ArtMode, AutoChoosesByExtensionThenSauce) {
         {"LOGO.XB", record(6, 0), DrawMode::Art},
         {"MENU.RIP", record(1, 3), DrawMode::Scene},
         {"PIC.GIF", record(2, 0), DrawMode::Scene},
+        {"LOGO.BIN", none, DrawMode::Art},
+        {"logo.xb", none, DrawMode::Art},
+        {"A.ADF", none, DrawMode::Art},
+        {"A.IDF", none, DrawMode::Art},
+        {"A.TND", none, DrawMode::Art},
+        {"NEWS.PCB", none, DrawMode::Art},
+        {"MENU.AVT", none, DrawMode::Art},
+        {"LOGON.MSG", none, DrawMode::Scene},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chooseMode(ModeChoice::Auto, c.name, c.sauce), c.expected) << c.name;

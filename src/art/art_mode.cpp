@@ -15,7 +15,10 @@ constexpr int kBinaryText = 5;
 constexpr int kXBin = 6;
 constexpr int kRipScript = 3;
 
-constexpr std::array<std::string_view, 4> kArtExtensions = {".ANS", ".ASC", ".NFO", ".DIZ"};
+// ANSI art's, then the other art formats' (src/art/art_file.h) and the
+// boards' formats that are art packs' too (PCBoard, Avatar).
+constexpr std::array<std::string_view, 11> kArtExtensions = {
+    ".ANS", ".ASC", ".NFO", ".DIZ", ".BIN", ".XB", ".ADF", ".IDF", ".TND", ".PCB", ".AVT"};
 
 }  // namespace
 
