@@ -141,7 +141,7 @@ class InputCollector {
         if (!options_.oneLoop &&
             directoryPrefixOf(path, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
             item.files =
-                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
+                std::make_shared<dos::FileSystem>(hostFiles_->seenFrom(host.parent_path()));
             item.scenePath = host.filename().string();
         }
         items_.push_back(std::move(item));
@@ -172,14 +172,10 @@ class InputCollector {
     // One argument the viewer would take as a file pattern (".RIP" added).
     void addPattern(const std::string& arg) {
         if (dos::hasWildcard(arg)) manyPictures_ = true;
-        const std::string pattern = completeFileSpec(arg);
-        const std::string prefix = directoryPrefixOf(pattern);
-        const std::vector<std::string> names = hostFiles_->findFiles(pattern);
-        if (names.empty()) addMissing(arg);
-        for (const std::string& name : names) {
-            const std::string path = prefix + name;
+        const std::vector<std::string> paths = pathsMatching(*hostFiles_, arg);
+        if (paths.empty()) addMissing(arg);
+        for (const std::string& path : paths)
             addFile(path, hostFiles_->toHostPath(path), {});
-        }
     }
     void addPack(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;
@@ -192,8 +188,7 @@ class InputCollector {
             return;
         }
         auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::Alone);
         const std::vector<std::string> members = batch::walkTree(*tree, walk_);
         if (members.empty() && reading.refused.empty())
@@ -234,8 +229,7 @@ class InputCollector {
         }
         auto tree = std::make_shared<dos::MemoryTree>();
         tree->files.push_back({std::string(kStdinName), bytes});
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::OverHost);
         item.files = files;
         item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));

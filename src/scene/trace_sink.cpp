@@ -32,6 +32,7 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::WwivCode, "wwiv-code"},
     {TraceWarning::InformationCode, "information-code"},
     {TraceWarning::ContentEnded, "content-ended"},
+    {TraceWarning::UnknownTextVariable, "unknown-text-variable"},
     {TraceWarning::ArtDataCut, "art-data-cut"},
     {TraceWarning::ArtFormatBroken, "art-format-broken"},
     {TraceWarning::ArtCodeIgnored, "art-code-ignored"},
