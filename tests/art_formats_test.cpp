@@ -282,33 +282,36 @@ struct BrokenCase {
 
 class ArtBrokenFiles : public ::testing::TestWithParam<BrokenCase> {};
 
-// A trace that keeps the kinds it is told.
-class Kinds final : public TraceSink {
-  public:
-    std::vector<TraceWarning> kinds;
-    void sceneStarted(std::string_view) override {}
-    void sceneEnded() override {}
-    void commandStarted(std::size_t, std::string_view) override {}
-    void commandEnded() override {}
-    void numberRead(std::int32_t) override {}
-    void textRead(std::string_view) override {}
-    void warning(TraceWarning kind, std::string_view) override { kinds.push_back(kind); }
-    void warningAt(std::size_t, TraceWarning kind, std::string_view) override {
-        kinds.push_back(kind);
-    }
-    void textShown(TraceText, std::string_view) override {}
+// A file read with the trace's checker listening: its text and how many
+// warnings it counted.
+struct Checked {
+    ArtPiece piece;
+    std::string trace;
+    std::size_t warnings;
 };
+
+Checked readChecked(const Bytes& file, const char* name) {
+    FontLibrary fonts(kFontDir);
+    const dos::FileSystem disk(std::make_shared<dos::MemoryFileSystem>());
+    convert::TraceOptions options;
+    options.trace = convert::TraceFormat::Text;
+    std::ostringstream out;
+    convert::SceneChecker checker(options, disk, false, out);
+    checker.sceneStarted(name);
+    ArtPiece piece = readArtPiece(bytesOf(file), name, fonts, {}, &checker);
+    checker.sceneEnded();
+    return {std::move(piece), out.str(), checker.warningCount()};
+}
 
 TEST_P(ArtBrokenFiles, DrawnAsFarAsSoundAndReported) {
     const BrokenCase& c = GetParam();
-    FontLibrary fonts(kFontDir);
-    Kinds trace;
-    const ArtPiece piece = readArtPiece(bytesOf(c.file), c.fileName, fonts, {}, &trace);
-    EXPECT_EQ(piece.canvas.rows(), c.rows) << c.name;
-    ASSERT_EQ(trace.kinds.size(), 1u) << c.name;
-    EXPECT_EQ(trace.kinds[0], c.kind) << c.name;
+    const Checked checked = readChecked(c.file, c.fileName);
+    EXPECT_EQ(checked.piece.canvas.rows(), c.rows) << c.name;
+    EXPECT_EQ(checked.warnings, 1u) << c.name << "\n" << checked.trace;
+    EXPECT_NE(checked.trace.find(traceWarningName(c.kind)), std::string::npos) << c.name << "\n"
+                                                                               << checked.trace;
     // Whatever was read draws.
-    EXPECT_GT(piece.draw().width(), 0) << c.name;
+    EXPECT_GT(checked.piece.draw().width(), 0) << c.name;
 }
 
 // Runs of 64 cells, more than a canvas holds at 80 columns.
@@ -571,25 +574,6 @@ TEST(ArtFormats, ChosenByIdentificationExtensionOrSauce) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(artFormatOf(bytesOf(c.file), c.name, c.sauce), c.expected) << c.name;
-}
-
-// The problems reach the trace by their names.
-TEST(ArtFormats, ProblemsReachTheTraceByName) {
-    FontLibrary fonts(kFontDir);
-    const dos::FileSystem disk(std::make_shared<dos::MemoryFileSystem>());
-    convert::TraceOptions options;
-    options.trace = convert::TraceFormat::Text;
-    std::ostringstream out;
-    convert::SceneChecker checker(options, disk, false, out);
-    checker.sceneStarted("A.XB");
-    readArtPiece(bytesOf(xbinHeader(4, 2, 16, 4) + "\xC0"
-                                                   "a\x07\x05"),
-                 "A.XB", fonts, {}, &checker);
-    readArtPiece(bytesOf("\x16\x09"), "A.AVT", fonts, {}, &checker);
-    readArtPiece(bytesOf(xbinHeader(0, 2, 16, 0)), "A.XB", fonts, {}, &checker);
-    checker.sceneEnded();
-    for (const char* name : {"art-data-cut", "art-code-ignored", "art-format-broken"})
-        EXPECT_NE(out.str().find(name), std::string::npos) << name << "\n" << out.str();
 }
 
 }  // namespace
