@@ -541,6 +541,9 @@ TEST(ArtBoardCodes, ChosenByExtensionSauceOrTheList) {
     EXPECT_EQ(parseCodeList("pipe,"), std::nullopt);
     EXPECT_EQ(parseCodeList("ansi"), std::nullopt);
     EXPECT_EQ(parseCodeList(""), std::nullopt);
+    // The help names every dialect.
+    for (int code = 0; code < kBoardCodeKinds; ++code)
+        EXPECT_NE(kCodesHelp.find(boardCodeName(static_cast<BoardCode>(code))), std::string::npos);
     // --codes wins over the extension.
     const ArtPiece none = read("|14a", "A.MSG", withCodes(CodeSet{}));
     EXPECT_EQ(none.canvas.at(0, 0).glyph, '|');

@@ -77,6 +77,12 @@ std::string_view boardCodeName(BoardCode code);
 
 // --codes LIST: "none", or dialect names separated by commas (any case);
 // nothing for anything else.
+inline constexpr std::string_view kCodesHelp =
+    "in art mode, the boards' colour codes read besides ANSI:\n"
+    "none, or names separated by commas: pcboard, avatar, ctrl-a,\n"
+    "pipe, celerity, telegard, wildcat, wwiv (default: by the\n"
+    "extension: .PCB pcboard, .AVT avatar, .MSG ctrl-a, pipe,\n"
+    "celerity, telegard and wwiv, .BBS wildcat and pcboard)";
 std::optional<CodeSet> parseCodeList(std::string_view list);
 
 // The dialects a file gets without --codes: by its extension (.PCB
