@@ -276,12 +276,18 @@ const WarningCase kWarningCases[] = {
     WarningCase{"unknown-text-variable", "!|1\x1b$BEEP$ $DATE$ $NAME$\r\n",
                 "$NAME$ is no text variable"}};
 
+// Art mode's formats report these from art files, not scenes; their cases
+// are in tests/art_formats_test.cpp.
+constexpr std::string_view kArtFileKinds[] = {"art-data-cut", "art-format-broken",
+                                              "art-code-ignored"};
+
 // Every kind has a scene that shows it, and each name is its own.
 TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {
     std::set<std::string_view> names;
     for (std::size_t i = 0; i < kTraceWarningKinds; ++i) {
         const std::string_view name = traceWarningName(static_cast<TraceWarning>(i));
         EXPECT_TRUE(names.insert(name).second) << name;
+        if (std::ranges::find(kArtFileKinds, name) != std::end(kArtFileKinds)) continue;
         EXPECT_TRUE(std::ranges::any_of(kWarningCases,
                                         [&](const WarningCase& c) { return name == c.kind; }))
             << name << " has no case";

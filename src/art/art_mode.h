@@ -13,10 +13,14 @@ namespace vellox::art {
 enum class ModeChoice { Auto, Scene, Art };
 enum class DrawMode { Scene, Art };
 
+// The extension of a file name's last part, with its dot ("" when none).
+std::string_view fileExtension(std::string_view name);
+
 // "auto", "scene" or "art" (any case); nothing for anything else.
 std::optional<ModeChoice> parseModeChoice(std::string_view text);
 
-// Auto picks art mode for .ANS, .ASC, .NFO and .DIZ, and for a SAUCE record
+// Auto picks art mode for .ANS, .ASC, .NFO and .DIZ, for the other art
+// formats' .BIN, .XB, .ADF, .IDF, .TND, .PCB and .AVT, and for a SAUCE record
 // of character art (but a RIPscrip one), binary text or XBin; scene mode
 // otherwise. The file name's extension is compared without regard to case.
 DrawMode chooseMode(ModeChoice choice, std::string_view fileName,
