@@ -126,7 +126,7 @@ int render(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     vellox::art::FontLibrary fonts(std::string(VELLOX_DATA_HOME_DIR) + "/fonts/art");
-    const vellox::art::ArtPiece piece = vellox::art::readAnsiFile(bytes, fonts, overrides);
+    const vellox::art::ArtPiece piece = vellox::art::readArtPiece(bytes, argv[i], fonts, overrides);
     if (piece.fontSubstituted)
         std::cerr << "art-render: font \"" << piece.settings.fontName << "\" replaced\n";
     if (!vellox::art::writeArtPng(argv[i + 1], piece.draw())) {

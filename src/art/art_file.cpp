@@ -75,4 +75,9 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
     return piece;
 }
 
+ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view /*fileName*/,
+                      FontLibrary& fonts, const ArtOverrides& overrides, TraceSink* trace) {
+    return readAnsiFile(file, fonts, overrides, trace);
+}
+
 }  // namespace vellox::art

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "art/art_font.h"
 #include "art/art_picture.h"
@@ -68,5 +69,12 @@ struct ArtPiece {
 // so does art that runs past the canvas's last row.
 ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
                       const ArtOverrides& overrides = {}, TraceSink* trace = nullptr);
+
+// The one way every front end reads a file in art mode: the file's format
+// (by its name and its SAUCE record) picks the reader. Only ANSI is read
+// today.
+ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileName,
+                      FontLibrary& fonts, const ArtOverrides& overrides = {},
+                      TraceSink* trace = nullptr);
 
 }  // namespace vellox::art
