@@ -1110,6 +1110,64 @@ TEST_F(ViewerOnX, AtABaudRateEscEndsTheProgramAtOnce) {
     EXPECT_EQ(viewerEnds(viewer).status, 0);
 }
 
+// The command line of the desktop entry (its Exec= line) with its file
+// field given `file`, the viewer as built in place of the installed one.
+std::vector<std::string> desktopEntryCommand(const std::string& file) {
+    std::istringstream entry(
+        readWhole(fs::path(VELLOX_SOURCE_DIR) / "data/desktop/vellox.desktop"));
+    std::string line;
+    while (std::getline(entry, line) && line.rfind("Exec=", 0) != 0) {
+    }
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> command;
+    for (std::string word; words >> word;)
+        command.push_back(word == "%F" || word == "%f" ? file : word);
+    return command;
+}
+
+std::string regexQuoted(std::string_view text) {
+    std::string quoted;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return quoted;
+}
+
+// A double click in a file manager: the desktop entry's command line names a
+// file deep in a home directory whose name holds '*' and '?', beside a file
+// the same name as a pattern would find. The viewer shows that one file,
+// with the icon that lies beside it in that folder of more than 66
+// characters.
+TEST_F(ViewerOnX, TheDesktopEntryOpensADeepFileWhateverItsName) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    const fs::path deep = "home/user/Documents/BBS art collection/the nineties, sorted";
+    writeFile("W.RIP", "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
+    ASSERT_EQ(render({"W.RIP"}).status, 0);
+    writeFile(deep / "Menu *?.RIP", "!|S010C|B0A0A6464|1I505000000BOX\r\n");
+    writeFile(deep / "Menu 12.RIP", kLetterScene);
+    fs::rename(dir_ / "BOX.ICN", dir_ / deep / "BOX.ICN");
+    const std::string file = (dir_ / deep / "Menu *?.RIP").string();
+    ASSERT_GT((dir_ / deep).string().size(), 66u);
+    ASSERT_EQ(render({"--status-line", "-o", "expected.png", file}).status, 0);
+    ASSERT_EQ(picture("expected.png").at(190, 190), 14) << "the icon is missing";
+
+    std::vector<std::string> command = desktopEntryCommand(file);
+    ASSERT_EQ(command.size(), 2u);
+    EXPECT_EQ(command.front(), "vellox");
+    const Started viewer = startViewer({command.begin() + 1, command.end()});
+    const std::string window = windowTitled(regexQuoted("Vellox - " + file));
+    ASSERT_FALSE(window.empty()) << "no window for " << file;
+    pointerAway();
+    expectShows(window, picture("expected.png"), "the deep file");
+    press(window, "Escape");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
 // Closing the window ends the program like Esc, with the files after it
 // not shown.
 TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {

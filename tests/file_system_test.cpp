@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace vellox::dos {
 namespace {
@@ -169,6 +170,66 @@ TEST_F(FileSystemTest, RefusesWhatIsNotARegularFile) {
     EXPECT_TRUE(fs::is_directory(cwd() / "art"));
     EXPECT_FALSE(f.writeFile("NOWHERE\\NEW.ICN", bytes));
     EXPECT_TRUE(f.findFiles("*.RIP").empty());
+}
+
+// Directories are read once a run, and the copies of a file system share
+// what was read: a file the run itself writes or removes is found (or not)
+// afterwards by every copy, by pattern and by a name in another case.
+TEST_F(FileSystemTest, TheRunsOwnWritesAreSeenAfterItsDirectoriesWereRead) {
+    put(cwd() / "art" / "OLD.ICN");
+    const FileSystem f = files();
+    // A copy, as each Session and each pack's file system takes one.
+    const auto copy = std::make_shared<const FileSystem>(f);
+    const FileSystem fromArt = f.seenFrom(cwd() / "art");
+    const std::vector<std::uint8_t> bytes{1, 2};
+    // Read the directory: the probes, a name in another case, a missing one.
+    EXPECT_EQ(f.findFiles("ART\\*.IC?"), (std::vector<std::string>{"OLD.ICN"}));
+    EXPECT_EQ(fromArt.toHostPath("old.icn"), cwd() / "art" / "OLD.ICN");
+    EXPECT_FALSE(f.exists("art\\new.icn"));
+
+    ASSERT_TRUE(copy->writeFile("art\\NEW.ICN", bytes));
+    EXPECT_EQ(f.findFiles("art\\*.ICN"), (std::vector<std::string>{"NEW.ICN", "OLD.ICN"}));
+    EXPECT_EQ(fromArt.findFiles("*.IC?"), (std::vector<std::string>{"NEW.ICN", "OLD.ICN"}));
+    EXPECT_TRUE(f.exists("art\\new.icn"));
+    EXPECT_EQ(fromArt.readFile("New.Icn"), bytes);
+
+    ASSERT_TRUE(fromArt.removeFile("old.ICN"));
+    EXPECT_EQ(copy->findFiles("ART\\*.IC?"), (std::vector<std::string>{"NEW.ICN"}));
+    EXPECT_FALSE(f.exists("art\\old.icn"));
+
+    // A name that exists as written is looked up on the disk itself, even
+    // when it came there behind the run's back after the directory was read.
+    put(cwd() / "art" / "LATE.ICN");
+    EXPECT_TRUE(f.exists("art\\LATE.ICN"));
+    EXPECT_EQ(f.findFiles("art\\LATE.ICN"), (std::vector<std::string>{"LATE.ICN"}));
+}
+
+// Threads that render side by side share one file system's listings while
+// one of them writes.
+TEST_F(FileSystemTest, CopiesOnSeveralThreadsShareTheirListings) {
+    for (int i = 0; i < 50; ++i)
+        put(cwd() / ("SCENE" + std::to_string(i) + ".RIP"));
+    const FileSystem f = files();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    threads.reserve(6);
+    for (int t = 0; t < 6; ++t) {
+        // Each thread its own copy, as each Session takes one.
+        threads.emplace_back([own = f, &wrong, t] {
+            const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(t)};
+            const std::string mine = "art\\T" + std::to_string(t) + ".ICN";
+            for (int round = 0; round < 40; ++round) {
+                if (own.findFiles("*.RIP").size() != 50) ++wrong;
+                if (!own.exists("scene7.rip")) ++wrong;
+                if (t % 2 == 0 && !own.writeFile(mine, bytes)) ++wrong;
+                if (t % 2 == 0 && !own.exists("ART\\t" + std::to_string(t) + ".icn")) ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(f.findFiles("art\\T*.ICN"), (std::vector<std::string>{"T0.ICN", "T2.ICN", "T4.ICN"}));
 }
 
 TEST_F(FileSystemTest, ReadsAtMostALimitAndTellsALongerFile) {

@@ -294,20 +294,24 @@ TEST(IconWriteTest, SceneNamesThatLeaveTheIconDirectoryWriteNothing) {
     }
 }
 
-TEST(IconWriteTest, NameKeepsThirteenCharactersAndPathsStayWithinSixtySix) {
+// A folder deeper than 66 characters, as --icons names one in a home
+// directory; the bound of DOS is the names' a scene gives, not the folder's.
+fs::path useDeepIconDirectory(TestSession& t) {
+    fs::path folder = t.dir() / std::string(40, 'D') / std::string(45, 'E');
+    fs::create_directories(folder);
+    t.session().shell.iconDirectory = folder.string() + "/";
+    return folder;
+}
+
+TEST(IconWriteTest, NameKeepsThirteenCharactersInAFolderOfAnyLength) {
     TestSession t;
     useIconDirectory(t);
     t.run("!|1C0A0A0A0A0|1W0ABCDEFGHIJKLMNOP\r\n");
     EXPECT_EQ(writtenFiles(t), std::vector<std::string>{"ICONS/ABCDEFGHIJKLM"});
 
-    // A directory of 58 characters with its '\': an 8-character name fills
-    // the 66 characters, a 9-character one does not fit.
-    const std::string directory(57, 'D');
-    fs::create_directories(t.dir() / directory);
-    t.session().shell.iconDirectory = directory + "\\";
-    t.run("!|1W0FITS.ICN|1W0LONG1.ICN\r\n");
-    EXPECT_TRUE(fs::exists(t.dir() / directory / "FITS.ICN"));
-    EXPECT_FALSE(fs::exists(t.dir() / directory / "LONG1.ICN"));
+    const fs::path folder = useDeepIconDirectory(t);
+    t.run("!|1W0ABCDEFGHIJKLMNOP\r\n");
+    EXPECT_TRUE(fs::exists(folder / "ABCDEFGHIJKLM"));
 }
 
 TEST(IconTest, NameRules) {
@@ -420,17 +424,21 @@ TEST(IconTest, UnusableIconFilesDrawThePlaceholder) {
     }
 }
 
-TEST(IconTest, OverlongNameIsAMissingIcon) {
-    TestSession t;
-    const std::string name(63, 'N');  // with ".ICN" 67 characters
-    writeBytes(t.dir() / (name + ".ICN"), solidImage(1, 1, 9));
-    writeBytes(t.dir() / (name.substr(1) + ".ICN"), solidImage(1, 1, 9));
-    t.run("!|1I0A0A00000" + name + "\r\n");
-    EXPECT_EQ(t.countColour(9, 0, 0, 639, 349), 0);
-    EXPECT_GT(t.countColour(12, 0, 0, 639, 349), 0);
+TEST(IconTest, OverlongNameIsAMissingIconInAnyFolder) {
+    for (const bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "in a deep icon directory" : "in the current directory");
+        TestSession t;
+        const fs::path folder = deep ? useDeepIconDirectory(t) : t.dir();
+        const std::string name(63, 'N');  // with ".ICN" 67 characters
+        writeBytes(folder / (name + ".ICN"), solidImage(1, 1, 9));
+        writeBytes(folder / (name.substr(1) + ".ICN"), solidImage(1, 1, 9));
+        t.run("!|1I0A0A00000" + name + "\r\n");
+        EXPECT_EQ(t.countColour(9, 0, 0, 639, 349), 0);
+        EXPECT_GT(t.countColour(12, 0, 0, 639, 349), 0);
 
-    t.run("!|1I0A5000000" + name.substr(1) + "\r\n");  // 66 characters: found
-    EXPECT_EQ(t.countColour(9, 0, 0, 639, 349), 1);
+        t.run("!|1I0A5000000" + name.substr(1) + "\r\n");  // 66 characters: found
+        EXPECT_EQ(t.countColour(9, 0, 0, 639, 349), 1);
+    }
 }
 
 TEST(SavedScreenTest, SaveThenRestoreGivesTheScreenBackExactly) {

@@ -148,17 +148,22 @@ TEST_F(ReadScene, NestedScenesStopAtTheByteBudget) {
     EXPECT_EQ(run("<\x01|1R00000000HUGE.RIP|#>\r\n"), "<>");
 }
 
-TEST_F(ReadScene, NamesLongerThanTheBufferCountAsMissing) {
+TEST_F(ReadScene, NamesLongerThanTheBufferCountAsMissingInAnyFolder) {
     const std::string longest(kSceneNameMax, 'N');
     t.writeFile(longest, "found\r\n");
     EXPECT_EQ(run("<\x01|1R00000000" + longest + "|#>\r\n"), "<found>");
     // One character more: the file with the first 66 characters is not read.
     EXPECT_EQ(run("<\x01|1R00000000" + longest + "X|#>\r\n"), "<>");
-    // The icon directory and the name together must fit as well.
-    fs::create_directories(t.dir() / "ICONS");
-    t.writeFile("ICONS/" + std::string(kSceneNameMax - 4, 'n'), "deep\r\n");
-    s.shell.iconDirectory = "ICONS\\";
-    EXPECT_EQ(run("<\x01|1R00000000" + std::string(kSceneNameMax - 4, 'n') + "|#>\r\n"), "<>");
+    // The bound is the name's own: an icon directory deeper than 66
+    // characters holds scenes of names up to it.
+    const std::string folder = std::string(40, 'D') + "/" + std::string(45, 'E');
+    fs::create_directories(t.dir() / folder);
+    t.writeFile(folder + "/" + longest, "deep\r\n");
+    t.writeFile(folder + "/" + longest + "X", "too long\r\n");
+    fs::remove(t.dir() / longest);
+    s.shell.iconDirectory = (t.dir() / folder).string() + "/";
+    EXPECT_EQ(run("<\x01|1R00000000" + longest + "|#>\r\n"), "<deep>");
+    EXPECT_EQ(run("<\x01|1R00000000" + longest + "X|#>\r\n"), "<>");
 }
 
 }  // namespace

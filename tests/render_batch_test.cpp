@@ -310,6 +310,16 @@ TEST_F(RenderBatch, IconsComeFromTheDirectoryGivenWithoutAPrompt) {
     const Result found = render({"--icons", "elsewhere", "-o", "found.png", "scenes/SCENE.RIP"});
     ASSERT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(picture("found.png").at(40, 40), 13);
+    // A folder of any length: the bound of 66 characters is the icon name's.
+    const fs::path deep = "home/user/Documents/BBS art collection/icons, as they came";
+    writeFile(deep / "DOT.ICN", kDotIcon);
+    const std::string folder = (dir_ / deep).string();
+    ASSERT_GT(folder.size(), 66u);
+    const Result deepFound =
+        render({"--icons", folder, "--trace", "-o", "deep.png", "scenes/SCENE.RIP"});
+    ASSERT_EQ(deepFound.status, 0) << deepFound.err;
+    EXPECT_EQ(deepFound.out.find("icon-not-loaded"), std::string::npos) << deepFound.out;
+    EXPECT_EQ(picture("deep.png").at(40, 40), 13);
     // Without it nothing holds icons: the viewer would ask, the renderer
     // takes no answer, and says nothing of it unless asked to.
     const Result none = render({"-o", "none.png", "scenes/SCENE.RIP"}, "elsewhere\n");

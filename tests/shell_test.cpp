@@ -229,6 +229,10 @@ struct SearchCase {
     int fontPrompts;
 };
 
+// Deeper than 66 characters, as folders in a home directory are.
+const std::string kDeepFolder =
+    "Documents/BBS art collection/the nineties, sorted/" + std::string(20, 'x');
+
 void PrintTo(const SearchCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -316,14 +320,23 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{
             "TypedFontPathIsUsedAsTyped", {}, "X.RIP", {"", "X:\\FONTS"}, "", "X:\\FONTS", 1, 1},
         SearchCase{"NoInputReadsEmptyAnswers", {}, "X.RIP", {}, "", "", 1, 1},
-        SearchCase{"OverlongIconAnswerIsRefused",
-                   {"home/fonts/TRIP.CHR"},
+        // Folders of any length: the bound of DOS is the names' a scene gives.
+        SearchCase{"IconsAndFontsBesideADeepScene",
+                   {"cwd/" + kDeepFolder + "/C.ICN", "cwd/" + kDeepFolder + "/GOTH.CHR"},
+                   kDeepFolder + "/SCENE.RIP",
+                   {},
+                   kDeepFolder + "/",
+                   kDeepFolder + "/",
+                   0,
+                   0},
+        SearchCase{"DeepTypedPathsAreTaken",
+                   {kDeepFolder + "/D.ICN"},
                    "X.RIP",
-                   {std::string(70, 'a')},
-                   "",
-                   "\\duravov\\fonts",
+                   {"@/" + kDeepFolder, "@/" + kDeepFolder + "/fonts"},
+                   "@/" + kDeepFolder + "\\",
+                   "@/" + kDeepFolder + "/fonts",
                    1,
-                   0}),
+                   1}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(ShellTest, UsageTextAndExitStatus) {
@@ -528,33 +541,71 @@ TEST_F(ShellTest, SeveralArgumentsAreFilesInTheirOrder) {
     EXPECT_EQ(host_.bands[0], expectedBand("b.rip - [Esc] = Quit, any other key = next..."));
 }
 
-TEST_F(ShellTest, OverlongPathsAreRefused) {
+// The icon directory was read at start-up; an icon the first scene writes
+// there is found by the second under a name in another case.
+TEST_F(ShellTest, AnIconOneSceneWritesIsFoundByTheNext) {
     installDataHome();
-    const std::string deepDirectory = std::string(60, 'd');
-    put("cwd/" + deepDirectory + "/SCENE.RIP", "!|c0F|B0000HR9Q");
-    put("cwd/A.RIP");
-    const std::string deepFile = deepDirectory + "/SCENE.RIP";  // 70 characters
+    put("cwd/A.RIP", "!|S010E|B00001010|1C000010100|1W0SAVED.ICN\r\n");
+    put("cwd/B.RIP", "!|1I1E1E00000saved\r\n");
+    HeadlessHost host;
+    std::vector<int> atIcon;
+    host.onSceneFinished([&atIcon](const bgi::Graphics& g, std::string_view) {
+        atIcon.push_back(g.pixelAt(60, 60));
+    });
+    runViewerReporting(host, files(), {"*.RIP"});
+    EXPECT_TRUE(fs::exists(home() / "icons" / "SAVED.ICN"));
+    EXPECT_EQ(atIcon, (std::vector<int>{0, 14}));
+}
 
-    const ViewerRun named = run({deepFile, "A.RIP"});
-    EXPECT_EQ(named.tooLong, (std::vector<std::string>{deepFile}));
-    EXPECT_EQ(named.exitStatus, kExitSomeFilesNotShown);
-    // Shown like a file that cannot be opened: a cleared screen.
-    ASSERT_EQ(host_.shown, (std::vector<std::string>{deepFile, "A.RIP"}));
-    EXPECT_EQ(host_.bands[0], expectedBand(statusTextFor(deepFile, true)));
-
-    // The pattern fits, the found file's path does not.
-    RecordingHost found;
-    const ViewerRun run = runViewerReporting(found, files(), {deepDirectory + "/*"});
-    EXPECT_EQ(run.tooLong, (std::vector<std::string>{deepFile}));
-    EXPECT_EQ(found.shown, (std::vector<std::string>{deepFile}));
-
-    // A pattern longer than 66 characters matches nothing.
-    RecordingHost overlong;
-    const std::string longSpec = deepDirectory + "/SCENE.RIP";
-    const ViewerRun refused = runViewerReporting(overlong, files(), {longSpec});
-    EXPECT_EQ(refused.tooLong, (std::vector<std::string>{longSpec}));
-    EXPECT_TRUE(overlong.shown.empty());
-    EXPECT_NE(overlong.consoleOutput().find("No matching files found."), std::string::npos);
+// A file named as it is spelled is shown, whatever its length and whatever
+// its name holds (a file manager passes such paths); patterns, and the files
+// they find, keep the rules and the bound of DOS.
+TEST_F(ShellTest, NamedFilesOfAnyLengthAreShownPatternsKeepTheBound) {
+    installDataHome();
+    const std::string deep(60, 'd');
+    for (const std::string& name :
+         std::vector<std::string>{deep + "/SCENE.RIP", deep + "/SCENE*?.RIP", deep + "/SCENE12.RIP",
+                                  "A*.RIP", "AB.RIP", "FROG", "FROG.RIP"})
+        put("cwd/" + name, "X");
+    const std::string deepFile = deep + "/SCENE.RIP";  // 70 characters
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names args;
+        Names shown;
+        Names tooLong;  // shown like files that cannot be opened
+    };
+    const Case cases[] = {
+        {{deepFile, "AB.RIP"}, {deepFile, "AB.RIP"}, {}},
+        {{(cwd() / deepFile).string()}, {(cwd() / deepFile).string()}, {}},
+        {{deep + "/SCENE*?.RIP"}, {deep + "/SCENE*?.RIP"}, {}},
+        {{"A*.RIP"}, {"A*.RIP"}, {}},
+        {{"FROG"}, {"FROG"}, {}},
+        // Not as spelled: a pattern, completed, found without regard to case.
+        {{"frog"}, {"FROG.RIP"}, {}},
+        // The pattern fits, the found files' paths do not.
+        {{deep + "/*"},
+         {deep + "/SCENE*?.RIP", deepFile, deep + "/SCENE12.RIP"},
+         {deep + "/SCENE*?.RIP", deepFile, deep + "/SCENE12.RIP"}},
+        // A pattern longer than 66 characters matches nothing.
+        {{deep + "/SCENE?.RIP"}, {}, {deep + "/SCENE?.RIP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        RecordingHost host;
+        const ViewerRun result = runViewerReporting(host, files(), c.args);
+        EXPECT_EQ(host.shown, c.shown);
+        EXPECT_EQ(result.tooLong, c.tooLong);
+        EXPECT_EQ(result.exitStatus, c.tooLong.empty() ? 0 : kExitSomeFilesNotShown);
+        for (std::size_t i = 0; i < host.shown.size(); ++i)
+            EXPECT_EQ(host.litTopLeft[i] > 0, c.tooLong.empty()) << host.shown[i];
+        if (c.shown.empty()) {
+            EXPECT_NE(host.consoleOutput().find("No matching files found."), std::string::npos);
+        }
+    }
+    // A long path's status line keeps its end.
+    RecordingHost named;
+    runViewerReporting(named, files(), {deepFile, "AB.RIP"});
+    EXPECT_EQ(named.bands[0], expectedBand(statusTextFor(deepFile, true)));
 }
 
 TEST(HostTextTest, OnlyTheExactNextTextRequestsTheNextFile) {

@@ -141,7 +141,7 @@ class InputCollector {
         if (!options_.oneLoop &&
             directoryPrefixOf(path, DirectoryMarks::SeparatorsOnly).size() > dos::kPathMax) {
             item.files =
-                std::make_shared<dos::FileSystem>(environment_.dataHome, host.parent_path());
+                std::make_shared<dos::FileSystem>(hostFiles_->seenFrom(host.parent_path()));
             item.scenePath = host.filename().string();
         }
         items_.push_back(std::move(item));
@@ -192,8 +192,7 @@ class InputCollector {
             return;
         }
         auto tree = std::make_shared<const dos::MemoryTree>(std::move(*reading.tree));
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::Alone);
         const std::vector<std::string> members = batch::walkTree(*tree, walk_);
         if (members.empty() && reading.refused.empty())
@@ -234,8 +233,7 @@ class InputCollector {
         }
         auto tree = std::make_shared<dos::MemoryTree>();
         tree->files.push_back({std::string(kStdinName), bytes});
-        auto files =
-            std::make_shared<dos::FileSystem>(environment_.dataHome, environment_.currentDirectory);
+        auto files = std::make_shared<dos::FileSystem>(*hostFiles_);
         files->mountTree(tree, dos::FileSystem::TreeView::OverHost);
         item.files = files;
         item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));

@@ -2,10 +2,10 @@
 // files and an open pick list share, and the path buffer of icon files.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +42,9 @@ struct ImageState {
     // Header words (width - 1, height - 1) of the last icon file read.
     std::uint16_t lastIconSpanX = 0;
     std::uint16_t lastIconSpanY = 0;
-    // An icon directory and a file name joined, as one DOS path and a NUL.
-    std::array<char, dos::kPathBufferBytes> pathBuffer{};
+    // The icon directory (of any length) and a file name of at most
+    // dos::kPathMax characters joined, as one DOS path.
+    std::string pathBuffer;
 };
 
 }  // namespace vellox

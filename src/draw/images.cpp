@@ -229,15 +229,13 @@ void releaseImageWorkBuffer(ImageState& images) {
 }
 
 std::optional<std::string_view> buildIconPath(Session& s, std::string_view name) {
-    std::array<char, dos::kPathBufferBytes>& buffer = s.images.pathBuffer;
-    const std::string_view directory = s.shell.iconDirectory;
-    buffer[0] = '\0';
-    if (directory.size() + name.size() > dos::kPathMax) return std::nullopt;
-    std::copy(directory.begin(), directory.end(), buffer.begin());
-    std::copy(name.begin(), name.end(), buffer.begin() + directory.size());
-    const std::size_t length = directory.size() + name.size();
-    buffer[length] = '\0';
-    return std::string_view(buffer.data(), length);
+    // The bound of DOS is the name's own: the folder it is looked up in may
+    // lie as deep as the host's folders do.
+    if (name.size() > dos::kPathMax) return std::nullopt;
+    std::string& path = s.images.pathBuffer;
+    path.assign(s.shell.iconDirectory);
+    path.append(name);
+    return std::string_view(path);
 }
 
 std::optional<std::string_view> iconDirectoryWritePath(Session& s, std::string_view name) {

@@ -64,8 +64,8 @@ std::span<const std::uint8_t> clipboardImage(const Clipboard& clipboard);
 ImageBlock* takeImageWorkBuffer(ImageState& images);
 void releaseImageWorkBuffer(ImageState& images);
 
-// Joins the icon directory and `name` in pathBuffer; nothing when the path
-// would be longer than dos::kPathMax.
+// Joins the icon directory and `name` in pathBuffer; nothing when the name
+// is longer than dos::kPathMax (the directory may be of any length).
 std::optional<std::string_view> buildIconPath(Session& s, std::string_view name);
 
 // The path to create for a scene's file `name`, or nothing when the name is

@@ -18,12 +18,13 @@ void walkInto(const fs::path& directory, const std::string& prefix, const WalkOp
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name.front() == '.') continue;
+        // The types the directory read gave: only a link costs a call to
+        // the host, to see where it leads.
         std::error_code typeError;
-        const fs::file_status own = it->symlink_status(typeError);
-        if (fs::is_directory(own)) {
+        const bool link = it->is_symlink(typeError);
+        if (!link && it->is_directory(typeError)) {
             directories.push_back(name);
-        } else if (!fs::is_directory(it->status(typeError)) &&
-                   hasListedExtension(name, options.extensions)) {
+        } else if (hasListedExtension(name, options.extensions) && !it->is_directory(typeError)) {
             // A file, or a link that leads to no directory: a broken link is
             // listed so the run can say it cannot be read.
             files.push_back(name);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,21 +76,21 @@ void runOrdered(std::size_t count, unsigned threads, const std::function<Result(
     std::vector<std::optional<Result>> results(count);
     std::mutex lock;
     std::condition_variable done;
-    std::size_t next = 0;
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kNobody = SIZE_MAX;
+    std::size_t awaited = kNobody;  // the result the calling thread waits for
     auto worker = [&] {
-        for (;;) {
-            std::size_t index;
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (next >= count) return;
-                index = next++;
-            }
+        for (std::size_t index = next++; index < count; index = next++) {
             Result result = job(index);
+            bool wake = false;
             {
                 std::lock_guard<std::mutex> guard(lock);
                 results[index] = std::move(result);
+                wake = index == awaited;
             }
-            done.notify_all();
+            // Only the result the calling thread waits for wakes it: one
+            // wake-up a file at most, none while it is busy taking results.
+            if (wake) done.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -98,7 +100,9 @@ void runOrdered(std::size_t count, unsigned threads, const std::function<Result(
         std::optional<Result> result;
         {
             std::unique_lock<std::mutex> guard(lock);
+            awaited = i;
             done.wait(guard, [&] { return results[i].has_value(); });
+            awaited = kNobody;
             result = std::move(results[i]);
             results[i].reset();
         }

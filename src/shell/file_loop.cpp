@@ -19,6 +19,13 @@ enum class AfterWait { NextFile, Quit };
 
 FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argument) {
     FileList list;
+    // A file named as it is spelled is that file, however long its path and
+    // whatever its name holds: a file manager passes such paths. Patterns
+    // keep the rules of DOS.
+    if (files.namesFile(argument)) {
+        list.files.push_back(SceneFile{std::string(argument), false, {}});
+        return list;
+    }
     // A cut pattern would name other files; a longer one names none.
     if (argument.size() > dos::kPathMax) {
         list.tooLong.emplace_back(argument);
@@ -45,9 +52,8 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
             list.missing.push_back(arg);
             continue;
         }
-        SceneFile file{arg, arg.size() > dos::kPathMax, {}};
-        if (file.refused) list.tooLong.push_back(arg);
-        list.files.push_back(std::move(file));
+        // However long its path: the file is there.
+        list.files.push_back(SceneFile{arg, false, {}});
     }
     return list;
 }

@@ -28,8 +28,8 @@ std::string directoryPrefixOf(std::string_view path,
 
 struct SceneFile {
     std::string path;
-    // The path is longer than a scene path can hold: the file is shown like
-    // one that cannot be opened.
+    // A pattern found it, and the path is longer than a scene path can hold:
+    // the file is shown like one that cannot be opened.
     bool refused = false;
     // What the status line names when it is not `path` (a renderer that
     // opens a deep file from its own directory shows its whole path).
@@ -48,10 +48,12 @@ struct FileList {
     std::vector<std::string> tooLong;
 };
 
-// One argument is a file pattern with wildcards, completed with ".RIP";
-// several are files a shell has already expanded, taken in order as they
-// stand (no wildcards, no completion). Files that do not exist are listed as
-// missing and left out.
+// One argument is a file pattern with wildcards, completed with ".RIP",
+// unless it names a file as it is spelled (FileSystem::namesFile): then it
+// is that file. Several are files a shell has already expanded, taken in
+// order as they stand (no wildcards, no completion). Files that do not exist
+// are listed as missing and left out; a pattern, and a file it finds, must
+// fit in dos::kPathMax characters, a named file may be of any length.
 FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>& args);
 
 // What the loop does before each file: drawing colour 0 and a full reset of

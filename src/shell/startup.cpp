@@ -5,6 +5,7 @@
 
 #include "interact/mouse_events.h"
 #include "platform/dos/dos_constants.h"
+#include "scene/byte_source.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 
@@ -54,11 +55,9 @@ std::string withoutTrailingBackslash(std::string_view directory) {
     return std::string(rest);
 }
 
+// A folder of any length: the bound of DOS is the names' a scene gives.
 std::string askForIconDirectory(const dos::FileSystem& files, Host& host) {
     const std::string answer = completeIconAnswer(readAnswer(host, kIconPrompt));
-    // A longer path does not fit the prefix every icon name is joined to; it
-    // is treated like a path that holds no icons.
-    if (answer.size() > dos::kPathMax) return {};
     return probe(files, answer, kIconPattern) ? answer : std::string();
 }
 
@@ -100,8 +99,7 @@ std::string chooseIconDirectory(const dos::FileSystem& files, Host& host,
     if (probe(files, kDataHomeIcons, kIconPattern)) return std::string(kDataHomeIcons);
     if (probe(files, "", kIconPattern)) return {};
     std::string argumentDirectory = directoryPrefixOf(argument, DirectoryMarks::SeparatorsOnly);
-    if (argumentDirectory.size() <= dos::kPathMax && probe(files, argumentDirectory, kIconPattern))
-        return argumentDirectory;
+    if (probe(files, argumentDirectory, kIconPattern)) return argumentDirectory;
     return askForIconDirectory(files, host);
 }
 
@@ -111,10 +109,8 @@ std::string chooseFontDirectory(const dos::FileSystem& files, Host& host,
     if (probe(files, "", kFontPattern)) return ".";
     if (probe(files, std::string(kDataHomeFonts) + "\\", kFontPattern))
         return std::string(kDataHomeFonts);
-    std::string answer = readAnswer(host, kFontPrompt);
-    // The answer is used as typed; one too long for the path is not used.
-    if (answer.size() > dos::kPathMax) return std::string(kDataHomeFonts);
-    return answer;
+    // The answer is used as typed, however long.
+    return readAnswer(host, kFontPrompt);
 }
 
 std::string givenIconDirectory(std::string_view directory) {

@@ -32,8 +32,9 @@ struct ViewerRun {
     // a single file pattern that matched nothing.
     std::vector<std::string> missing;
     // Paths too long to use: a file pattern of more than dos::kPathMax
-    // characters (it matches nothing), or a file whose scene path would
-    // exceed dos::kPathMax (shown like a file that cannot be opened).
+    // characters (it matches nothing), or a file a pattern found whose scene
+    // path would exceed dos::kPathMax (shown like a file that cannot be
+    // opened). A file named as it is spelled may be of any length.
     std::vector<std::string> tooLong;
 };
 

@@ -76,27 +76,18 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
     return parts;
 }
 
-// The entry of `directory` that is `component`: the exact name when it
-// exists, else the first name (in sorted order) that differs only in case,
-// else the component as written.
-fs::path resolveComponent(const fs::path& directory, std::string_view component) {
-    std::error_code ec;
-    fs::path exact = directory / fs::path(std::string(component));
-    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-
-    std::vector<std::string> candidates;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entryName = it->path().filename().string();
-        if (equalsIgnoreCase(entryName, component)) candidates.push_back(std::move(entryName));
-    }
-    if (candidates.empty()) return exact;
-    std::sort(candidates.begin(), candidates.end());
-    return directory / candidates.front();
-}
-
 bool isRegularFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+// Nothing when no entry is at `path`; else whether it is a regular file (a
+// link is followed).
+std::optional<bool> regularIfThere(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (!fs::exists(own)) return std::nullopt;
+    return fs::is_symlink(own) ? isRegularFile(path) : fs::is_regular_file(own);
 }
 
 // Splits a pattern into its directory part (with the separator) and the
@@ -153,36 +144,99 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 FileSystem::FileSystem(std::filesystem::path dataHome, std::filesystem::path currentDirectory)
-    : dataHome_(std::move(dataHome)), currentDirectory_(std::move(currentDirectory)) {}
+    : dataHome_(std::move(dataHome)),
+      currentDirectory_(std::move(currentDirectory)),
+      directories_(std::make_shared<HostDirectories>()) {}
 
 FileSystem::FileSystem(std::shared_ptr<FileStore> store) : store_(std::move(store)) {}
 
-fs::path FileSystem::toHostPath(std::string_view dosPath) const {
-    if (store_) return fs::path(std::string(dosPath));
+FileSystem FileSystem::seenFrom(std::filesystem::path currentDirectory) const {
+    FileSystem other = *this;
+    other.currentDirectory_ = std::move(currentDirectory);
+    return other;
+}
+
+FileSystem::HostFile FileSystem::resolveComponent(const fs::path& directory,
+                                                  std::string_view component) const {
+    fs::path exact = directory / fs::path(std::string(component));
+    if (const std::optional<bool> regular = regularIfThere(exact))
+        return {std::move(exact), *regular, true};
+    const std::shared_ptr<const HostDirectories::Listing> listing =
+        directories_->listing(directory);
+    const auto it = listing->byFoldedName.find(lowerAscii(component));
+    if (it == listing->byFoldedName.end()) return {std::move(exact), false, true};
+    // The entry is looked at again: the listing may be older than the disk.
+    fs::path folded = directory / listing->entries[it->second].name;
+    const std::optional<bool> regular = regularIfThere(folded);
+    if (!regular) return {std::move(exact), false, true};
+    return {std::move(folded), *regular, false};
+}
+
+HostDirectories::Resolved FileSystem::resolveDirectory(
+    const fs::path& start, std::span<const std::string_view> parts) const {
+    std::string key = start.string();
+    key.push_back('\0');
+    for (std::string_view part : parts) {
+        key.append(part);
+        key.push_back('/');
+    }
+    return directories_->resolved(key, [&] {
+        HostDirectories::Resolved result{start, true};
+        for (std::string_view part : parts) {
+            if (part == ".") continue;
+            if (part == "..") {
+                result.path /= "..";
+                continue;
+            }
+            HostFile found = resolveComponent(result.path, part);
+            result.path = std::move(found.path);
+            result.asWritten = result.asWritten && found.asWritten;
+        }
+        return result;
+    });
+}
+
+FileSystem::HostFile FileSystem::resolve(std::string_view dosPath, Names names) const {
     const std::string_view path = withoutDrive(dosPath);
     const bool rooted = !path.empty() && isSeparator(path.front());
-    std::vector<std::string_view> parts = splitComponents(path);
+    const std::vector<std::string_view> parts = splitComponents(path);
+    std::span<const std::string_view> rest(parts);
 
-    fs::path result = currentDirectory_;
-    std::size_t first = 0;
+    fs::path start = currentDirectory_;
     if (rooted) {
-        if (!parts.empty() && equalsIgnoreCase(parts.front(), "duravov")) {
-            result = dataHome_;
-            first = 1;
+        if (!rest.empty() && equalsIgnoreCase(rest.front(), "duravov")) {
+            start = dataHome_;
+            rest = rest.subspan(1);
         } else {
-            result = fs::path("/");
+            start = fs::path("/");
         }
     }
-    for (std::size_t i = first; i < parts.size(); ++i) {
-        const std::string_view part = parts[i];
-        if (part == ".") continue;
-        if (part == "..") {
-            result /= "..";
-            continue;
-        }
-        result = resolveComponent(result, part);
+    // What leads to the last part is a directory, resolved once a run; the
+    // last part is looked up afresh, so a file a scene writes is found.
+    const bool lastIsName =
+        names == Names::File && !rest.empty() && rest.back() != "." && rest.back() != "..";
+    if (!lastIsName) {
+        HostDirectories::Resolved found = resolveDirectory(start, rest);
+        const bool regular = names == Names::File && isRegularFile(found.path);
+        return {std::move(found.path), regular, found.asWritten};
     }
-    return result;
+    const HostDirectories::Resolved directory =
+        resolveDirectory(start, rest.first(rest.size() - 1));
+    HostFile file = resolveComponent(directory.path, rest.back());
+    file.asWritten = file.asWritten && directory.asWritten;
+    return file;
+}
+
+fs::path FileSystem::toHostPath(std::string_view dosPath) const {
+    if (store_) return fs::path(std::string(dosPath));
+    return resolve(dosPath).path;
+}
+
+bool FileSystem::namesFile(std::string_view dosPath) const {
+    // A pack's members and an in-memory disk's files go by their DOS names.
+    if (store_ || tree_) return false;
+    const HostFile file = resolve(dosPath);
+    return file.regular && file.asWritten;
 }
 
 std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) const {
@@ -199,40 +253,46 @@ std::vector<std::string> FileSystem::findFiles(std::string_view dosPattern) cons
             return names;
         }
     }
-    const fs::path directory = toHostPath(directoryPart);
+    return findHostFiles(resolve(directoryPart, Names::Directory).path, namePattern);
+}
 
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entryName = it->path().filename().string();
-        const bool matches = hasWildcard(namePattern) ? matchesWildcard(namePattern, entryName)
-                                                      : equalsIgnoreCase(namePattern, entryName);
-        if (matches && isRegularFile(it->path())) names.push_back(std::move(entryName));
-    }
-    std::sort(names.begin(), names.end(), lessIgnoreCase);
-    // Without wildcards the pattern names one file: the exact spelling wins
-    // over names that differ only in case.
-    if (!hasWildcard(namePattern) && names.size() > 1) {
-        auto exact = std::find(names.begin(), names.end(), std::string(namePattern));
-        names = {exact != names.end() ? *exact : names.front()};
-    }
-    return names;
+std::vector<std::string> FileSystem::findHostFiles(const fs::path& directory,
+                                                   std::string_view namePattern) const {
+    // A name without wildcards that exists as written needs no search.
+    if (!hasWildcard(namePattern) && isRegularFile(directory / std::string(namePattern)))
+        return {std::string(namePattern)};
+    return directories_->found(
+        directory, namePattern, [namePattern](const HostDirectories::Listing& listing) {
+            std::vector<std::string> names;
+            for (const HostDirectories::Entry& entry : listing.entries) {
+                const bool matches = hasWildcard(namePattern)
+                                         ? matchesWildcard(namePattern, entry.name)
+                                         : equalsIgnoreCase(namePattern, entry.name);
+                if (matches && entry.regular) names.push_back(entry.name);
+            }
+            std::sort(names.begin(), names.end(), lessIgnoreCase);
+            // Without wildcards the pattern names one file; the exact
+            // spelling is not among them (it was looked for first).
+            if (!hasWildcard(namePattern) && names.size() > 1) names.resize(1);
+            return names;
+        });
 }
 
 bool FileSystem::exists(std::string_view dosPath) const {
     if (store_) return store_->exists(dosPath);
     if (treeFile(dosPath)) return true;
     if (treeOnly() && !isDataHomePath(dosPath)) return false;
-    return isRegularFile(toHostPath(dosPath));
+    return resolve(dosPath).regular;
 }
 
 std::optional<std::uintmax_t> FileSystem::fileSize(std::string_view dosPath) const {
     if (store_) return store_->fileSize(dosPath);
     if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) return bytes->size();
     if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
-    const fs::path path = toHostPath(dosPath);
-    if (!isRegularFile(path)) return std::nullopt;
+    const HostFile file = resolve(dosPath);
+    if (!file.regular) return std::nullopt;
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
+    const std::uintmax_t size = fs::file_size(file.path, ec);
     if (ec) return std::nullopt;
     return size;
 }
@@ -243,35 +303,16 @@ std::unique_ptr<std::istream> FileSystem::openForReading(std::string_view dosPat
         return std::make_unique<SpanStream>(
             std::make_shared<const std::vector<std::uint8_t>>(*bytes));
     if (treeOnly() && !isDataHomePath(dosPath)) return nullptr;
-    const fs::path path = toHostPath(dosPath);
+    const HostFile file = resolve(dosPath);
     // Only regular files: a device or a pipe could block or never end.
-    if (!isRegularFile(path)) return nullptr;
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!file.regular) return nullptr;
+    auto in = std::make_unique<std::ifstream>(file.path, std::ios::binary);
     if (!*in) return nullptr;
     return in;
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::readFile(std::string_view dosPath) const {
-    if (store_) return store_->readFileUpTo(dosPath, SIZE_MAX, nullptr);
-    if (const std::vector<std::uint8_t>* bytes = treeFile(dosPath)) return *bytes;
-    if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
-    const fs::path path = toHostPath(dosPath);
-    // Only regular files: a device or a pipe could block or never end.
-    if (!isRegularFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    try {
-        std::vector<std::uint8_t> bytes;
-        char buffer[65536];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-            if (in.eof()) break;
-        }
-        if (in.bad()) return std::nullopt;
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    return readFileUpTo(dosPath, SIZE_MAX);
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_view dosPath,
@@ -286,10 +327,10 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readFileUpTo(std::string_vi
             bytes->begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, bytes->size())));
     }
     if (treeOnly() && !isDataHomePath(dosPath)) return std::nullopt;
-    const fs::path path = toHostPath(dosPath);
+    const HostFile file = resolve(dosPath);
     // Only regular files: a device or a pipe could block or never end.
-    if (!isRegularFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    if (!file.regular) return std::nullopt;
+    std::ifstream in(file.path, std::ios::binary);
     if (!in) return std::nullopt;
     // One byte past the limit is enough to tell a longer file.
     const std::size_t wanted = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
@@ -337,6 +378,8 @@ bool FileSystem::writeFile(std::string_view dosPath, std::span<const std::uint8_
     // that cannot be created.
     if (fs::exists(status) && !fs::is_regular_file(status)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // The file may be new: what was read of its directory is out of date.
+    directories_->forget();
     if (!out) return false;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -419,10 +462,12 @@ bool FileSystem::removeFile(std::string_view dosPath) const {
         const std::optional<std::string> key = treeKey(dosPath);
         return key && written_.erase(*key) > 0;
     }
-    const fs::path path = toHostPath(dosPath);
-    if (!isRegularFile(path)) return false;
+    const HostFile file = resolve(dosPath);
+    if (!file.regular) return false;
     std::error_code ec;
-    return fs::remove(path, ec);
+    const bool removed = fs::remove(file.path, ec);
+    directories_->forget();
+    return removed;
 }
 
 }  // namespace vellox::dos

@@ -1,7 +1,10 @@
 // DOS file services over the host file system. Scene files, icons and the
 // start-up probes name files the DOS way: '\' or '/' separate, a drive prefix
 // "X:" is dropped, names match case-insensitively when the exact name is
-// missing, and "\duravov\" is the program's own data home.
+// missing, and "\duravov\" is the program's own data home. A name that
+// exists as written is opened without reading its directory; the
+// directories that are read are read once for all copies of the object (see
+// host_directories.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos/file_store.h"
+#include "platform/dos/host_directories.h"
 #include "platform/dos/pack.h"
 
 namespace vellox::dos {
@@ -33,6 +37,10 @@ class FileSystem {
     // The same services over another store (an in-memory disk); copies share
     // the store.
     explicit FileSystem(std::shared_ptr<FileStore> store);
+
+    // The same file system with relative paths taken from `currentDirectory`;
+    // what this one has read of the host's directories is shared.
+    FileSystem seenFrom(std::filesystem::path currentDirectory) const;
 
     // Where the tree is seen from: only in it (a pack: its root is the
     // current directory, and nothing of the host but the data home is
@@ -59,6 +67,11 @@ class FileSystem {
     }
 
     bool exists(std::string_view dosPath) const;
+    // True when the path leads to a regular file of the host's with every
+    // part spelled as it is written ('*' and '?' are then characters of a
+    // name, and no part is found without regard to case), whatever its
+    // length. A pack's or an in-memory disk's files never count.
+    bool namesFile(std::string_view dosPath) const;
     // The size in bytes of the regular file, or nothing when there is none.
     std::optional<std::uintmax_t> fileSize(std::string_view dosPath) const;
     // The file opened for reading, or nothing when it cannot be opened.
@@ -88,6 +101,29 @@ class FileSystem {
     bool isDataHomePath(std::string_view dosPath) const;
     std::vector<std::string> findTreeFiles(std::string_view directoryKey,
                                            std::string_view namePattern) const;
+    std::vector<std::string> findHostFiles(const std::filesystem::path& directory,
+                                           std::string_view namePattern) const;
+    // Where a DOS path leads on the host, and whether a regular file (or a
+    // link to one) is there.
+    struct HostFile {
+        std::filesystem::path path;
+        bool regular = false;
+        bool asWritten = true;  // as HostDirectories::Resolved
+    };
+    // What the whole DOS path names: a file (its last part is looked up
+    // afresh each time) or a directory (resolved once a run).
+    enum class Names { File, Directory };
+    // Each existing component is matched exactly first, then without regard
+    // to case.
+    HostFile resolve(std::string_view dosPath, Names names = Names::File) const;
+    // The entry of `directory` that is `component`: the exact name when it
+    // exists, else the least name (by bytes) that differs only in case, else
+    // the component as written.
+    HostFile resolveComponent(const std::filesystem::path& directory,
+                              std::string_view component) const;
+    // `start` followed by the directories `parts`, resolved once a run.
+    HostDirectories::Resolved resolveDirectory(const std::filesystem::path& start,
+                                               std::span<const std::string_view> parts) const;
 
     std::filesystem::path dataHome_;
     std::filesystem::path currentDirectory_;
@@ -96,7 +132,8 @@ class FileSystem {
     // Tree files by lower-case key.
     std::map<std::string, const MemoryFile*> treeIndex_;
     mutable std::map<std::string, MemoryFile> written_;
-    std::shared_ptr<FileStore> store_;  // when set, it holds the files, not the host
+    std::shared_ptr<FileStore> store_;              // when set, it holds the files, not the host
+    std::shared_ptr<HostDirectories> directories_;  // for the host's files
 };
 
 }  // namespace vellox::dos
