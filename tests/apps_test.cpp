@@ -177,10 +177,13 @@ TEST_F(AppsTest, SeveralFilesGoIntoTheOutputDirectoryInOrder) {
     const Outcome run = render({"-o", "pictures/new", "B.RIP", "art/a.ans"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "pictures/new/B.png\npictures/new/a.png\n");
-    for (const char* name : {"pictures/new/B.png", "pictures/new/a.png"}) {
+    // The scene on the RIP terminal's screen, the .ans in art mode: one line
+    // of 8x16 cells.
+    for (const auto& [name, height] :
+         {std::pair{"pictures/new/B.png", 350}, std::pair{"pictures/new/a.png", 16}}) {
         const IndexedImage image = picture(name);
         EXPECT_EQ(image.width, 640);
-        EXPECT_EQ(image.height, 350);
+        EXPECT_EQ(image.height, height);
         EXPECT_EQ(image.palette.size(), 16u);
         EXPECT_EQ(image.palette[7], 0xAAAAAAu);
         EXPECT_GT(countColour(image, 7, 0, 0, 7, 7), 0) << name << ": the letter is missing";

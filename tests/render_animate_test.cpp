@@ -139,9 +139,9 @@ TEST_F(RenderAnimate, TheLastFrameIsTheStillPictureOfEachExample) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".RIP" && extension != ".ANS") continue;
         for (const char* animationName : {"anim.gif", "anim.png"}) {
-            ASSERT_EQ(
-                render({"--baud", "2400", "--animate", animationName, "-o", "still.png", scene}),
-                render::kExitOk)
+            ASSERT_EQ(render({"--mode", "scene", "--baud", "2400", "--animate", animationName, "-o",
+                              "still.png", scene}),
+                      render::kExitOk)
                 << scene << ": " << err_;
             EXPECT_EQ(out_, std::string("still.png\n") + animationName + "\n");
             const auto still = readIndexedPng(dir_ / "still.png");

@@ -85,7 +85,7 @@ TEST_F(RenderBatch, ALongAbsolutePathIsRenderedAndItsStatusLineKeepsTheName) {
     writeFile(deep / "scene.ans", kLetterScene);
     const std::string absolute = (dir_ / deep / "scene.ans").string();
     ASSERT_GT(absolute.size(), 300u);
-    const Result run = render({"--status-line", absolute});
+    const Result run = render({"--mode", "scene", "--status-line", absolute});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(exists(deep / "scene.png"));
     EXPECT_GT(countColour(picture(deep / "scene.png"), 15), 0) << "the status line is missing";
@@ -264,7 +264,7 @@ TEST_F(RenderBatch, SauceGoesIntoTextChunksAndInfo) {
 
     const Result info = render({"--info", "ART.ANS"});
     ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("ART.ANS: 132 bytes, picture 640x350, title \"Night City\", author "
+    EXPECT_NE(info.out.find("ART.ANS: 132 bytes, picture 640x16, title \"Night City\", author "
                             "\"Someone\", group \"The Group\", date 1996-02-14"),
               std::string::npos)
         << info.out;
@@ -375,7 +375,7 @@ TEST_F(RenderBatch, TheManifestHasOneLinePerInput) {
     EXPECT_FALSE(std::getline(lines, extra));
     EXPECT_EQ(
         good.rfind("{\"path\":\"GOOD.ANS\",\"output\":\"out/GOOD.png\",\"status\":\"rendered\","
-                   "\"width\":640,\"height\":350,\"sauce\":{\"title\":\"A \\\"quoted\\\" "
+                   "\"width\":640,\"height\":16,\"sauce\":{\"title\":\"A \\\"quoted\\\" "
                    "title\",\"author\":\"Me\",\"group\":\"\",\"date\":\"2001-12-31\"},"
                    "\"milliseconds\":",
                    0),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/art_mode.h"
 #include "convert/animate.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/animation.h"
@@ -75,6 +76,12 @@ std::vector<OptionEntry> outputEntries() {
              const auto list = batch::parseExtensionList(v.text);
              if (list) o.extensions = *list;
              return list.has_value();
+         }},
+        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
+         [](Options& o, const OptionValue& v) {
+             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
+             if (mode) o.mode = *mode;
+             return mode.has_value();
          }},
         flagEntry({"--one-loop"},
                   "run the files through one file loop, in order, as the viewer\n"

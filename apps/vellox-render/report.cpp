@@ -175,8 +175,10 @@ class Reporter {
 
 }  // namespace
 
-int run(const Options& options, const Environment& environment, std::ostream& out,
+int run(const Options& given, const Environment& environment, std::ostream& out,
         std::ostream& err) {
+    Options options = given;
+    options.artFonts = environment.dataHome / "fonts" / "art";
     convert::Inputs inputs = convert::collectInputs(options, environment);
     const std::vector<Item>& items = inputs.items;
     if (!inputs.usageError.empty()) {

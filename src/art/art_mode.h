@@ -13,6 +13,13 @@ namespace vellox::art {
 enum class ModeChoice { Auto, Scene, Art };
 enum class DrawMode { Scene, Art };
 
+// The option every program has for the choice (--mode, mode= on the page).
+inline constexpr std::string_view kModeHelp =
+    "how files are drawn: auto (the default) draws .ANS, .ASC,\n"
+    ".NFO, .DIZ and files whose SAUCE says text art in art mode\n"
+    "(the whole piece, as its editor showed it), the rest in\n"
+    "scene mode (the RIP terminal's screen); scene or art force one";
+
 // "auto", "scene" or "art" (any case); nothing for anything else.
 std::optional<ModeChoice> parseModeChoice(std::string_view text);
 

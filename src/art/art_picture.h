@@ -43,6 +43,10 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
 // centre falls in, so no new colour appears.
 ArtPicture withLegacyAspect(const ArtPicture& picture);
 
+// Every pixel made a factor x factor block (nearest neighbour), as
+// --scale does for a scene.
+ArtPicture scaledBy(const ArtPicture& picture, int factor);
+
 std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
                                                       const PngTextChunks& text = {});
 // Written under a temporary name and renamed; false when it cannot be.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "art/art_mode.h"
 #include "convert/animate.h"
 #include "convert/input_options.h"
 #include "convert/trace.h"
@@ -59,6 +60,11 @@ struct Options {
     bool tall = false;
     int scale = 1;
     bool aspect = false;
+    // --mode: which files are drawn in art mode.
+    art::ModeChoice mode = art::ModeChoice::Auto;
+    // The art fonts (share/vellox/fonts/art); the front end sets it from
+    // the data home.
+    std::filesystem::path artFonts;
 };
 
 struct Environment {

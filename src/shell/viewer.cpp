@@ -84,7 +84,7 @@ ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view fir
         OpenDisplay display(host);
         GraphicsMode graphics(s);
         list = listing(s.files);
-        runFileLoop(s, list.files);
+        runFileLoop(s, list.files, settings.art);
     }
 
     ViewerRun run;

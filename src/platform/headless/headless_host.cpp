@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos_constants.h"
+#include "platform/image/png_image.h"
 
 namespace vellox {
 
@@ -58,7 +59,11 @@ int HeadlessHost::readKey(const bgi::Graphics& screen) {
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
     reportTime(screen, TimelineEvent::Kind::WaitStarts);
     deliverQueuedClicks(stop);
-    if (waitEndingHook_) waitEndingHook_(screen, waitingScenePath_);
+    if (waitEndingHook_ && !artViewShown_) waitEndingHook_(screen, waitingScenePath_);
+}
+
+void HeadlessHost::showArtView(const RgbPicture& view) {
+    artViewShown_ = !view.pixels.empty();
 }
 
 // Delivers the clicks at the front of the queue until a key stands there or
