@@ -271,6 +271,39 @@ TEST_F(RenderBatch, SauceGoesIntoTextChunksAndInfo) {
     EXPECT_FALSE(exists("ART.png"));
 }
 
+// Each file gets its own mode, on its own, several at once and in one loop
+// alike: auto draws the .ANS and the SAUCE text as art (one line of 8x16
+// cells), the scene on the RIP terminal's screen; --mode forces one.
+TEST_F(RenderBatch, EachFileIsDrawnInTheModeChosenForIt) {
+    writeFile("A.RIP", kLetterScene);
+    writeFile("B.ANS", kLetterScene);
+    // A .TXT whose SAUCE says ANSI art (data type 1, file type 1).
+    writeFile("C.TXT", std::string(kLetterScene) + "\x1a" + "SAUCE00" + std::string(83, ' ') +
+                           std::string(4, '\0') + "\x01\x01" + std::string(32, '\0'));
+    const struct {
+        std::vector<std::string> options;
+        std::array<int, 3> heights;
+    } cases[] = {
+        {{}, {350, 16, 16}},
+        {{"-j", "3"}, {350, 16, 16}},
+        {{"--one-loop"}, {350, 16, 16}},
+        {{"--mode", "scene"}, {350, 350, 350}},
+        {{"--mode=art", "--one-loop"}, {16, 16, 16}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", "out/", "A.RIP", "B.ANS", "C.TXT"});
+        const Result run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const char* names[] = {"out/A.png", "out/B.png", "out/C.png"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const IndexedImage image = picture(names[i]);
+            EXPECT_EQ(image.height, c.heights[i]) << names[i] << " with " << c.options.size();
+            EXPECT_GT(countColour(image, 7), 0) << names[i] << ": the letter is missing";
+        }
+    }
+}
+
 // The icon DOT.ICN is one pixel of colour 13; the scene draws it at (40,40).
 const std::string kDotIcon("\0\0\0\0\x80\x80\x00\x80\0\0", 10);
 constexpr std::string_view kIconScene = "!|1I141401000DOT\r\n";

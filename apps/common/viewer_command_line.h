@@ -4,6 +4,7 @@
 // long options, read by the shared grammar from the table here.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable();
 std::string optionsHelp();
 
 // Runs the viewer on its whole command line (argv without the program
-// name). Returns the exit status.
-int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
+// name), the art fonts in `artFonts`. Returns the exit status.
+int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+                   const std::filesystem::path& artFonts = {});
 
 }  // namespace vellox::viewer

@@ -1,4 +1,5 @@
-// vellox [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
+// vellox [--mode MODE] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 int main(int argc, char** argv) {
     using namespace vellox;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const dos::FileSystem files(app::dataHomeOfExecutable());
+    const std::filesystem::path dataHome = app::dataHomeOfExecutable();
+    const dos::FileSystem files(dataHome);
     SdlHost host;
-    return viewer::runCommandLine(host, files, args);
+    return viewer::runCommandLine(host, files, args, dataHome / "fonts" / "art");
 }

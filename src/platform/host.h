@@ -78,11 +78,15 @@ class Host {
     }
 
     // ---- art mode ------------------------------------------------------------
-    // Shows `view` (what the screen holds of an art piece) in place of the
-    // graphics screen, filling the same 4:3 picture, until the next call; an
-    // empty view gives the graphics screen back. While a view is shown, a
-    // host with a mouse wheel delivers its turns as the Up and Down keys.
-    virtual void showArtView(const RgbPicture& view) { (void)view; }
+    // Shows `view` (what the screen holds of the art piece in `path`) in
+    // place of the graphics screen, filling the same 4:3 picture, until the
+    // next call; an empty view gives the graphics screen back. While a view
+    // is shown, a host with a mouse wheel delivers its turns as the Up and
+    // Down keys.
+    virtual void showArtView(const RgbPicture& view, std::string_view path) {
+        (void)view;
+        (void)path;
+    }
 
     // ---- keyboard -----------------------------------------------------------
     virtual bool keyWaiting() = 0;

@@ -50,7 +50,7 @@ ArtKey readArtKey(Session& s, ArtScroll& at, const art::ArtPiece& piece) {
 }
 
 // Shows the piece until a key or a click that is not a scroll; true for Esc.
-bool viewPiece(Session& s, const art::ArtPiece& piece) {
+bool viewPiece(Session& s, const art::ArtPiece& piece, std::string_view path) {
     const ArtPhases phases = drawPhases(piece);
     const int cellWidth = phases.shown.width() / std::max(1, piece.canvas.columns());
     const int cellHeight = piece.font->height;
@@ -66,7 +66,7 @@ bool viewPiece(Session& s, const art::ArtPiece& piece) {
         if (!shown) {
             const art::ArtPicture& phase =
                 blinkHidden && phases.hidden ? *phases.hidden : phases.shown;
-            s.host.showArtView(artViewOf(phase, cellWidth, cellHeight, at.column, at.row));
+            s.host.showArtView(artViewOf(phase, cellWidth, cellHeight, at.column, at.row), path);
             shown = true;
         }
         s.host.waitForKeyOr(s.gfx, [&] {
@@ -85,7 +85,7 @@ bool viewPiece(Session& s, const art::ArtPiece& piece) {
         if (key == ArtKey::Quit || key == ArtKey::NextFile) break;
     }
     if (s.shell.mousePresent) s.host.mouseHidePointer();
-    s.host.showArtView(RgbPicture{});
+    s.host.showArtView(RgbPicture{}, path);
     return quit;
 }
 
@@ -162,7 +162,7 @@ bool ArtFiles::show(Session& s, std::string_view path, bool& quit) {
     const art::ArtPiece piece = art::readArtPiece(*bytes, path, *fonts_, {}, s.trace);
     if (s.trace) s.trace->sceneEnded();
     if (settings_.pieceShown) settings_.pieceShown(piece, path);
-    quit = viewPiece(s, piece);
+    quit = viewPiece(s, piece, path);
     return true;
 }
 

@@ -62,7 +62,7 @@ void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function
     if (waitEndingHook_ && !artViewShown_) waitEndingHook_(screen, waitingScenePath_);
 }
 
-void HeadlessHost::showArtView(const RgbPicture& view) {
+void HeadlessHost::showArtView(const RgbPicture& view, std::string_view) {
     artViewShown_ = !view.pixels.empty();
 }
 

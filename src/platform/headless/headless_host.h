@@ -93,7 +93,7 @@ class HeadlessHost : public Host {
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
     // An art view stands in for the screen: the screen hooks of the waits
     // are not told about it.
-    void showArtView(const RgbPicture& view) override;
+    void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
