@@ -213,8 +213,9 @@ std::vector<OptionEntry> animateEntries() {
              o.animate.maxMicros = micros(v.decimal);
              return true;
          }},
-        heading("Frames are 640x350 unless --scale or --aspect say otherwise. The last frame\n"
-                "equals the still picture of the last file."),
+        heading("Frames are 640x350 unless --scale or --aspect say otherwise; a piece in art\n"
+                "mode is its own size, held as a wait, its blinking text (without iCE colours)\n"
+                "alternating. The last frame equals the still picture of the last file."),
     };
 }
 

@@ -75,6 +75,12 @@ ArtPiece readAnsiFile(std::span<const std::uint8_t> file, FontLibrary& fonts,
     return piece;
 }
 
+ArtPicture ArtPiece::drawForFile(bool blinkOff, bool aspect, int scale) const {
+    ArtPicture picture = draw(DrawOptions{settings.nineDots, blinkOff});
+    if (aspect && settings.legacyAspect) picture = withLegacyAspect(picture);
+    return scaledBy(picture, scale);
+}
+
 ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view /*fileName*/,
                       FontLibrary& fonts, const ArtOverrides& overrides, TraceSink* trace) {
     return readAnsiFile(file, fonts, overrides, trace);

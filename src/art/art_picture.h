@@ -15,6 +15,10 @@
 
 namespace vellox::art {
 
+// A VGA text screen swaps the blink phase every 16 of its 70 frames a
+// second: blinking text is shown and hidden for this long each.
+inline constexpr std::int64_t kBlinkPhaseMicros = 228'571;
+
 struct DrawOptions {
     // 9-pixel letters: the ninth column repeats the eighth for the line-
     // drawing codes 0xC0-0xDF (so lines and blocks join), else background.

@@ -399,10 +399,7 @@ class Renderer {
     // The piece's picture as the options want it: the legacy aspect
     // stretch with --aspect when SAUCE asks for it, then --scale.
     void finishArt(const Item& item, const art::ArtPiece& piece, Outcome& outcome) const {
-        art::ArtPicture picture = piece.draw();
-        if (options_.aspect && piece.settings.legacyAspect)
-            picture = art::withLegacyAspect(picture);
-        picture = art::scaledBy(picture, options_.scale);
+        const art::ArtPicture picture = piece.drawForFile(false, options_.aspect, options_.scale);
         outcome.width = picture.width();
         outcome.height = picture.height();
         if (options_.info || !stillsWanted(options_)) {
@@ -669,7 +666,8 @@ void convertInOneLoop(const std::vector<Item>& items, const Options& options, bo
     ViewerSettings settings = renderer.settings();
     if (options.tall) settings.textScrollWatcher = history.watcher();
     settings.baud = options.animate.baud;
-    settings.art.pieceShown = [&](const art::ArtPiece& piece, std::string_view) {
+    settings.art.pieceShown = [&](const art::ArtPiece& piece, std::string_view path) {
+        if (animation) animation->artShown(piece, path);
         if (next >= order.size()) return;
         const std::size_t index = order[next++];
         if (renderer.readSource(items[index], outcomes[index]))

@@ -18,8 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A VGA text screen swaps the blink phase every 16 of its 70 frames a second.
-constexpr auto kBlinkPhase = std::chrono::microseconds(228'571);
+constexpr auto kBlinkPhase = std::chrono::microseconds(art::kBlinkPhaseMicros);
 
 // The two phases of the piece: blinking text shown, then hidden. A piece
 // that does not blink has only the first.

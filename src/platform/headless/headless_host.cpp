@@ -44,7 +44,7 @@ bool HeadlessHost::keyWaiting() {
 }
 
 int HeadlessHost::readKey(const bgi::Graphics& screen) {
-    reportTime(screen, TimelineEvent::Kind::WaitStarts);
+    if (!artViewShown_) reportTime(screen, TimelineEvent::Kind::WaitStarts);
     ++keysRead_;
     // A pause takes the clicks queued before its key, as a wait does.
     deliverQueuedClicks([] { return false; });
@@ -57,7 +57,7 @@ int HeadlessHost::readKey(const bgi::Graphics& screen) {
 // A wait takes the clicks at the front of the queue; the key after them is
 // left for readKey.
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
-    reportTime(screen, TimelineEvent::Kind::WaitStarts);
+    if (!artViewShown_) reportTime(screen, TimelineEvent::Kind::WaitStarts);
     deliverQueuedClicks(stop);
     if (waitEndingHook_ && !artViewShown_) waitEndingHook_(screen, waitingScenePath_);
 }

@@ -91,8 +91,8 @@ class HeadlessHost : public Host {
     void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
-    // An art view stands in for the screen: the screen hooks of the waits
-    // are not told about it.
+    // An art view stands in for the screen: the screen hooks and the
+    // timeline of the waits are not told about it.
     void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
