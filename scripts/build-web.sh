@@ -130,7 +130,7 @@ step "WebAssembly build ($out/cmake)"
 # VELLOX_WEB_CMAKE_ARGS holds further cmake arguments, split at blanks.
 # shellcheck disable=SC2086
 cmake -S . -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
+    -DVELLOX_WERROR=ON -DVELLOX_HOST_TOOLS_DIR="$host_build/bin" \
     -DLIBDEFLATE_LIBRARY="$deps/lib/libdeflate.a" -DLIBDEFLATE_INCLUDE_DIR="$deps/include" \
     ${VELLOX_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$out/cmake" -j"$jobs" --target vellox-web

@@ -4,11 +4,42 @@
 # without a finding, shellcheck clean scripts, pyflakes clean Python and page
 # scripts that parse. Takes the build directory whose
 # compile_commands.json clang-tidy reads (default build/).
+#
+#   scripts/check-source.sh [BUILD]       every check, clang-tidy over BUILD
+#   scripts/check-source.sh --web BUILD   clang-tidy over the web host and the
+#                                         page's program, as the WebAssembly
+#                                         build BUILD compiles them
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
 jobs=$(nproc)
 failed=0
+
+# The WebAssembly build compiles with em++, which finds emscripten's headers
+# by itself; clang-tidy is told where they are and which target they are for.
+web_tidy() {
+    local build=$1 sysroot=/usr/share/emscripten/cache/sysroot
+    mapfile -t web_files < <(git ls-files 'src/platform/web/*.cpp' 'apps/vellox-web/*.cpp')
+    echo "check-source: clang-tidy on ${#web_files[@]} files of the web build"
+    printf '%s\0' "${web_files[@]}" |
+        xargs -0 -P"$jobs" -n1 clang-tidy -p "$build" --quiet \
+            --extra-arg=--target=wasm32-unknown-emscripten --extra-arg=--sysroot="$sysroot" \
+            --extra-arg=-iwithsysroot/include/compat --extra-arg=-DEMSCRIPTEN \
+            --extra-arg=-D_LIBCPP_ABI_VERSION=2 --extra-arg=-Wno-unknown-warning-option 2>/dev/null
+}
+if [[ ${1:-} == --web ]]; then
+    build=${2:?check-source: --web needs the web build directory}
+    if [[ ! -f "$build/compile_commands.json" ]]; then
+        echo "check-source: $build/compile_commands.json is missing; run scripts/build-web.sh" >&2
+        exit 1
+    fi
+    if ! web_tidy "$build"; then
+        echo "check-source: clang-tidy found the problems above" >&2
+        exit 1
+    fi
+    echo "check-source: clean"
+    exit 0
+fi
+build=${1:-build}
 
 mapfile -t cxx_files < <(git ls-files '*.cpp' '*.h')
 mapfile -t shell_files < <(git ls-files '*.sh' '.ci/run')

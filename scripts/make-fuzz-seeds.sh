@@ -142,6 +142,13 @@ for i in 0 1 2 3 4 5 6 7; do
         >"$out/draw_calls/pattern-$i"
 done
 
+# Art: the art examples (every rendition, 24-bit colour, SAUCE with its
+# flags and fonts) and the text examples read as art.
+mkdir -p "$out/art_ansi"
+for art in "$root"/examples/art/* "$root"/examples/*.ANS; do
+    [[ -f $art ]] && cp "$art" "$out/art_ansi/"
+done
+
 # Inputs that campaigns found, kept so every run tries them again.
 for kept in "$root"/fuzz/regressions/*/; do
     [[ -d $kept ]] || continue

@@ -62,7 +62,9 @@ run_fuzzer() {
     # Font files are larger than scenes: cut to 1 KiB, none would parse.
     if [[ $name == stroked_font_fuzz ]]; then max_len=16384; fi
     rm -rf "build-fuzz/ci-corpus/$name"
-    mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name"
+    # A harness without seeds of its own starts from nothing.
+    mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/artifacts/$name" \
+        "build-fuzz/seeds/${name%_fuzz}"
     ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -runs="$fuzz_runs" -seed=1 -timeout=60 \
         -max_len="$max_len" -dict=fuzz/rip.dict -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/$name/" "build-fuzz/ci-corpus/$name" \
@@ -95,6 +97,7 @@ section "web page (build-web/)"
 # The page's generators and the renderer it is compared with come from the
 # normal build.
 VELLOX_HOST_BUILD="$root/build" bash scripts/test-web.sh
+bash scripts/check-source.sh --web build-web/cmake
 
 # ctest's summary: "100% tests passed, 0 tests failed out of N".
 count() { grep -E 'tests passed, [0-9]+ tests failed out of' "$1" | tail -n 1 |

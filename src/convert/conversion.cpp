@@ -174,14 +174,10 @@ class InputCollector {
     // One argument the viewer would take as a file pattern (".RIP" added).
     void addPattern(const std::string& arg) {
         if (dos::hasWildcard(arg)) manyPictures_ = true;
-        const std::string pattern = completeFileSpec(arg);
-        const std::string prefix = directoryPrefixOf(pattern);
-        const std::vector<std::string> names = hostFiles_->findFiles(pattern);
-        if (names.empty()) addMissing(arg);
-        for (const std::string& name : names) {
-            const std::string path = prefix + name;
+        const std::vector<std::string> paths = pathsMatching(*hostFiles_, arg);
+        if (paths.empty()) addMissing(arg);
+        for (const std::string& path : paths)
             addFile(path, hostFiles_->toHostPath(path), {});
-        }
     }
     void addPack(const std::string& arg, const fs::path& host) {
         manyPictures_ = true;

@@ -24,7 +24,7 @@ FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argum
     // whatever its name holds: a file manager passes such paths. Patterns
     // keep the rules of DOS.
     if (files.namesFile(argument)) {
-        list.files.push_back(SceneFile{std::string(argument), false, {}});
+        list.files.push_back(SceneFile::toOpen(std::string(argument)));
         return list;
     }
     // A cut pattern would name other files; a longer one names none.
@@ -32,10 +32,8 @@ FileList listSpecifiedFiles(const dos::FileSystem& files, std::string_view argum
         list.tooLong.emplace_back(argument);
         return list;
     }
-    const std::string fileSpec = completeFileSpec(argument);
-    const std::string prefix = directoryPrefixOf(fileSpec);
-    for (const std::string& name : files.findFiles(fileSpec)) {
-        SceneFile file = SceneFile::toOpen(prefix + name);
+    for (std::string& path : pathsMatching(files, argument)) {
+        SceneFile file = SceneFile::toOpen(std::move(path));
         if (file.path.size() > dos::kPathMax) {
             file.refused = true;
             list.tooLong.push_back(file.path);
@@ -54,7 +52,7 @@ FileList listNamedFiles(const dos::FileSystem& files, const std::vector<std::str
             continue;
         }
         // However long its path: the file is there.
-        list.files.push_back(SceneFile{arg, false, {}});
+        list.files.push_back(SceneFile::toOpen(arg));
     }
     return list;
 }
@@ -105,6 +103,15 @@ AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles, ArtFiles& 
 }
 
 }  // namespace
+
+std::vector<std::string> pathsMatching(const dos::FileSystem& files, std::string_view pattern) {
+    const std::string fileSpec = completeFileSpec(pattern);
+    const std::string prefix = directoryPrefixOf(fileSpec);
+    std::vector<std::string> paths = files.findFiles(fileSpec);
+    for (std::string& path : paths)
+        path.insert(0, prefix);
+    return paths;
+}
 
 std::string completeFileSpec(std::string_view argument) {
     std::string pattern(argument);

@@ -26,6 +26,9 @@ enum class DirectoryMarks {
 // Everything up to and including the last of the marks; empty when none.
 std::string directoryPrefixOf(std::string_view path,
                               DirectoryMarks marks = DirectoryMarks::SeparatorsAndDrive);
+// The paths of the files a pattern finds (completed with ".RIP" as above),
+// each its directory part followed by the name found, sorted by name.
+std::vector<std::string> pathsMatching(const dos::FileSystem& files, std::string_view pattern);
 
 struct SceneFile {
     std::string path;

@@ -22,8 +22,10 @@ inline constexpr std::string_view kDataHomeFonts = "\\duravov\\fonts";
 // The one-line banner with the program's name and version.
 std::string bannerText();
 // Shown, after the banner, for a command line that names no file.
-extern const std::string_view kUsageText;
-extern const std::string_view kNoGraphicsText;
+// (Declarations only: clang-tidy's WebAssembly reading of them takes them
+// for definitions that might be dynamically initialised.)
+extern const std::string_view kUsageText;       // NOLINT(bugprone-dynamic-static-initializers)
+extern const std::string_view kNoGraphicsText;  // NOLINT(bugprone-dynamic-static-initializers)
 
 // No argument, or an option: an argument that starts with '-', is empty, or
 // is the DOS help request "/?". ('/' alone starts a host path.)

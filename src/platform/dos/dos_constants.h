@@ -9,8 +9,6 @@ namespace vellox::dos {
 
 // The longest path DOS takes, in characters; a longer one names no file.
 constexpr std::size_t kPathMax = 66;
-// A buffer that holds a path of kPathMax characters and its terminating NUL.
-constexpr std::size_t kPathBufferBytes = kPathMax + 1;
 
 // Control characters as scene bytes and as keys.
 constexpr std::uint8_t kCarriageReturn = 0x0D;
