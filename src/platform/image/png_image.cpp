@@ -107,7 +107,7 @@ std::optional<std::vector<std::uint8_t>> assembleWithLibdeflate(
     // The bound is far above what art and screens compress to: the buffer is
     // left uninitialised, so only the pages the compressor writes are touched.
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
-    const auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+    const std::unique_ptr<std::uint8_t[]> compressed(new std::uint8_t[bound]);
     const std::size_t compressedSize = libdeflate_zlib_compress(
         compressor.get(), rows.data(), rows.size(), compressed.get(), bound);
     if (compressedSize == 0) return std::nullopt;
