@@ -91,11 +91,10 @@ TEST(CallAddress, SaysWhatIsWrong) {
 
 // ---- through the servers ------------------------------------------------------
 
-enum class Via { Telnet, Raw, Ssh, Exec };
+using test::Via;
 
 std::string viaName(const ::testing::TestParamInfo<Via>& info) {
-    constexpr std::array kNames{"Telnet", "Raw", "Ssh", "Exec"};
-    return kNames[static_cast<std::size_t>(info.param)];
+    return test::viaName(info.param);
 }
 
 std::string everyByteValue() {
@@ -128,24 +127,11 @@ class CallTest : public ::testing::Test {
     // Serves the test board run with `boardArgs` the way `via` reaches it;
     // the address to call.
     std::string serve(Via via, const std::string& boardArgs, const std::string& passwordUser = "") {
-        const fs::path board = test::writeBoardScript(dir_, boardArgs);
-        switch (via) {
-            case Via::Telnet:
-                server_.emplace(test::startTelnetd(dir_, board));
-                return "telnet://127.0.0.1:" + std::to_string(server_->port);
-            case Via::Raw:
-                server_.emplace(test::startSocat(dir_, board));
-                return "raw://127.0.0.1:" + std::to_string(server_->port);
-            case Via::Ssh: {
-                ssh_.emplace(test::startSshd(dir_, board, passwordUser));
-                std::ofstream(dir_ / "known_hosts") << ssh_->knownHostsLine();
-                options_.ssh.identityFiles = {ssh_->userKey.string()};
-                return "ssh://root@127.0.0.1:" + std::to_string(ssh_->server.port);
-            }
-            case Via::Exec:
-                return "exec:" + board.string();
-        }
-        return "";
+        test::BoardServers servers;
+        std::string url = test::serveBoard(dir_, via, boardArgs, servers, options_, passwordUser);
+        if (servers.server) server_.emplace(std::move(*servers.server));
+        if (servers.ssh) ssh_.emplace(std::move(*servers.ssh));
+        return url;
     }
 
     std::unique_ptr<Line> call(const std::string& url) {
@@ -166,13 +152,7 @@ class CallTest : public ::testing::Test {
 
     // Waits until the board has logged `text`; what it logged.
     std::string awaitBoardLog(const std::string& text) const {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        std::string log = boardLog();
-        while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(20ms);
-            log = boardLog();
-        }
-        return log;
+        return test::awaitBoardLog(dir_, text);
     }
 
     std::size_t descriptorsAtStart_ = openDescriptors();

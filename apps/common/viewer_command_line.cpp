@@ -40,6 +40,14 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
                        &ViewerSettings::iconDirectory),
         directoryEntry("--fonts", "the font directory (no search, no prompt)",
                        &ViewerSettings::fontDirectory),
+        {{{"--capture"},
+          convert::text("FILE", "a file name"),
+          "in a call, write every byte received to FILE, to replay\n"
+          "the call as a file"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             if (!v.text.empty()) s.capture = v.text;
+             return !v.text.empty();
+         }},
     };
     return table;
 }
@@ -49,7 +57,7 @@ std::string optionsHelp() {
 }
 
 int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
-                   const std::filesystem::path& artFonts) {
+                   const CallRunner& call, const std::filesystem::path& artFonts) {
     ViewerSettings settings;
     settings.art.fontDirectory = artFonts;
     settings.optionsHelp = optionsHelp();
@@ -58,6 +66,9 @@ int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<s
     const convert::ParsedArguments parsed =
         convert::parseArguments(optionTable(), args, settings, convert::UnknownOption::Operand);
     if (!parsed.error.empty()) return refuseCommandLine(host, parsed.error, settings);
+    if (call)
+        if (const std::optional<int> status = call(host, files, parsed.operands, settings))
+            return *status;
     return runViewer(host, files, parsed.operands, settings);
 }
 

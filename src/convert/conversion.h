@@ -5,6 +5,7 @@
 // outcome per file. The front end reports the outcomes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "art/art_mode.h"
+#include "call/script.h"
 #include "convert/animate.h"
 #include "convert/input_options.h"
 #include "convert/trace.h"
@@ -65,6 +67,15 @@ struct Options {
     // The art fonts (share/vellox/fonts/art); the front end sets it from
     // the data home.
     std::filesystem::path artFonts;
+    // --connect URL: one scripted call in place of files.
+    std::optional<std::string> connect;
+    // Its steps, in the order given (--click and --key among them), the
+    // records kept (--capture, --sent), and the --timeout the next step
+    // gets (60 s until one is given; the first one given counts for the
+    // steps before it too).
+    std::vector<call::CallStep> callSteps;
+    call::CallRecords callRecords;
+    std::optional<std::chrono::seconds> callTimeout;
 };
 
 struct Environment {

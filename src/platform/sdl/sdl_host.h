@@ -76,6 +76,8 @@ class SdlHost : public Host {
     // The view takes the screen's place in the window; the wheel scrolls it.
     void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
+    bool quitRequested() const override { return quitRequested_; }
+    void showCallState(std::string_view board, std::string_view state) override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
 
