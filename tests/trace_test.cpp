@@ -367,6 +367,21 @@ TEST_F(Trace, NestedSceneCommandsNameTheirOwnFile) {
     EXPECT_EQ(trace[3]["summary"]["commands"].number(), 3);
 }
 
+// A piece whose SAUCE names a font there is none of: drawn with the 8x16
+// font, and the trace says so, alone or in one loop, and --strict fails.
+TEST_F(Trace, AnArtFontStandInIsAWarning) {
+    std::string record = "SAUCE00" + std::string(83, ' ') + std::string(4, '\0');
+    record += std::string("\x01\x01", 2) + std::string(10, '\0');
+    record += "Nonesuch 8x16" + std::string(9, '\0');
+    writeFile("FONT.ANS", "Hello\r\n\x1a" + record);
+    for (const char* loop : {"--jobs=1", "--one-loop"}) {
+        EXPECT_EQ(render({loop, "--trace=text", "FONT.ANS"}), render::kExitOk) << loop;
+        EXPECT_NE(out_.find("font-fallback"), std::string::npos) << loop << ": " << out_;
+        EXPECT_NE(out_.find("Nonesuch 8x16"), std::string::npos) << loop << ": " << out_;
+        EXPECT_EQ(render({loop, "--strict", "FONT.ANS"}), render::kExitFailed) << loop;
+    }
+}
+
 TEST_F(Trace, StrictFailsOnlyWhenAFileHadAWarning) {
     writeFile("GOOD.RIP", "!|L00001010\r\n");
     writeFile("BAD.RIP", "!|k\r\n");

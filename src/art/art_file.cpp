@@ -205,4 +205,15 @@ ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileN
     return piece;
 }
 
+ArtPicture ArtPiece::drawForFile(bool blinkOff, bool aspect, int scale) const {
+    ArtPicture picture = draw(DrawOptions{settings.nineDots, blinkOff});
+    if (aspect && settings.legacyAspect) picture = withLegacyAspect(picture);
+    return scaledBy(picture, scale);
+}
+
+ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view /*fileName*/,
+                      FontLibrary& fonts, const ArtOverrides& overrides, TraceSink* trace) {
+    return readAnsiFile(file, fonts, overrides, trace);
+}
+
 }  // namespace vellox::art

@@ -70,6 +70,10 @@ struct ArtPiece {
     ArtPicture draw(const DrawOptions& options) const { return drawCanvas(canvas, *font, options); }
     // The picture as the piece asks: its letter spacing, blink shown.
     ArtPicture draw() const { return draw(DrawOptions{settings.nineDots, false}); }
+    // The picture for a file: blinking text in the phase asked for, the
+    // legacy aspect's stretch when `aspect` and SAUCE asks for it, each pixel
+    // made `scale` x `scale`.
+    ArtPicture drawForFile(bool blinkOff, bool aspect, int scale) const;
 };
 
 // The formats art mode reads. ANSI includes the boards' text files: their

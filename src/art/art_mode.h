@@ -16,6 +16,14 @@ enum class DrawMode { Scene, Art };
 // The extension of a file name's last part, with its dot ("" when none).
 std::string_view fileExtension(std::string_view name);
 
+// The option every program has for the choice (--mode, mode= on the page).
+inline constexpr std::string_view kModeHelp =
+    "how files are drawn: auto (the default) draws .ANS, .ASC,\n"
+    ".NFO, .DIZ, .BIN, .XB, .ADF, .IDF, .TND, .PCB, .AVT and\n"
+    "files whose SAUCE says text art in art mode\n"
+    "(the whole piece, as its editor showed it), the rest in\n"
+    "scene mode (the RIP terminal's screen); scene or art force one";
+
 // "auto", "scene" or "art" (any case); nothing for anything else.
 std::optional<ModeChoice> parseModeChoice(std::string_view text);
 

@@ -151,6 +151,28 @@ ArtPicture withLegacyAspect(const ArtPicture& picture) {
     return out;
 }
 
+ArtPicture scaledBy(const ArtPicture& picture, int factor) {
+    if (factor <= 1) return picture;
+    ArtPicture out;
+    out.trueColour = picture.trueColour;
+    if (!picture.trueColour) {
+        out.indexed = vellox::scaledBy(picture.indexed, factor);
+        return out;
+    }
+    const RgbPicture& in = picture.rgb;
+    out.rgb.width = in.width * factor;
+    out.rgb.height = in.height * factor;
+    out.rgb.pixels.resize(static_cast<std::size_t>(out.rgb.width) * out.rgb.height * 3);
+    std::uint8_t* to = out.rgb.pixels.data();
+    for (int y = 0; y < out.rgb.height; ++y) {
+        const std::uint8_t* row =
+            in.pixels.data() + static_cast<std::size_t>(y / factor) * in.width * 3;
+        for (int x = 0; x < out.rgb.width; ++x, to += 3)
+            std::copy_n(row + static_cast<std::size_t>(x / factor) * 3, 3, to);
+    }
+    return out;
+}
+
 std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
                                                       const PngTextChunks& text) {
     return picture.trueColour ? encodeRgbPng(picture.rgb, text)
