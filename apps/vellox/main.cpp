@@ -1,4 +1,4 @@
-// vellox [--mode MODE] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
+// vellox [--mode MODE] [--codes LIST] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
 // vellox [--icons DIR] [--fonts DIR] [--capture FILE] URL: a call to a board.
 #include <filesystem>
 #include <iostream>
