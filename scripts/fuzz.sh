@@ -30,6 +30,7 @@ harnesses=(
     "draw_calls 2 4096"
     "stroked_font 1 65536"
     "mouse_field_file 1 8192"
+    "zmodem_start 1 4096"
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

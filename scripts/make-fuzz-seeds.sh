@@ -17,7 +17,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -rf "${out:?}"/*
 for harness in session icon_file clipboard_file saved_screen field_file mouse_field_file \
-    stroked_font draw_calls; do
+    stroked_font draw_calls zmodem_start; do
     mkdir -p "$out/$harness"
 done
 
@@ -141,6 +141,15 @@ for i in 0 1 2 3 4 5 6 7; do
     head -c $((64 + 64 * i)) /dev/zero | tr '\0' "\\$(printf '%03o' $((i * 29 + 1)))" \
         >"$out/draw_calls/pattern-$i"
 done
+
+# The ZMODEM start detection: a cut step (the first byte) and what a board
+# sends: text, then sz's "rz" CR and its ZRQINIT; stars and CANs that are
+# not the header; a header split by the cuts.
+zmodem=$out/zmodem_start
+printf '\x03Files follow\r\nrz\r**\x18B00000000000000\r\x8a\x11' >"$zmodem/sz-start"
+printf '\x00***\x18B00000000000000\r\x8a' >"$zmodem/three-stars"
+printf '\x05** \x18B00 *\x18B00 **\x18B01 **\x18b00 **\x18B0' >"$zmodem/near-misses"
+printf '\x0f\x1b[0m**\x18\x18\x18\x18\x18\x18\x18\x18\x08\x08\x08\x08' >"$zmodem/abort"
 
 # Art: the art examples (every rendition, 24-bit colour, SAUCE with its
 # flags and fonts) and the text examples read as art.
