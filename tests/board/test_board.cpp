@@ -17,9 +17,22 @@
 //   --storm N        writes N telnet negotiations (IAC WILL 200) without
 //                    ever reading, then END
 //   --endless-sb N   writes IAC SB 200 and N bytes with no IAC SE, then END
+//   --zmodem-send DIR NAME...
+//                    writes READY and waits for a byte; then, in DIR, sends
+//                    the files NAME... by ZMODEM (Debian's sz, each under the
+//                    name as written); then, on a byte, writes "AFTER <sz's
+//                    status>" and reads until the end
+//   --zmodem-cut BYTES DIR NAME...
+//                    as --zmodem-send, but ends sz and hangs up once sz has
+//                    written BYTES bytes
+//   --zmodem-receive DIR
+//                    writes READY and waits for a byte; then receives files
+//                    into DIR by ZMODEM (rz), then as --zmodem-send
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -177,6 +190,66 @@ void awaitHangUp() {
     }
 }
 
+// Runs `argv` on the board's own standard input and output (its standard
+// output through a pipe, cut after `cutAfter` bytes, when that is given);
+// its exit status.
+int runOnLine(const std::vector<std::string>& argv, long cutAfter) {
+    std::array<int, 2> relay{-1, -1};
+    if (cutAfter > 0 && ::pipe(relay.data()) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (cutAfter > 0) ::dup2(relay[1], STDOUT_FILENO);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return -1;
+    if (cutAfter > 0) {
+        ::close(relay[1]);
+        std::array<char, 1024> buffer{};
+        ssize_t n = 0;
+        while (cutAfter > 0 && (n = ::read(relay[0], buffer.data(), buffer.size())) > 0) {
+            const auto now = std::min<long>(n, cutAfter);
+            writeAll({buffer.data(), static_cast<std::size_t>(now)});
+            cutAfter -= now;
+        }
+        // The board dies mid-transfer: the caller is left with a part.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        std::exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The ZMODEM modes: false when the arguments are not one of them.
+bool runZmodem(std::string_view mode, std::vector<std::string_view> args) {
+    long cutAfter = 0;
+    if (mode == "--zmodem-cut" && args.size() >= 2) {
+        cutAfter = std::strtol(std::string(args[1]).c_str(), nullptr, 10);
+        args.erase(args.begin());
+    }
+    const bool receive = mode == "--zmodem-receive";
+    if (args.size() < (receive ? 2U : 3U) || cutAfter < 0) return false;
+    writeAll("READY");
+    if (!readSome(-1)) return true;
+    if (::chdir(std::string(args[1]).c_str()) != 0) std::exit(1);
+    std::vector<std::string> argv = {receive ? "rz" : "sz", "-b"};
+    if (!receive) argv.emplace_back("-f");  // each name sent as written
+    for (std::size_t i = 2; i < args.size(); ++i)
+        argv.emplace_back(args[i]);
+    const int status = runOnLine(argv, cutAfter);
+    if (!readSome(-1)) return true;
+    writeAll("\r\nAFTER " + std::to_string(status) + "\r\n");
+    while (readSome(-1)) {
+    }
+    return true;
+}
+
 int run(std::vector<std::string_view> args) {
     if (args.size() >= 2 && args[0] == "--log") {
         logFd = ::open(std::string(args[1]).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -212,11 +285,12 @@ int run(std::vector<std::string_view> args) {
         writeAll("END");
         while (readSome(-1)) {
         }
-    } else {
+    } else if (!runZmodem(mode, args)) {
         std::fputs(
             "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
             "--storm N|"
-            "--endless-sb N]\n",
+            "--endless-sb N|--zmodem-send DIR NAME...|--zmodem-cut BYTES DIR NAME...|"
+            "--zmodem-receive DIR]\n",
             stderr);
         return 2;
     }

@@ -14,6 +14,10 @@
 #include <thread>
 #include <utility>
 
+#include <gtest/gtest.h>
+
+#include "platform/net/telnet_line.h"
+
 namespace vellox::test {
 
 namespace fs = std::filesystem;
@@ -294,6 +298,21 @@ Received receiveUntil(Line& line, const std::string& until, std::chrono::millise
         if ((entry.revents & POLLOUT) != 0) line.flush();
     }
     return received;
+}
+
+void awaitReady(Line& line) {
+    auto* telnet = dynamic_cast<net::TelnetLine*>(&line);
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto received = receiveUntil(line, "READY", 100ms);
+        ASSERT_FALSE(received.ended) << *received.ended;
+        got += received.bytes;
+        if (got.find("READY") != std::string::npos && (!telnet || telnet->binaryBothWays())) {
+            return;
+        }
+    }
+    FAIL() << "no READY (got '" << got << "')";
 }
 
 void sendAll(Line& line, const std::string& bytes) {

@@ -120,6 +120,9 @@ struct Received {
 };
 Received receiveUntil(Line& line, const std::string& until,
                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Reads until the board said READY and, over telnet, BINARY is agreed both
+// ways (before it, telnetd codes CR as CR NUL); a test failure when not.
+void awaitReady(Line& line);
 // Sends everything, waiting for the socket as needed.
 void sendAll(Line& line, const std::string& bytes);
 
