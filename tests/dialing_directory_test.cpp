@@ -19,6 +19,7 @@ using call::DirectoryProblem;
 
 std::vector<std::string> problemTexts(const std::vector<DirectoryProblem>& problems) {
     std::vector<std::string> texts;
+    texts.reserve(problems.size());
     for (const DirectoryProblem& problem : problems)
         texts.push_back(std::to_string(problem.line) + ": " + problem.text);
     return texts;

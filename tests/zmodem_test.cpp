@@ -210,7 +210,7 @@ class TransferTest : public ::testing::Test {
     }
 
     // Waits for the board's start header, then receives until the end.
-    void download(TransferOptions options) {
+    void download(const TransferOptions& options) {
         net::ZmodemStartDetector detector;
         std::array<std::uint8_t, 4096> buffer{};
         const auto until = std::chrono::steady_clock::now() + 10s;
@@ -218,7 +218,7 @@ class TransferTest : public ::testing::Test {
             const std::size_t got = line_->receive(buffer);
             const auto found = detector.feed({buffer.data(), got});
             if (found) {
-                transfer_ = ZmodemTransfer::download(downloads(), std::move(options));
+                transfer_ = ZmodemTransfer::download(downloads(), options);
                 transfer_->deliver({buffer.data() + found->end, got - found->end});
             } else if (got == 0) {
                 pollfd entry{line_->descriptor(), POLLIN, 0};

@@ -200,6 +200,7 @@ int runOnLine(const std::vector<std::string>& argv, long cutAfter) {
     if (pid == 0) {
         if (cutAfter > 0) ::dup2(relay[1], STDOUT_FILENO);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);

@@ -91,8 +91,12 @@ fs::path freeNameIn(const fs::path& folder, const std::string& name) {
     const std::string stem = plain.stem().string();
     const std::string extension = plain.extension().string();
     std::error_code error;
-    for (int number = 1; fs::exists(fs::symlink_status(path, error)); ++number)
-        path = folder / (stem + " (" + std::to_string(number) + ")" + extension);
+    for (int number = 1; fs::exists(fs::symlink_status(path, error)); ++number) {
+        std::string numbered = stem;
+        numbered += " (" + std::to_string(number) + ")";
+        numbered += extension;
+        path = folder / numbered;
+    }
     return path;
 }
 
