@@ -277,25 +277,29 @@ class TransferTest : public ::testing::Test {
     std::optional<std::string> lineEnd_;
 };
 
-TEST_F(TransferTest, AFileAndAnIconLandInTheDownloadFolder) {
+TEST_F(TransferTest, AFileAndIconsLandInTheirFolders) {
     const std::string file = randomBytes(200000);  // every byte value, IAC among them
     std::ofstream(boardFiles() / "FILES.ZIP") << file;
     std::ofstream(boardFiles() / "BUTTON.ICN") << "icon";
+    std::ofstream(boardFiles() / "MENU.MSE") << "fields";
     std::ofstream(downloads() / "FILES.ZIP") << "mine";
-    call("--zmodem-send " + boardFiles().string() + " FILES.ZIP BUTTON.ICN");
-    download(transferOptions());
+    call("--zmodem-send " + boardFiles().string() + " FILES.ZIP BUTTON.ICN MENU.MSE");
+    TransferOptions options = transferOptions();
+    options.iconFolder = dir_ / "cache/vellox/boards/test";
+    options.sceneFiles = {"menu.mse"};
+    download(options);
     ASSERT_TRUE(end_);
     EXPECT_TRUE(end_->ok) << end_->message;
-    EXPECT_EQ(filesIn(downloads()),
-              (std::vector<std::string>{"BUTTON.ICN", "FILES (1).ZIP", "FILES.ZIP"}));
+    EXPECT_EQ(filesIn(downloads()), (std::vector<std::string>{"FILES (1).ZIP", "FILES.ZIP"}));
+    EXPECT_EQ(filesIn(*options.iconFolder), (std::vector<std::string>{"BUTTON.ICN", "MENU.MSE"}));
     EXPECT_TRUE(test::readFile(downloads() / "FILES (1).ZIP") == file) << "the file changed";
     EXPECT_EQ(test::readFile(downloads() / "FILES.ZIP"), "mine");
-    EXPECT_EQ(test::readFile(downloads() / "BUTTON.ICN"), "icon");
-    EXPECT_EQ(end_->files.size(), 2U);
+    EXPECT_EQ(test::readFile(*options.iconFolder / "BUTTON.ICN"), "icon");
+    EXPECT_EQ(end_->files.size(), 3U);
     ASSERT_FALSE(progress_.empty());
     EXPECT_EQ(progress_.front().file, "FILES.ZIP");
-    EXPECT_EQ(progress_.back().file, "BUTTON.ICN");
-    EXPECT_EQ(progress_.back().bytes, 4U);
+    EXPECT_EQ(progress_.back().file, "MENU.MSE");
+    EXPECT_EQ(progress_.back().bytes, 6U);
     expectTheCallGoesOn();
 }
 

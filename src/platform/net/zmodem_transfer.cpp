@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "platform/dos/dos_names.h"
 #include "platform/net/board_folders.h"
 
 namespace vellox::net {
@@ -72,6 +74,8 @@ std::unique_ptr<ZmodemTransfer> ZmodemTransfer::download(const fs::path& folder,
     std::unique_ptr<ZmodemTransfer> transfer(new ZmodemTransfer(std::move(options), folder));
     std::error_code error;
     fs::create_directories(folder, error);
+    if (transfer->options_.iconFolder)
+        fs::create_directories(*transfer->options_.iconFolder, error);
     // Hidden and private, on the download folder's own file system, so that
     // a finished file moves up by a rename.
     std::string pattern = (folder / ".vellox-receiving-XXXXXX").string();
@@ -293,7 +297,7 @@ void ZmodemTransfer::keepFinished(bool all) {
         std::optional<fs::path> kept;
         const std::uint64_t size = entry.is_regular_file(error) ? entry.file_size(error) : 0;
         if (safe && entry.is_regular_file(error))
-            kept = moveToFreeName(entry.path(), *folder_, *safe);
+            kept = moveToFreeName(entry.path(), folderFor(*safe), *safe);
         if (kept) {
             end_.files.push_back(*kept);
             keptBytes_ += size;
@@ -302,6 +306,15 @@ void ZmodemTransfer::keepFinished(bool all) {
             fs::remove_all(entry.path(), error);
         }
     }
+}
+
+const fs::path& ZmodemTransfer::folderFor(const std::string& name) const {
+    if (!options_.iconFolder) return *folder_;
+    const bool icon = dos::equalsIgnoreCase(fs::path(name).extension().string(), ".ICN");
+    const bool asked =
+        std::any_of(options_.sceneFiles.begin(), options_.sceneFiles.end(),
+                    [&](const std::string& file) { return dos::equalsIgnoreCase(file, name); });
+    return icon || asked ? *options_.iconFolder : *folder_;
 }
 
 void ZmodemTransfer::cancel(Line& line) {

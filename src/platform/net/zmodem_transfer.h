@@ -50,6 +50,12 @@ struct TransferOptions {
     // The most one download may bring, all its files together; past it the
     // transfer is cancelled and everything it brought is removed.
     std::uint64_t sizeLimit = std::uint64_t{1} << 30;
+    // Where icons (.ICN) and the files named in `sceneFiles` (those a scene
+    // has asked the board for: clipboard, saved screens, mouse fields) land
+    // instead of the download folder: the board's icon folder, where the
+    // scenes look for them.
+    std::optional<std::filesystem::path> iconFolder;
+    std::vector<std::string> sceneFiles;
     std::function<void(const TransferProgress&)> onProgress;
     std::function<void(const TransferEnd&)> onEnd;
     // The programs, for a system that names them lrz and lsz.
@@ -102,6 +108,7 @@ class ZmodemTransfer {
     void readReports(Line& line);
     void readReport(const std::string& text, Line& line);
     void keepFinished(bool all);
+    const std::filesystem::path& folderFor(const std::string& name) const;
     void checkEnd(Line& line);
     void takeBack();
     void endAfterGoodbye();
