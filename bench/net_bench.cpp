@@ -15,20 +15,12 @@
 
 #include "platform/net/descriptor_line.h"
 #include "platform/net/telnet_line.h"
+#include "socket_pair.h"
 
 namespace vellox {
 namespace {
 
-struct SocketPair {
-    net::UniqueFd ours;
-    net::UniqueFd board;
-};
-
-SocketPair makePair() {
-    std::array<int, 2> fds{};
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds.data()) != 0) std::abort();
-    return {net::UniqueFd(fds[0]), net::UniqueFd(fds[1])};
-}
+using bench::makeSocketPair;
 
 // 64 KiB of every byte value in turn, IAC doubled when `telnet`.
 std::vector<std::uint8_t> boardBytes(bool telnet) {
@@ -50,7 +42,7 @@ void drain(int fd) {
 
 template <bool kTelnet>
 void receiveThroughput(benchmark::State& state) {
-    SocketPair pair = makePair();
+    bench::SocketPair pair = makeSocketPair();
     const int board = pair.board.get();
     std::unique_ptr<Line> line;
     if (kTelnet) {
@@ -88,7 +80,7 @@ BENCHMARK(BM_TelnetReceive);
 
 // A key sent over telnet until its byte can be read at the board's end.
 void BM_TelnetKeyToSocket(benchmark::State& state) {
-    SocketPair pair = makePair();
+    bench::SocketPair pair = makeSocketPair();
     const int board = pair.board.get();
     net::TelnetLine line(std::move(pair.ours), "telnet://bench");
     drain(board);

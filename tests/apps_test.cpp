@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <png.h>
 
 #include "platform/image/png_image.h"
+#include "support/call_servers.h"
 #include "thumbnailer.h"
 
 #ifdef VELLOX_HAVE_X11
@@ -268,6 +270,12 @@ TEST_F(AppsTest, CommandLineMistakesNameTheProblemAndWhereTheHelpIs) {
         {{"-x", "A.RIP"}, "unknown option -x"},
         {{"A.RIP", "-o"}, "option -o needs an argument"},
         {{"--", "-o", "out"}, ""},  // after "--" these are files: both missing
+        {{"--wait-for", "login:", "A.RIP"}, "option --wait-for needs --connect"},
+        {{"--connect", "raw://127.0.0.1:1", "A.RIP"}, "--connect takes no files: A.RIP"},
+        {{"--connect", "raw://127.0.0.1:1", "--animate", "a.gif"},
+         "option --animate cannot go with --connect"},
+        {{"--connect", "raw://127.0.0.1:1", "--idle", "soon"},
+         "--idle needs milliseconds from 1 to 3600000, not \"soon\""},
     };
     for (const Case& c : cases) {
         const Outcome run = render(c.args);
@@ -287,6 +295,28 @@ TEST_F(AppsTest, CommandLineMistakesNameTheProblemAndWhereTheHelpIs) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vellox-render [-o OUT] [options] FILE|DIR|PACK|-...", 0), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "A.png"));
+}
+
+// vellox-render --connect: a scripted call to the test board behind socat.
+TEST_F(AppsTest, TheRendererCallsABoardAndTakesItsLastScreen) {
+    const test::ScratchDir board;
+    const test::Server server = test::startSocat(board, test::writeBoardScript(board, ""));
+    const std::string url = "raw://127.0.0.1:" + std::to_string(server.port);
+    const Outcome call =
+        render({"--connect", url, "--wait-for", "<>G^M", "--idle", "200", "--click", "100,70",
+                "--wait-for", "Messages: none", "--idle", "200", "--capture", "call.rip", "--sent",
+                "sent.bin", "-o", "last.png"});
+    EXPECT_EQ(call.status, 0) << call.err;
+    EXPECT_EQ(call.out, "last.png\n");
+    EXPECT_EQ(readWhole(dir_ / "sent.bin"), "RIPSCRIP015400M\r");
+    ASSERT_EQ(render({"-o", "replay.png", "call.rip"}).status, 0);
+    EXPECT_EQ(picture("last.png").pixels, picture("replay.png").pixels);
+
+    const Outcome late =
+        render({"--connect", url, "--wait-for", "never", "--timeout", "1", "-o", "late.png"});
+    EXPECT_EQ(late.status, 1);
+    EXPECT_EQ(late.err, "vellox-render: step 1 (--wait-for never) did not happen within 1 s\n");
+    EXPECT_TRUE(fs::exists(dir_ / "late.png")) << "the screen with the message";
 }
 
 TEST_F(AppsTest, AnUnwritablePictureIsAnError) {
@@ -1170,6 +1200,102 @@ TEST_F(ViewerOnX, TheDesktopEntryOpensADeepFileWhateverItsName) {
 
 // Closing the window ends the program like Esc, with the files after it
 // not shown.
+// ---- a call to a board: the test board behind socat ------------------------
+
+class CallOnX : public ViewerOnX {
+  protected:
+    void SetUp() override {
+        ViewerOnX::SetUp();
+        if (IsSkipped()) return;
+        boardServer_.emplace(test::startSocat(board_, test::writeBoardScript(board_, "")));
+        url_ = "raw://127.0.0.1:" + std::to_string(boardServer_->port);
+    }
+
+    // Waits until `file` of the test's directory holds `text`.
+    bool awaitInFile(const std::string& file, const std::string& text) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (readWhole(dir_ / file).find(text) != std::string::npos) return true;
+            ::usleep(50 * 1000);
+        }
+        return false;
+    }
+
+    // The window of the call once it is online.
+    std::string callWindow() { return windowTitled("Vellox - " + url_ + " - online [0-9:]*"); }
+
+    test::ScratchDir board_;
+    std::optional<test::Server> boardServer_;
+    std::string url_;
+};
+
+// The board's RIP menu is drawn as vellox-render draws its capture; a
+// click on a button sends its host text and the board's answer is drawn;
+// keys go as their bytes; Alt+X hangs up.
+TEST_F(CallOnX, TheBoardIsDrawnAndTakesClicksAndKeys) {
+    const Started viewer = startViewer({"--capture", "call.rip", url_});
+    const std::string window = callWindow();
+    ASSERT_FALSE(window.empty()) << "no window online";
+    ASSERT_TRUE(awaitInFile("call.rip", "<>Goodbye<>G^M\r\n"));
+    ASSERT_EQ(render({"-o", "menu.png", "call.rip"}).status, 0);
+    pointerAway();
+    expectShows(window, picture("menu.png"), "the menu");
+
+    clickScreen(window, 100, 70);
+    EXPECT_EQ(test::awaitBoardLog(board_, "M\r"), "RIPSCRIP015400M\r");
+    ASSERT_TRUE(awaitInFile("call.rip", "Messages: none"));
+    press(window, "Up");
+    press(window, "x");
+    press(window, "Return");
+    EXPECT_EQ(test::awaitBoardLog(board_, "x\r"), "RIPSCRIP015400M\r\x1b[Ax\r");
+    press(window, "alt+x");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A board that floods 100 MB of random bytes: Alt+X still hangs up at once.
+TEST_F(CallOnX, AltXHangsUpAtOnceWhileABoardFloods) {
+    boardServer_.emplace(
+        test::startSocat(board_, test::writeBoardScript(board_, "--random 100000000")));
+    url_ = "raw://127.0.0.1:" + std::to_string(boardServer_->port);
+    const Started viewer = startViewer({url_});
+    const std::string window = callWindow();
+    ASSERT_FALSE(window.empty());
+    ::usleep(500 * 1000);  // well into the flood
+    const auto start = std::chrono::steady_clock::now();
+    press(window, "alt+x");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(CallOnX, ClosingTheWindowHangsUp) {
+    const Started viewer = startViewer({url_});
+    const std::string window = callWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(askWindowToClose(server_->display(), window));
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A refused port: the message on the screen (until a key) and on standard
+// error, exit status 1.
+TEST_F(CallOnX, ACallThatCannotBeMadeEndsWithAMessage) {
+    std::string port;
+    {
+        const test::ScratchDir none;
+        const test::Server closed = test::startSocat(none, test::writeBoardScript(none, ""));
+        port = std::to_string(closed.port);
+    }
+    const std::string url = "raw://127.0.0.1:" + port;
+    const Started viewer = startViewer({url});
+    const std::string window = windowTitled("Vellox - " + url + " - hung up");
+    ASSERT_FALSE(window.empty()) << "the message is not shown";
+    press(window, "Return");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(url + ": connection refused"), std::string::npos) << run.err;
+}
+
 TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {
 #ifndef VELLOX_HAVE_X11
     GTEST_SKIP() << "closing the window needs Xlib";

@@ -92,11 +92,10 @@ TEST(CallAddress, SaysWhatIsWrong) {
 
 // ---- through the servers ------------------------------------------------------
 
-enum class Via { Telnet, Raw, Ssh, Exec };
+using test::Via;
 
 std::string viaName(const ::testing::TestParamInfo<Via>& info) {
-    constexpr std::array kNames{"Telnet", "Raw", "Ssh", "Exec"};
-    return kNames[static_cast<std::size_t>(info.param)];
+    return test::viaName(info.param);
 }
 
 std::string everyByteValue() {
@@ -129,24 +128,11 @@ class CallTest : public ::testing::Test {
     // Serves the test board run with `boardArgs` the way `via` reaches it;
     // the address to call.
     std::string serve(Via via, const std::string& boardArgs, const std::string& passwordUser = "") {
-        const fs::path board = test::writeBoardScript(dir_, boardArgs);
-        switch (via) {
-            case Via::Telnet:
-                server_.emplace(test::startTelnetd(dir_, board));
-                return "telnet://127.0.0.1:" + std::to_string(server_->port);
-            case Via::Raw:
-                server_.emplace(test::startSocat(dir_, board));
-                return "raw://127.0.0.1:" + std::to_string(server_->port);
-            case Via::Ssh: {
-                ssh_.emplace(test::startSshd(dir_, board, passwordUser));
-                std::ofstream(dir_ / "known_hosts") << ssh_->knownHostsLine();
-                options_.ssh.identityFiles = {ssh_->userKey.string()};
-                return "ssh://root@127.0.0.1:" + std::to_string(ssh_->server.port);
-            }
-            case Via::Exec:
-                return "exec:" + board.string();
-        }
-        return "";
+        test::BoardServers servers;
+        std::string url = test::serveBoard(dir_, via, boardArgs, servers, options_, passwordUser);
+        if (servers.server) server_.emplace(std::move(*servers.server));
+        if (servers.ssh) ssh_.emplace(std::move(*servers.ssh));
+        return url;
     }
 
     std::unique_ptr<Line> call(const std::string& url) {
@@ -167,13 +153,7 @@ class CallTest : public ::testing::Test {
 
     // Waits until the board has logged `text`; what it logged.
     std::string awaitBoardLog(const std::string& text) const {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        std::string log = boardLog();
-        while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(20ms);
-            log = boardLog();
-        }
-        return log;
+        return test::awaitBoardLog(dir_, text);
     }
 
     std::size_t descriptorsAtStart_ = openDescriptors();
@@ -210,6 +190,7 @@ TEST_P(EachTransport, EndsWithAMessageWhenTheBoardHangsUp) {
                                      ? url + ": the program ended (exit status 0)"
                                      : url + ": the board hung up";
     EXPECT_EQ(*received.ended, expected);
+    EXPECT_TRUE(received.goodbye) << "a board that hangs up ends a call that went well";
 }
 
 INSTANTIATE_TEST_SUITE_P(Call, EachTransport,
@@ -239,6 +220,7 @@ TEST_P(EachServer, EndsTheLineWhenItDies) {
         GetParam() == Via::Ssh ? url + ": the connection was dropped (Socket error: disconnected)"
                                : url + ": the board hung up";
     EXPECT_EQ(*received.ended, expected);
+    EXPECT_EQ(received.goodbye, GetParam() != Via::Ssh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Call, EachServer, ::testing::Values(Via::Telnet, Via::Raw, Via::Ssh),

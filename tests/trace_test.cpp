@@ -272,7 +272,9 @@ const WarningCase kWarningCases[] = {
                 "Ctrl-C '4'"},
     WarningCase{"information-code", "\x0f\x0fN\r\n", "prints 'User Name'"},
     WarningCase{"information-code", "\x0fN\r\n", "both bytes dropped"},
-    WarningCase{"content-ended", "hello\x1ASAUCE00\r\n", "(9 bytes"}};
+    WarningCase{"content-ended", "hello\x1ASAUCE00\r\n", "(9 bytes"},
+    WarningCase{"unknown-text-variable", "!|1\x1b$BEEP$ $DATE$ $NAME$\r\n",
+                "$NAME$ is no text variable"}};
 
 // Every kind has a scene that shows it, and each name is its own.
 TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {

@@ -33,6 +33,14 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
                        &ViewerSettings::iconDirectory),
         directoryEntry("--fonts", "the font directory (no search, no prompt)",
                        &ViewerSettings::fontDirectory),
+        {{{"--capture"},
+          convert::text("FILE", "a file name"),
+          "in a call, write every byte received to FILE, to replay\n"
+          "the call as a file"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             if (!v.text.empty()) s.capture = v.text;
+             return !v.text.empty();
+         }},
     };
     return table;
 }
@@ -41,7 +49,8 @@ std::string optionsHelp() {
     return "\nOptions:\n" + convert::optionsHelp(optionTable());
 }
 
-int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args) {
+int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+                   const CallRunner& call) {
     ViewerSettings settings;
     settings.optionsHelp = optionsHelp();
     // What the table does not know stays for the original command line's
@@ -49,6 +58,9 @@ int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<s
     const convert::ParsedArguments parsed =
         convert::parseArguments(optionTable(), args, settings, convert::UnknownOption::Operand);
     if (!parsed.error.empty()) return refuseCommandLine(host, parsed.error, settings);
+    if (call)
+        if (const std::optional<int> status = call(host, files, parsed.operands, settings))
+            return *status;
     return runViewer(host, files, parsed.operands, settings);
 }
 

@@ -4,6 +4,8 @@
 // long options, read by the shared grammar from the table here.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,16 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable();
 // The options' help, shown after the usage text.
 std::string optionsHelp();
 
+// Makes the call the operands name, when they name one (a single operand
+// holding "://" or starting "exec:"), and returns its exit status; nothing
+// when they name files. The desktop's calls; the page has none.
+using CallRunner = std::function<std::optional<int>(Host&, const dos::FileSystem&,
+                                                    const std::vector<std::string>& operands,
+                                                    const ViewerSettings&)>;
+
 // Runs the viewer on its whole command line (argv without the program
 // name). Returns the exit status.
-int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args);
+int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
+                   const CallRunner& call = {});
 
 }  // namespace vellox::viewer

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "call/script.h"
 #include "convert/animate.h"
+#include "convert/call_conversion.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/animation.h"
 #include "scene/byte_source.h"
@@ -134,8 +136,10 @@ std::vector<OptionEntry> inputEntries() {
           "wait ends, after its clicks, status line included"},
          [](Options& o, const OptionValue& v) {
              const std::optional<ScriptedInput> click = convert::clickAt(v.text);
-             if (click) o.input.script.push_back(*click);
-             return click.has_value();
+             if (!click) return false;
+             o.input.script.push_back(*click);
+             convert::addCallStep(o, {call::CallStep::Kind::Click, "", 0, click->x, click->y});
+             return true;
          }},
         {{{"--key"},
           text("K", "a character, a code 00-255 or a key name"),
@@ -144,8 +148,10 @@ std::vector<OptionEntry> inputEntries() {
           "Backspace, Up, Down, Left, Right"},
          [](Options& o, const OptionValue& v) {
              const std::optional<std::vector<int>> keys = convert::keysForName(v.text);
-             for (int key : keys.value_or(std::vector<int>{}))
+             for (int key : keys.value_or(std::vector<int>{})) {
                  o.input.script.push_back({ScriptedInput::Kind::Key, key, 0, 0});
+                 convert::addCallStep(o, {call::CallStep::Kind::Key, "", key});
+             }
              return keys.has_value();
          }},
         {{{"--sound-log"},
@@ -154,6 +160,71 @@ std::vector<OptionEntry> inputEntries() {
           "silence) instead of waiting for it"},
          [](Options& o, const OptionValue& v) {
              if (!v.text.empty()) o.input.soundLog = v.text;
+             return !v.text.empty();
+         }},
+    };
+}
+
+// A row that adds a step of the scripted call; `check` says whether the
+// value is one the step takes.
+OptionEntry stepEntry(std::string_view name, convert::ValueRule value, std::string_view help,
+                      call::CallStep::Kind kind) {
+    return {{{name}, std::move(value), help}, [kind](Options& o, const OptionValue& v) {
+                if (v.text.empty()) return false;
+                call::CallStep step{kind, v.text, static_cast<int>(v.whole)};
+                if (kind == call::CallStep::Kind::WaitFor && v.text.size() > call::kWaitTextMax)
+                    return false;
+                convert::addCallStep(o, std::move(step));
+                return true;
+            }};
+}
+
+std::vector<OptionEntry> callEntries() {
+    using Kind = call::CallStep::Kind;
+    return {
+        heading("\n"
+                "A scripted call to a board, drawn as the viewer draws it; the steps are taken\n"
+                "in the order given (--click and --key among them), then the call is hung up\n"
+                "and -o takes the last screen. Exit status 0 only when every step happened:"),
+        textEntry({"--connect"}, "URL",
+                  "telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT], "
+                  "raw://HOST:PORT or exec:COMMAND",
+                  "call URL (telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT],\n"
+                  "raw://HOST:PORT or exec:COMMAND) instead of rendering files;\n"
+                  "ssh logs in with the agent or key files, to a host whose key\n"
+                  "~/.ssh/known_hosts holds",
+                  &Options::connect),
+        stepEntry("--wait-for", text("TEXT", "a text of at most 1024 bytes"),
+                  "wait until TEXT has arrived (after what the last --wait-for\n"
+                  "waited for)",
+                  Kind::WaitFor),
+        stepEntry("--idle", whole("MS", "milliseconds", 1, 3'600'000),
+                  "wait until the line has been quiet for MS milliseconds", Kind::Idle),
+        stepEntry("--send", text("TEXT", "a text"),
+                  "send TEXT to the board; ^ and a letter is that control\n"
+                  "character (^M is Enter)",
+                  Kind::Send),
+        stepEntry("--snap", text("FILE", "a file name"), "write a picture of the screen now",
+                  Kind::Snap),
+        {{{"--timeout"},
+          whole("SECONDS", "seconds", 1, 86'400),
+          "how long each step after it may wait (the first one given\n"
+          "also for the steps before it; default 60); past it the\n"
+          "call ends with exit status 1, naming the step"},
+         [](Options& o, const OptionValue& v) {
+             convert::setCallTimeout(o, std::chrono::seconds(v.whole));
+             return true;
+         }},
+        {{{"--capture"},
+          text("FILE", "a file name"),
+          "write every byte received to FILE: the call replays as a file"},
+         [](Options& o, const OptionValue& v) {
+             if (!v.text.empty()) o.callRecords.capture = v.text;
+             return !v.text.empty();
+         }},
+        {{{"--sent"}, text("FILE", "a file name"), "write every byte sent to FILE"},
+         [](Options& o, const OptionValue& v) {
+             if (!v.text.empty()) o.callRecords.sent = v.text;
              return !v.text.empty();
          }},
     };
@@ -238,11 +309,27 @@ std::vector<OptionEntry> traceEntries() {
     };
 }
 
+// A call's options: no files, and nothing a call does not make.
+template <typename WasGiven>
+std::string checkCall(const Options& options, const WasGiven& wasGiven) {
+    if (!options.files.empty()) return "--connect takes no files: " + options.files.front();
+    if (options.output && options.output->string() == "-")
+        return "-o - cannot take a call's picture; name a file";
+    for (std::string_view name : {"--animate", "--one-loop", "--tall", "--info", "--manifest",
+                                  "--status-line", "--scale", "--aspect", "--text"})
+        if (wasGiven(name)) return "option " + std::string(name) + " cannot go with --connect";
+    return {};
+}
+
 // What the options say as a whole; empty when they agree.
 std::string checkTogether(const Options& options, const std::vector<std::string>& given) {
     auto wasGiven = [&given](std::string_view name) {
         return std::find(given.begin(), given.end(), name) != given.end();
     };
+    if (options.connect) return checkCall(options, wasGiven);
+    for (std::string_view name :
+         {"--wait-for", "--idle", "--send", "--snap", "--timeout", "--capture", "--sent"})
+        if (wasGiven(name)) return "option " + std::string(name) + " needs --connect";
     if (options.files.empty()) return "no scene file given";
     if (options.verbose && options.quiet) return "--verbose and --quiet exclude each other";
     if (options.check.trace && options.check.text) return "--trace and --text cannot be combined";
@@ -264,7 +351,7 @@ std::string checkTogether(const Options& options, const std::vector<std::string>
 const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = [] {
         std::vector<OptionEntry> rows = outputEntries();
-        for (auto part : {inputEntries(), animateEntries(), traceEntries()})
+        for (auto part : {inputEntries(), callEntries(), animateEntries(), traceEntries()})
             rows.insert(rows.end(), part.begin(), part.end());
         return rows;
     }();
@@ -274,6 +361,9 @@ const std::vector<OptionEntry>& optionTable() {
 std::string usageText() {
     return "Usage: " + std::string(kProgram) +
            " [-o OUT] [options] FILE|DIR|PACK|-...\n"
+           "       " +
+           std::string(kProgram) +
+           " --connect URL [steps] [-o FILE.png]\n"
            "Renders RIPscrip scenes and ANSI/WWIV text files to 640x350 indexed PNG\n"
            "pictures, as the viewer shows them. Each file is rendered on its own, exactly\n"
            "as if it were the only file named, several at once. A directory stands for the\n"

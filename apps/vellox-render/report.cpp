@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "convert/call_conversion.h"
 #include "convert/json_text.h"
 #include "render.h"
 
@@ -175,8 +176,25 @@ class Reporter {
 
 }  // namespace
 
+namespace {
+
+// --connect: the call, its message on standard error, the picture's name
+// on standard output.
+int runCall(const Options& options, const Environment& environment, std::ostream& out,
+            std::ostream& err) {
+    const call::CallOutcome outcome = convert::runScriptedCall(options, environment, out);
+    if (!outcome.message.empty()) err << kProgram << ": " << outcome.message << '\n';
+    if (options.output && !options.check.checking() &&
+        std::filesystem::exists(environment.currentDirectory / *options.output))
+        out << options.output->string() << '\n';
+    return outcome.exitStatus == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
 int run(const Options& options, const Environment& environment, std::ostream& out,
         std::ostream& err) {
+    if (options.connect) return runCall(options, environment, out, err);
     convert::Inputs inputs = convert::collectInputs(options, environment);
     const std::vector<Item>& items = inputs.items;
     if (!inputs.usageError.empty()) {

@@ -5,6 +5,7 @@
 // outcome per file. The front end reports the outcomes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "call/script.h"
 #include "convert/animate.h"
 #include "convert/input_options.h"
 #include "convert/trace.h"
@@ -59,6 +61,15 @@ struct Options {
     bool tall = false;
     int scale = 1;
     bool aspect = false;
+    // --connect URL: one scripted call in place of files.
+    std::optional<std::string> connect;
+    // Its steps, in the order given (--click and --key among them), the
+    // records kept (--capture, --sent), and the --timeout the next step
+    // gets (60 s until one is given; the first one given counts for the
+    // steps before it too).
+    std::vector<call::CallStep> callSteps;
+    call::CallRecords callRecords;
+    std::optional<std::chrono::seconds> callTimeout;
 };
 
 struct Environment {

@@ -7,6 +7,7 @@
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/dos/dos_names.h"
+#include "platform/pc_keyboard.h"
 
 namespace vellox::convert {
 
@@ -26,10 +27,10 @@ const std::vector<NamedKey>& namedKeys() {
         {"space", {32}},
         {"tab", {9}},
         {"backspace", {8}},
-        {"up", {kExtendedKeyPrefix, 72}},
-        {"down", {kExtendedKeyPrefix, 80}},
-        {"left", {kExtendedKeyPrefix, 75}},
-        {"right", {kExtendedKeyPrefix, 77}},
+        {"up", {kExtendedKeyPrefix, pc::kScanUp}},
+        {"down", {kExtendedKeyPrefix, pc::kScanDown}},
+        {"left", {kExtendedKeyPrefix, pc::kScanLeft}},
+        {"right", {kExtendedKeyPrefix, pc::kScanRight}},
     };
     return keys;
 }

@@ -273,6 +273,50 @@ void SceneChecker::writeWarning(std::size_t offset, TraceWarning kind, std::stri
         out_ << "warning: " << traceWarningName(kind) << ": " << displayName(detail) << '\n';
 }
 
+namespace {
+
+std::string_view boardTextName(BoardText kind) {
+    switch (kind) {
+        case BoardText::Answer:
+            return "answer";
+        case BoardText::HostText:
+            return "host-text";
+        case BoardText::QueryText:
+            return "query-text";
+        case BoardText::Key:
+            return "key";
+        case BoardText::Script:
+            return "script";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+// In a call: what went to the board, after the command that sent it.
+void SceneChecker::sentToBoard(BoardText kind, std::string_view bytes) {
+    writeCommand();
+    const OpenFile* file = currentFile();
+    if (!options_.trace || !file) return;
+    if (options_.trace == TraceFormat::Json)
+        out_ << "{\"file\":" << jsonText(file->path)
+             << ",\"sent\":" << jsonText(boardTextName(kind)) << ",\"bytes\":" << jsonText(bytes)
+             << "}\n";
+    else
+        out_ << file->path << ": sent " << boardTextName(kind) << ": " << displayName(bytes)
+             << '\n';
+}
+
+void SceneChecker::lineNotice(std::string_view text) {
+    writeCommand();
+    const OpenFile* file = currentFile();
+    if (!options_.trace || !file) return;
+    if (options_.trace == TraceFormat::Json)
+        out_ << "{\"file\":" << jsonText(file->path) << ",\"notice\":" << jsonText(text) << "}\n";
+    else
+        out_ << file->path << ": line: " << displayName(text) << '\n';
+}
+
 void SceneChecker::writeSummary(const std::string& path) {
     if (!options_.trace) return;
     std::size_t commands = 0;

@@ -75,6 +75,8 @@ class SceneChecker : public TraceSink {
     void warningAt(std::size_t offset, TraceWarning kind, std::string_view detail) override;
     void textDrawn(std::uint8_t glyph, int row, int column, bool wrapped) override;
     void textShown(TraceText kind, std::string_view text) override;
+    void sentToBoard(BoardText kind, std::string_view bytes) override;
+    void lineNotice(std::string_view text) override;
 
   private:
     struct Operand {

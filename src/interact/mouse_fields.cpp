@@ -28,6 +28,16 @@ std::size_t convertOne(std::string_view text, std::size_t i, char& out) {
 
 }  // namespace
 
+std::string withControlLetters(std::string_view text) {
+    std::string converted;
+    for (std::size_t i = 0; i < text.size();) {
+        char c;
+        i += convertOne(text, i, c);
+        converted.push_back(c);
+    }
+    return converted;
+}
+
 std::size_t textPoolEnd(const MouseFieldTable& table) {
     if (table.fieldCount == 0) return 0;
     const std::uint32_t start = table.fields[table.fieldCount - 1].hostText;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "interact/mouse_field_state.h"
@@ -20,6 +21,10 @@ std::size_t textPoolEnd(const MouseFieldTable& table);
 // for one "Next" text to the viewer.
 bool addMouseField(MouseFieldTable& table, int left, int top, int right, int bottom, int hotKey,
                    std::uint8_t flags, std::string_view text, FieldOwner owner = FieldOwner::Scene);
+
+// `text` with each '^' followed by a letter made that control character
+// ("^M" a carriage return), as a field's host text is stored.
+std::string withControlLetters(std::string_view text);
 
 // The host text of field i, up to its NUL.
 std::string_view hostTextOf(const MouseFieldTable& table, std::size_t index);

@@ -1,15 +1,20 @@
 #include "interact/text_variables.h"
 
 #include <array>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "draw/images.h"
 #include "interact/mouse_commands.h"
 #include "interact/pick_list.h"
 #include "interact/reset_windows.h"
+#include "scene/board_text.h"
 #include "scene/byte_source.h"
 #include "scene/params.h"
+#include "scene/trace_sink.h"
 #include "session/session.h"
+#include "textwin/teletype.h"
 #include "textwin/text_window.h"
 
 namespace vellox {
@@ -156,6 +161,59 @@ void runVariable(Session& s, std::string_view name) {
         restoreScreenFile(s, numberedScreenFile(digit));
 }
 
+// `name` stands exactly between two '$' signs.
+bool isActionVariable(std::string_view name) {
+    const std::string closed = std::string(name) + kVariableMark;
+    for (const Variable& variable : kVariables)
+        if (closed == variable.name) return true;
+    return numberedVariableDigit(closed, "SAVE") != 0 ||
+           numberedVariableDigit(closed, "RESTORE") != 0;
+}
+
+// ---- the text a terminal sends ------------------------------------------------
+
+struct TerminalVariable {
+    std::string_view name;
+    const char* format;  // for strftime; nullptr: the RIPscrip version
+};
+
+constexpr TerminalVariable kTerminalVariables[] = {
+    {"DATE", "%m/%d/%y"}, {"TIME", "%H:%M:%S"}, {"YEAR", "%Y"}, {"MONTH", "%m"},     {"DAY", "%d"},
+    {"HOUR", "%H"},       {"MIN", "%M"},        {"SEC", "%S"},  {"RIPVER", nullptr},
+};
+
+std::optional<std::string> terminalVariable(std::string_view name, const std::tm& now) {
+    for (const TerminalVariable& variable : kTerminalVariables) {
+        if (variable.name != name) continue;
+        if (!variable.format) return std::string(kRipVersionAnswer);
+        std::array<char, 16> value{};
+        const std::size_t length = std::strftime(value.data(), value.size(), variable.format, &now);
+        return std::string(value.data(), length);
+    }
+    return std::nullopt;
+}
+
+// The text without its pick lists, each from its "((" to the "))" that
+// closes it (or to the end).
+std::string withoutPickLists(std::string_view text) {
+    std::string kept;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t open = text.find("((", pos);
+        kept.append(text.substr(pos, open == std::string_view::npos ? open : open - pos));
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find("))", open + 2);
+        pos = close == std::string_view::npos ? text.size() : close + 2;
+    }
+    return kept;
+}
+
+std::tm localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 // From `pos` to the next '$' (or the end of the text). Every character
 // after the first that closes a "((" pair opens a pick list with the rest of
 // the text, and the scan goes on through the list's own text.
@@ -196,10 +254,45 @@ void walkTextVariables(Session& s, std::string_view text) {
     }
 }
 
+std::string queryTextToSend(std::string_view text, const std::tm& now,
+                            const std::function<void(std::string_view)>& unknown) {
+    const std::string rest = withoutPickLists(text.substr(0, text.find('\0')));
+    std::string sent;
+    for (std::size_t pos = 0; pos < rest.size();) {
+        const std::size_t mark = rest.find(kVariableMark, pos);
+        const std::size_t closing =
+            mark == std::string::npos ? mark : rest.find(kVariableMark, mark + 1);
+        if (closing == std::string::npos) {
+            sent.append(rest, pos);
+            break;
+        }
+        sent.append(rest, pos, mark - pos);
+        const std::string_view name = std::string_view(rest).substr(mark + 1, closing - mark - 1);
+        if (const std::optional<std::string> value = terminalVariable(name, now)) {
+            sent += *value;
+        } else if (!isActionVariable(name)) {
+            sent.append(rest, mark, closing - mark + 1);
+            if (unknown && !name.empty()) unknown(name);
+        }
+        pos = closing + 1;
+    }
+    return sent;
+}
+
 std::int16_t runTextVariables(Session& s) {
     std::int16_t terminator = END_OF_INPUT;
     const std::string text = collectText(s, terminator);
     walkTextVariables(s, text);
+    // A terminal sends the text once its local actions have run; the trace
+    // hears of the names it cannot fill in, also reading files.
+    if (!s.line && !s.trace) return terminator;
+    const std::string sent = queryTextToSend(text, localTimeNow(), [&s](std::string_view name) {
+        if (s.trace)
+            s.trace->warning(
+                TraceWarning::UnknownTextVariable,
+                "$" + std::string(name) + "$ is no text variable; a terminal sends it unchanged");
+    });
+    if (!sent.empty()) sendToBoard(s, BoardText::QueryText, sent);
     return terminator;
 }
 

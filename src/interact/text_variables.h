@@ -1,12 +1,15 @@
-// The text-variable command |1 ESC. Its text is what a terminal would expand
-// and send to its host; with no host, only what acts locally is carried out:
+// The text-variable command |1 ESC. First what acts locally is carried out:
 // the variables between '$' signs that play sounds, save and restore the
 // screen, clipboard, mouse fields and text window, switch the text cursor or
-// reset, and the pick lists written between "((" and "))". All other text is
-// dropped.
+// reset, and the pick lists written between "((" and "))". In a call the
+// text then goes to the board with the terminal's own variables filled in;
+// reading files it is dropped.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace vellox {
@@ -23,5 +26,13 @@ std::int16_t runTextVariables(Session& s);
 
 // Carries out the variables and pick lists of a collected text.
 void walkTextVariables(Session& s, std::string_view text);
+
+// What a terminal sends for a collected text at the time `now`: $DATE$
+// (MM/DD/YY), $TIME$ (HH:MM:SS), $YEAR$ (four digits), $MONTH$ (01-12),
+// $DAY$, $HOUR$, $MIN$, $SEC$ (two digits each) and $RIPVER$ filled in; the
+// action variables and the pick lists (each choice sends its own text)
+// taken out; any other $NAME$ sent as it stands, and told to `unknown`.
+std::string queryTextToSend(std::string_view text, const std::tm& now,
+                            const std::function<void(std::string_view)>& unknown);
 
 }  // namespace vellox

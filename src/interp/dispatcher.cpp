@@ -79,10 +79,13 @@ class SceneRun {
             // as many scene bytes as it asks for, always between two bytes so
             // that no event lands inside a command.
             if (s_.bytesSincePump >= s_.bytesPerPump) pumpHost(s_);
-            if (d_.pendingByte != 0)
+            if (d_.pendingByte != 0) {
                 d_.pendingByte = 0;  // the current byte already holds it
-            else
+            } else {
+                d_.betweenCommands = true;
                 current_ = nextSceneByte(s_);
+                d_.betweenCommands = false;
+            }
             if (current_ == END_OF_INPUT) break;
 
             if (s_.ansi.ripCommandsOff) {
@@ -316,9 +319,7 @@ class SceneRun {
     std::size_t commandOffset_ = 0;  // of the running command's '|', kept only while tracing
 };
 
-}  // namespace
-
-void runScene(Session& s) {
+void startScene(Session& s, std::uintmax_t sceneBytes) {
     DispatcherState& d = s.dispatcher;
     d.pendingByte = 0;
     d.commandLine = false;
@@ -326,17 +327,32 @@ void runScene(Session& s) {
     s.pickListState = PickListStates::kNone;
     if (d.nestingDepth == 0) {
         d.nestedScenesRead = 0;
-        d.nestedSceneBytesLeft =
-            nestedSceneBytesAllowed(s.files.fileSize(s.source.scenePath).value_or(0));
+        d.nestedSceneBytesLeft = nestedSceneBytesAllowed(sceneBytes);
     }
-    if (!openScene(s)) return;
-    // Only the file the loop shows comes over the line; a nested scene is
-    // read from disk at once.
-    if (d.nestingDepth == 0) startByteClock(s);
+}
 
+void interpretOpenScene(Session& s) {
     OpenSceneGuard guard(s);
     const bool reachedEnd = SceneRun(s).interpret();
     if (reachedEnd && s.textCursorState == TextCursorState::kEnabled) toggleTextCursor(s);
+}
+
+}  // namespace
+
+void runScene(Session& s) {
+    startScene(s, s.files.fileSize(s.source.scenePath).value_or(0));
+    if (!openScene(s)) return;
+    // Only the file the loop shows comes over the line; a nested scene is
+    // read from disk at once.
+    if (s.dispatcher.nestingDepth == 0) startByteClock(s);
+    interpretOpenScene(s);
+}
+
+void runLineScene(Session& s) {
+    // A call has no size: its nested scenes get the least allowance.
+    startScene(s, 0);
+    if (!openLineScene(s)) return;
+    interpretOpenScene(s);
 }
 
 }  // namespace vellox

@@ -9,5 +9,8 @@ namespace vellox {
 struct Session;
 
 void runScene(Session& s);
+// Interprets a call: the bytes the source's line feed delivers, until the
+// call is over.
+void runLineScene(Session& s);
 
 }  // namespace vellox

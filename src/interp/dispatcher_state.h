@@ -15,6 +15,10 @@ struct DispatcherState {
     bool commandLine = false;
     bool expectCommand = false;
     std::uint8_t pendingByte = 0;
+    // The byte loop itself is reading the next byte: no command is under
+    // way, and whatever is drawn next starts by taking the cursor block off.
+    // A call shows the cursor block while it waits here.
+    bool betweenCommands = false;
     int nestingDepth = 0;
     // Nested scenes read since the outermost scene started.
     int nestedScenesRead = 0;

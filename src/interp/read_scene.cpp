@@ -42,19 +42,21 @@ std::optional<std::string> findNestedScene(Session& s, const std::string& name) 
 // Puts the outer scene aside while a nested one runs and brings it back
 // however the nested run ends. The outer file resumes at the byte that was
 // in its lookahead: the position is one past it, so one step back and an
-// empty lookahead read it again.
+// empty lookahead read it again. A call's lookahead may be empty (its bytes
+// are delivered without one): then it resumes where it stands.
 class OuterSceneKeeper {
   public:
     OuterSceneKeeper(Session& s, std::string nestedPath)
         : s_(s),
           outerPath_(std::exchange(s.source.scenePath, std::move(nestedPath))),
-          outerScene_(std::exchange(s.source.scene, OpenScene{})) {
+          outerScene_(std::exchange(s.source.scene, OpenScene{})),
+          lookaheadHeld_(s.source.lookahead != 0x00) {
         emptyLookahead(s_);
     }
     ~OuterSceneKeeper() {
         s_.source.scene = std::move(outerScene_);
         s_.source.scenePath = std::move(outerPath_);
-        if (s_.source.scene.position > 0) --s_.source.scene.position;
+        if (lookaheadHeld_ && s_.source.scene.position > 0) --s_.source.scene.position;
         emptyLookahead(s_);
     }
     OuterSceneKeeper(const OuterSceneKeeper&) = delete;
@@ -64,6 +66,7 @@ class OuterSceneKeeper {
     Session& s_;
     std::string outerPath_;
     OpenScene outerScene_;
+    bool lookaheadHeld_;
 };
 
 // Tells the trace why the nested scene did not run.

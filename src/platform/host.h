@@ -83,6 +83,18 @@ class Host {
     virtual int readKey(const bgi::Graphics& screen) = 0;
     // Waits, pumping events, until a key is waiting or `stop` returns true.
     virtual void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) = 0;
+    // The user asked the program to end (closed the window). A file loop
+    // sees it as Esc from readKey; a call, where Esc goes to the board, asks
+    // here and hangs up.
+    virtual bool quitRequested() const { return false; }
+
+    // ---- a call ----------------------------------------------------------------
+    // Where a call stands: `board` as the user named it, `state` connecting,
+    // online and for how long, or hung up. A window names both in its title.
+    virtual void showCallState(std::string_view board, std::string_view state) {
+        (void)board;
+        (void)state;
+    }
 
     // ---- mouse driver --------------------------------------------------------
     virtual bool mouseReset() = 0;  // true when a pointer is present

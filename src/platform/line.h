@@ -21,7 +21,17 @@ namespace vellox {
 // in words for the screen and standard error.
 class LineError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // How the line ended: the other end said goodbye as it does when its
+    // work is done (the board hung up, the local program ended with exit
+    // status 0), or something failed (a refusal, a drop, a timeout).
+    enum class End { Failed, Goodbye };
+
+    explicit LineError(const std::string& what, End end = End::Failed)
+        : std::runtime_error(what), end_(end) {}
+    bool saidGoodbye() const { return end_ == End::Goodbye; }
+
+  private:
+    End end_;
 };
 
 class Line {

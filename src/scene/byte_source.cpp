@@ -1,6 +1,7 @@
 #include "scene/byte_source.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos_constants.h"
 #include "scene/trace_sink.h"
@@ -16,6 +17,9 @@ constexpr std::uint8_t kLF = '\n';
 
 // Bytes read from the file at a time.
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// Bytes of a call taken from the line at a time: the terminal gets its turn
+// (keys, the script) at least this often while a board floods.
+constexpr std::size_t kLineChunkBytes = 4096;
 
 // Replaces the chunk by the next one from the file, keeping the last byte of
 // the old chunk in front so that one step back always stays inside it.
@@ -35,6 +39,22 @@ bool readNextChunk(OpenScene& scene) {
     scene.bufferStart = scene.position - keep;
     scene.bytes = std::move(next);
     return true;
+}
+
+// The next bytes of a call, as they arrive. The chunk is refilled in place,
+// keeping its last byte in front as a file's chunk does. False once the call
+// is over.
+bool readLineChunk(ByteSource& src) {
+    OpenScene& scene = src.scene;
+    if (!src.lineFeed) return false;
+    const bool keep = !scene.bytes.empty();
+    if (keep) {
+        const std::uint8_t last = scene.bytes.back();
+        scene.bytes.assign(1, last);
+    }
+    if (!src.lineFeed->awaitBytes(scene.bytes, kLineChunkBytes)) return false;
+    scene.bufferStart = scene.position - (keep ? 1 : 0);
+    return scene.bytes.size() > (keep ? 1U : 0U);
 }
 
 // A byte of a file on the line is waited for the first time it is read; the
@@ -60,6 +80,11 @@ void reportContentEnd(Session& s, std::size_t offset) {
                            ", a SAUCE record as a rule) is not interpreted");
 }
 
+bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
+    return (first == dos::kCarriageReturn && second == kLF) ||
+           (first == kLF && second == dos::kCarriageReturn);
+}
+
 // One read of one byte into the lookahead. A read that finds no more data
 // leaves the lookahead as it is. The content of a file ends at its first
 // Ctrl-Z: what follows (a SAUCE record, as a rule) is metadata, read
@@ -68,14 +93,19 @@ bool readIntoLookahead(Session& s) {
     ByteSource& src = s.source;
     OpenScene& scene = src.scene;
     if (!scene.open) return false;
-    if (scene.position - scene.bufferStart >= scene.bytes.size() && !readNextChunk(scene))
+    if (scene.position - scene.bufferStart >= scene.bytes.size() &&
+        !(scene.fromLine ? readLineChunk(src) : readNextChunk(scene)))
         return false;
     const std::uint8_t byte = scene.bytes[scene.position - scene.bufferStart];
-    if (byte == dos::kEndOfFileMark) {
+    if (byte == dos::kEndOfFileMark && !scene.fromLine) {
         reportContentEnd(s, scene.position);
         return false;
     }
     if (scene.overTheLine) awaitArrival(s, scene.position);
+    if (scene.foldWith != 0 && isFoldedPair(std::exchange(scene.foldWith, 0), byte)) {
+        ++scene.position;  // the second byte of a call's line end
+        return readIntoLookahead(s);
+    }
     src.lookahead = byte;
     ++scene.position;
     return true;
@@ -98,9 +128,26 @@ std::int16_t endOfInput(OpenScene& scene) {
     return END_OF_INPUT;
 }
 
-bool isFoldedPair(std::uint8_t first, std::uint8_t second) {
-    return (first == dos::kCarriageReturn && second == kLF) ||
-           (first == kLF && second == dos::kCarriageReturn);
+// Reads the byte behind `current` into the lookahead; false when there is
+// none. A call's byte is delivered as soon as it has arrived, without the
+// byte after it (the lookahead stays empty and the next call reads), but
+// for a backslash, which may join two lines, and a line end of text, which
+// waits so that the line end a board sends last before it hangs up is
+// dropped as a file's last line end is: a capture replays the call
+// exactly. A line end inside a command ends it at once (the command is
+// drawn) and the other byte of a CR LF or LF CR pair is dropped when it
+// comes; at the end of a call it makes no difference there.
+bool readBehind(Session& s, std::uint8_t current) {
+    OpenScene& scene = s.source.scene;
+    if (scene.fromLine && current != '\\') {
+        const bool lineEnd = isLineEnd(current);
+        if (!lineEnd || !s.dispatcher.betweenCommands) {
+            s.source.lookahead = kEmpty;
+            if (lineEnd) scene.foldWith = current;
+            return true;
+        }
+    }
+    return readIntoLookahead(s);
 }
 
 }  // namespace
@@ -121,6 +168,16 @@ void startByteClock(Session& s) {
     if (src.clock.baud == 0 || !src.scene.open) return;
     src.scene.overTheLine = true;
     src.clock.bytesArrived = src.scene.position;
+}
+
+bool openLineScene(Session& s) {
+    ByteSource& src = s.source;
+    if (!src.lineFeed) return false;
+    src.scene = OpenScene{};
+    src.scene.open = true;
+    src.scene.fromLine = true;
+    emptyLookahead(s);
+    return true;
 }
 
 void closeScene(Session& s) {
@@ -144,14 +201,14 @@ std::int16_t nextSceneByte(Session& s) {
 
     std::uint8_t current = src.lookahead;
     scene.deliveredOffset = scene.position - 1;
-    bool transferred = readIntoLookahead(s);
+    bool transferred = readBehind(s, current);
 
     if (transferred && current == '\\' && isLineEnd(src.lookahead)) {
         nextSceneByte(s);  // consumes the line end, a folded pair included
         if (scene.ended || !fillLookahead(s)) return endOfInput(scene);
         current = src.lookahead;
         scene.deliveredOffset = scene.position - 1;
-        transferred = readIntoLookahead(s);
+        transferred = readBehind(s, current);
     }
 
     if (transferred && isFoldedPair(current, src.lookahead)) transferred = readIntoLookahead(s);

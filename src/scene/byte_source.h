@@ -19,6 +19,10 @@ constexpr std::int16_t END_OF_INPUT = -1;
 struct Session;
 
 bool openScene(Session& s);
+// Opens the call the source's line feed delivers as the scene: its bytes go
+// through the same rules as a file's, each as soon as it has arrived. False
+// without a line feed.
+bool openLineScene(Session& s);
 // Puts the open scene on the line: from its next byte on, each byte arrives
 // at the clock's rate, counted from the start of the file. Without a rate,
 // nothing changes.

@@ -14,6 +14,17 @@
 
 namespace vellox {
 
+// Where a call's bytes come from. The terminal (src/call) waits for them and
+// keeps the screen, the keyboard and the mouse going meanwhile.
+class LineFeed {
+  public:
+    virtual ~LineFeed() = default;
+    // Appends what has arrived (at most `most` bytes) to `into`, waiting
+    // until something has; false once the call is over: hung up, dropped,
+    // or ended by the terminal.
+    virtual bool awaitBytes(std::vector<std::uint8_t>& into, std::size_t most) = 0;
+};
+
 struct OpenScene {
     // The chunk of the file held now; it starts at file offset `bufferStart`.
     std::vector<std::uint8_t> bytes;
@@ -30,6 +41,12 @@ struct OpenScene {
     // Its bytes come over the modem line, paced by the byte clock; a nested
     // scene is read from disk at once.
     bool overTheLine = false;
+    // The bytes are a call's, from the source's line feed: they are drawn as
+    // they arrive, and a Ctrl-Z is text like any other byte.
+    bool fromLine = false;
+    // A call's line end delivered before the byte after it arrived: that
+    // byte is dropped when it is the other half of a CR LF or LF CR pair.
+    std::uint8_t foldWith = 0;
 };
 
 // The modem line the shown file's bytes arrive over: `baud` bits a second,
@@ -45,6 +62,8 @@ struct ByteSource {
     OpenScene scene;                // the scene file being read ("sceneHandle")
     std::uint8_t lookahead = 0x00;  // 0x00 empty, 0xFF end
     ByteClock clock;
+    // The call's bytes, when the scene shown is a call; nullptr otherwise.
+    LineFeed* lineFeed = nullptr;
     // Set when a parameter field skips a line end; the trace clears it as a
     // command starts, to tell a command cut short by a line end.
     bool fieldSkippedLineEnd = false;

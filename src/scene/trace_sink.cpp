@@ -32,6 +32,7 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::WwivCode, "wwiv-code"},
     {TraceWarning::InformationCode, "information-code"},
     {TraceWarning::ContentEnded, "content-ended"},
+    {TraceWarning::UnknownTextVariable, "unknown-text-variable"},
 }};
 
 // The table lists the kinds in the order of the enumeration, so a kind's

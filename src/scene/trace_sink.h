@@ -35,9 +35,11 @@ enum class TraceWarning : std::uint8_t {
     WwivCode,            // a WWIV colour code taken (Ctrl-C and a digit)
     InformationCode,     // an information code taken (Ctrl-O ...)
     ContentEnded,        // Ctrl-Z ended the content; the bytes after it are not interpreted
+    // What a terminal sends.
+    UnknownTextVariable,  // a $NAME$ of a query text that is no variable: sent unchanged
 };
 
-inline constexpr std::size_t kTraceWarningKinds = 20;
+inline constexpr std::size_t kTraceWarningKinds = 21;
 
 // The stable kebab-case name of a kind, as the trace writes it.
 std::string_view traceWarningName(TraceWarning kind);
@@ -48,6 +50,15 @@ enum class TraceText : std::uint8_t {
     ButtonLabel,  // a button's label
     PickList,     // a pick list's title and choices
     HostText,     // what a mouse field or button sends to the host
+};
+
+// What the terminal sends to the board in a call.
+enum class BoardText : std::uint8_t {
+    Answer,     // to a query of the board's (ESC[!, ESC[6n, ESC[5n, ESC[c)
+    HostText,   // a mouse field's, button's or pick-list choice's text
+    QueryText,  // a |1 ESC command's text, its variables filled in
+    Key,        // a key the user typed
+    Script,     // a scripted call's --send
 };
 
 class TraceSink {
@@ -84,6 +95,11 @@ class TraceSink {
     virtual void textDrawn(std::uint8_t /*glyph*/, int /*row*/, int /*column*/, bool /*wrapped*/) {}
     // A text the scene draws or hands to the host.
     virtual void textShown(TraceText kind, std::string_view text) = 0;
+
+    // In a call: bytes sent to the board, and what the line's transport
+    // noticed and overcame (a telnet option refused, a subnegotiation cut).
+    virtual void sentToBoard(BoardText /*kind*/, std::string_view /*bytes*/) {}
+    virtual void lineNotice(std::string_view /*text*/) {}
 };
 
 }  // namespace vellox

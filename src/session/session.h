@@ -19,6 +19,7 @@
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
+#include "platform/line.h"
 #include "scene/byte_source_state.h"
 #include "shell/shell_state.h"
 #include "textwin/teletype_state.h"
@@ -35,6 +36,12 @@ struct Session {
     Session& operator=(const Session&) = delete;
 
     Host& host;
+    // The board at the other end of a call; nullptr reading files. What the
+    // scene sends (host texts, query texts, the answers to the board's
+    // queries) goes to it. Sending may happen inside a host's event
+    // delivery, so the call's line keeps a failure to send for its next
+    // receive instead of throwing it (src/call).
+    Line* line = nullptr;
     dos::FileSystem files;
     bgi::Graphics gfx;
     DrawState draw;

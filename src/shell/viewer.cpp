@@ -69,23 +69,13 @@ ViewerRun refusedWithUsage(Host& host, const ViewerSettings& settings) {
 ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view firstArgument,
                   const ViewerSettings& settings,
                   const std::function<FileList(const dos::FileSystem&)>& listing) {
-    auto session = std::make_unique<Session>(host, files);
-    Session& s = *session;
-    // The start values of the text background, the cursor block, the pick
-    // list and the clipboard are the Session's member defaults.
-    s.textWindowStorage.scrollWatcher = settings.textScrollWatcher;
-    s.source.clock.baud = settings.baud;
-    s.trace = settings.trace;
-    chooseSearchPaths(s, firstArgument, settings);
-    if (!host.openDisplay()) return refused(host, kNoGraphicsText);
-
     FileList list;
-    {
-        OpenDisplay display(host);
-        GraphicsMode graphics(s);
+    const int status = runInViewerSession(host, files, firstArgument, settings, [&](Session& s) {
         list = listing(s.files);
         runFileLoop(s, list.files);
-    }
+        return 0;
+    });
+    if (status == kExitRefused) return ViewerRun{kExitRefused, {}, {}};
 
     ViewerRun run;
     run.missing = std::move(list.missing);
@@ -95,6 +85,22 @@ ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view fir
 }
 
 }  // namespace
+
+int runInViewerSession(Host& host, const dos::FileSystem& files, std::string_view firstArgument,
+                       const ViewerSettings& settings, const std::function<int(Session&)>& body) {
+    auto session = std::make_unique<Session>(host, files);
+    Session& s = *session;
+    // The start values of the text background, the cursor block, the pick
+    // list and the clipboard are the Session's member defaults.
+    s.textWindowStorage.scrollWatcher = settings.textScrollWatcher;
+    s.source.clock.baud = settings.baud;
+    s.trace = settings.trace;
+    chooseSearchPaths(s, firstArgument, settings);
+    if (!host.openDisplay()) return refused(host, kNoGraphicsText).exitStatus;
+    OpenDisplay display(host);
+    GraphicsMode graphics(s);
+    return body(s);
+}
 
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,
                              const std::vector<std::string>& args, const ViewerSettings& settings) {

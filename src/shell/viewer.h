@@ -17,6 +17,7 @@
 namespace vellox {
 
 class TraceSink;
+struct Session;
 
 constexpr int kExitRefused = 255;
 
@@ -57,6 +58,9 @@ struct ViewerSettings {
     // Our own additions to the command line (the program's long options),
     // shown after the usage text.
     std::string optionsHelp;
+    // In a call, every byte received is written here (--capture), so the
+    // call replays as a file.
+    std::optional<std::string> capture;
 };
 
 // Runs the viewer on the file arguments of its original command line (argv
@@ -69,6 +73,12 @@ int runViewer(Host& host, const dos::FileSystem& files, const std::vector<std::s
 // A command line whose own options are wrong: the banner, the problem and
 // the usage; returns the exit status (kExitRefused).
 int refuseCommandLine(Host& host, std::string_view problem, const ViewerSettings& settings);
+
+// Starts a session as the viewer does (search paths with their prompts, the
+// display, graphics and the mouse), runs `body` on it and shuts down; the
+// body's exit status, or kExitRefused when no display opens.
+int runInViewerSession(Host& host, const dos::FileSystem& files, std::string_view firstArgument,
+                       const ViewerSettings& settings, const std::function<int(Session&)>& body);
 
 // runViewer, reporting the files it could not show.
 ViewerRun runViewerReporting(Host& host, const dos::FileSystem& files,

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_constants.h"
+#include "scene/board_text.h"
 #include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
@@ -434,12 +435,31 @@ void eraseInDisplay(Session& s) {
 }
 
 // ESC[1! hands every following byte to the teletype, ESC[2! brings command
-// processing back; '!' after anything else does nothing.
+// processing back. ESC[! and ESC[0! ask a terminal for its RIPscrip
+// version: a board answered sends its RIP screens. Reading files nobody
+// asks, and they do nothing.
 bool switchRipCommands(Session& s) {
     const std::int32_t which = s.ansi.params[0];
     if (which == 1) s.ansi.ripCommandsOff = true;
     if (which == 2) s.ansi.ripCommandsOff = false;
+    if (which == 0) return sendToBoard(s, BoardText::Answer, kRipVersionAnswer);
     return which == 1 || which == 2;
+}
+
+// ESC[6n asks where the cursor is: row and column in the text window, from
+// 1; ESC[5n asks whether the terminal is well, and it is.
+bool answerDeviceStatus(Session& s) {
+    const TextWindow& w = s.textWindow;
+    switch (s.ansi.params[0]) {
+        case 6:
+            return sendToBoard(
+                s, BoardText::Answer,
+                "\x1b[" + std::to_string(w.row + 1) + ";" + std::to_string(w.column + 1) + "R");
+        case 5:
+            return sendToBoard(s, BoardText::Answer, "\x1b[0n");
+        default:
+            return false;
+    }
 }
 
 // A sequence with one parameter (or none). False when nothing acts on it.
@@ -464,6 +484,10 @@ bool oneParameterSequence(Session& s, std::uint8_t c) {
             return true;
         case '!':
             return switchRipCommands(s);
+        case 'n':
+            return answerDeviceStatus(s);
+        case 'c':
+            return p.params[0] == 0 && sendToBoard(s, BoardText::Answer, kDeviceAttributesAnswer);
         case 'A':
         case 'B':
         case 'C':
@@ -524,7 +548,8 @@ void setWwivColour(Session& s, std::uint8_t digit) {
 }
 
 // "[PAUSE]" stands until a key is pressed, then is blanked; the cursor ends
-// where the code found it.
+// where the code found it. In a call the keys are the board's, and Alt+X
+// must hang up at once: the pause takes none and goes straight on.
 void pauseForKey(Session& s) {
     TextWindow& w = s.textWindow;
     const std::int16_t column = w.column;
@@ -532,7 +557,7 @@ void pauseForKey(Session& s) {
     putTextString(s, "[PAUSE]");
     w.column = column;
     w.row = row;
-    (void)s.host.readKey(s.gfx);
+    if (!s.line) (void)s.host.readKey(s.gfx);
     putTextString(s, "       ");
     w.column = column;
     w.row = row;

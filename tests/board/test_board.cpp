@@ -17,6 +17,10 @@
 //   --storm N        writes N telnet negotiations (IAC WILL 200) without
 //                    ever reading, then END
 //   --endless-sb N   writes IAC SB 200 and N bytes with no IAC SE, then END
+//   --random N       writes N pseudo-random bytes (the same ones each run)
+//                    as fast as the line takes them, then END-OF-RANDOM
+//                    (too long to turn up by chance among them), then reads
+//                    until the end
 //   --zmodem-send DIR NAME...
 //                    writes READY and waits for a byte; then, in DIR, sends
 //                    the files NAME... by ZMODEM (Debian's sz, each under the
@@ -36,9 +40,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +181,23 @@ void repeat(std::string_view unit, long count) {
         writeAll(block);
 }
 
+void writeRandom(long count) {
+    std::uint64_t state = 0x9E3779B97F4A7C15U;
+    std::string block(64U * 1024U, '\0');
+    for (long done = 0; done < count; done += static_cast<long>(block.size())) {
+        for (char& byte : block) {
+            // xorshift64*
+            state ^= state >> 12U;
+            state ^= state << 25U;
+            state ^= state >> 27U;
+            byte = static_cast<char>((state * 0x2545F4914F6CDD1DU) >> 56U);
+        }
+        writeAll(std::string_view(block).substr(
+            0, std::min<std::size_t>(block.size(), static_cast<std::size_t>(count - done))));
+    }
+    writeAll("END-OF-RANDOM");
+}
+
 void writeTerminal() {
     winsize size{};
     ::ioctl(STDIN_FILENO, TIOCGWINSZ, &size);
@@ -280,6 +303,10 @@ int run(std::vector<std::string_view> args) {
         repeat("\xff\xfb\xc8", count);
         writeAll("END");
         awaitHangUp();
+    } else if (mode == "--random") {
+        writeRandom(count);
+        while (readSome(-1)) {
+        }
     } else if (mode == "--endless-sb") {
         writeAll("\xff\xfa\xc8");
         repeat("x", count);
@@ -290,8 +317,8 @@ int run(std::vector<std::string_view> args) {
         std::fputs(
             "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
             "--storm N|"
-            "--endless-sb N|--zmodem-send DIR NAME...|--zmodem-cut BYTES DIR NAME...|"
-            "--zmodem-receive DIR]\n",
+            "--endless-sb N|--random N|--zmodem-send DIR NAME...|"
+            "--zmodem-cut BYTES DIR NAME...|--zmodem-receive DIR]\n",
             stderr);
         return 2;
     }

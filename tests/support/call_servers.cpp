@@ -279,6 +279,45 @@ TemporaryUser::~TemporaryUser() {
     }
 }
 
+std::string viaName(Via via) {
+    constexpr std::array kNames{"Telnet", "Raw", "Ssh", "Exec"};
+    return kNames[static_cast<std::size_t>(via)];
+}
+
+std::string serveBoard(const ScratchDir& dir, Via via, const std::string& boardArgs,
+                       BoardServers& servers, net::CallOptions& options,
+                       const std::string& passwordUser) {
+    const fs::path board = writeBoardScript(dir, boardArgs);
+    switch (via) {
+        case Via::Telnet:
+            servers.server.emplace(startTelnetd(dir, board));
+            return "telnet://127.0.0.1:" + std::to_string(servers.server->port);
+        case Via::Raw:
+            servers.server.emplace(startSocat(dir, board));
+            return "raw://127.0.0.1:" + std::to_string(servers.server->port);
+        case Via::Ssh: {
+            servers.ssh.emplace(startSshd(dir, board, passwordUser));
+            std::ofstream(dir / "known_hosts") << servers.ssh->knownHostsLine();
+            options.ssh.knownHostsFile = (dir / "known_hosts").string();
+            options.ssh.identityFiles = {servers.ssh->userKey.string()};
+            return "ssh://root@127.0.0.1:" + std::to_string(servers.ssh->server.port);
+        }
+        case Via::Exec:
+            return "exec:" + board.string();
+    }
+    return "";
+}
+
+std::string awaitBoardLog(const ScratchDir& dir, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    std::string log = readFile(dir / "board.log");
+    while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        log = readFile(dir / "board.log");
+    }
+    return log;
+}
+
 Received receiveUntil(Line& line, const std::string& until, std::chrono::milliseconds limit) {
     Received received;
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -290,6 +329,7 @@ Received receiveUntil(Line& line, const std::string& until, std::chrono::millise
             }
         } catch (const LineError& error) {
             received.ended = error.what();
+            received.goodbye = error.saidGoodbye();
             return received;
         }
         if (!until.empty() && received.bytes.find(until) != std::string::npos) return received;

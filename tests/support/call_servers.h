@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/net/connect.h"
 #include "platform/net/ssh_line.h"
 
 namespace vellox::test {
@@ -112,11 +113,34 @@ class TemporaryUser {
 std::string makeKey(const ScratchDir& dir, const std::string& name,
                     const std::string& passphrase = "");
 
+// How a test reaches the board.
+enum class Via { Telnet, Raw, Ssh, Exec };
+// "Telnet", "Raw", "Ssh", "Exec": for the names of parameterised tests.
+std::string viaName(Via via);
+
+// The servers of one test that serve the test board, and the options that
+// reach it.
+struct BoardServers {
+    std::optional<Server> server;
+    std::optional<SshServer> ssh;
+};
+
+// Serves the test board run with `boardArgs` the way `via` reaches it: the
+// address to call. For ssh, `options` get the host's key in
+// dir/known_hosts and the user key.
+std::string serveBoard(const ScratchDir& dir, Via via, const std::string& boardArgs,
+                       BoardServers& servers, net::CallOptions& options,
+                       const std::string& passwordUser = "");
+
+// Waits up to 10 s until the board has logged `text`; what it logged.
+std::string awaitBoardLog(const ScratchDir& dir, const std::string& text);
+
 // What arrived on `line` until `until` was seen, the line ended (its message
-// in `ended`) or `limit` passed.
+// in `ended`, and whether the other end said goodbye) or `limit` passed.
 struct Received {
     std::string bytes;
     std::optional<std::string> ended;
+    bool goodbye = false;
 };
 Received receiveUntil(Line& line, const std::string& until,
                       std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -28,7 +28,7 @@ std::size_t DescriptorLine::readSome(std::span<std::uint8_t> into) {
         if (n > 0) return static_cast<std::size_t>(n);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return 0;
-        throw LineError(endText(n == 0 ? 0 : errno));
+        throw endError(n == 0 ? 0 : errno);
     }
 }
 

@@ -32,9 +32,8 @@ class DescriptorLine : public Line {
     std::size_t readSome(std::span<std::uint8_t> into);
     // Queues bytes already encoded for the wire.
     void queueEncoded(std::span<const std::uint8_t> bytes) { queue_.push(bytes, name_); }
-    // The message for the end of the line: the read's error, or 0 when the
-    // other end closed it.
-    virtual std::string endText(int error) { return droppedText(name_, error); }
+    // How the line ended: the read's error, or 0 when the other end closed it.
+    virtual LineError endError(int error) { return droppedError(name_, error); }
 
   private:
     UniqueFd fd_;

@@ -72,18 +72,21 @@ PtyLine::~PtyLine() {
     reap(child_, status_, std::chrono::milliseconds(2000));
 }
 
-std::string PtyLine::endText(int error) {
+LineError PtyLine::endError(int error) {
     // The terminal reports EIO once the program and its children closed it.
-    if (error != EIO && error != 0) return droppedText(name(), error);
+    if (error != EIO && error != 0) return droppedError(name(), error);
     if (status_ == -1 && child_ > 0) reap(child_, status_, std::chrono::milliseconds(1000));
     if (status_ != -1 && WIFEXITED(status_)) {
-        return name() + ": the program ended (exit status " + std::to_string(WEXITSTATUS(status_)) +
-               ")";
+        const int exitStatus = WEXITSTATUS(status_);
+        return LineError(
+            name() + ": the program ended (exit status " + std::to_string(exitStatus) + ")",
+            exitStatus == 0 ? LineError::End::Goodbye : LineError::End::Failed);
     }
     if (status_ != -1 && WIFSIGNALED(status_)) {
-        return name() + ": the program was ended by signal " + std::to_string(WTERMSIG(status_));
+        return LineError(name() + ": the program was ended by signal " +
+                         std::to_string(WTERMSIG(status_)));
     }
-    return name() + ": the program closed its terminal";
+    return LineError(name() + ": the program closed its terminal");
 }
 
 }  // namespace vellox::net

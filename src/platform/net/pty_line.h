@@ -20,7 +20,7 @@ class PtyLine : public DescriptorLine {
     PtyLine& operator=(const PtyLine&) = delete;
 
   protected:
-    std::string endText(int error) override;
+    LineError endError(int error) override;
 
   private:
     struct Started {

@@ -143,12 +143,12 @@ UniqueFd connectTcp(const std::string& name, const std::string& host, std::uint1
     throw LineError(name + ": " + connectErrorText(host, port, firstError, deadline.seconds()));
 }
 
-std::string droppedText(const std::string& name, int error) {
-    if (error == 0) return name + ": the board hung up";
+LineError droppedError(const std::string& name, int error) {
+    if (error == 0) return LineError(name + ": the board hung up", LineError::End::Goodbye);
     if (error == ECONNRESET || error == EPIPE) {
-        return name + ": the connection was dropped (reset by the other end)";
+        return LineError(name + ": the connection was dropped (reset by the other end)");
     }
-    return name + ": the connection was dropped (" + std::strerror(error) + ")";
+    return LineError(name + ": the connection was dropped (" + std::strerror(error) + ")");
 }
 
 void SendQueue::push(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -171,7 +171,7 @@ void SendQueue::writeTo(int fd, const std::string& name, bool socket) {
         const ssize_t n = socket ? ::send(fd, bytes_.data() + start_, size(), MSG_NOSIGNAL)
                                  : ::write(fd, bytes_.data() + start_, size());
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        if (n < 0) throw LineError(droppedText(name, errno));
+        if (n < 0) throw droppedError(name, errno);
         consume(static_cast<std::size_t>(n));
     }
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/line.h"
+
 namespace vellox::net {
 
 class UniqueFd {
@@ -81,8 +83,9 @@ class SendQueue {
     std::size_t start_ = 0;
 };
 
-// What a failed read or write on a connection means, in words.
-std::string droppedText(const std::string& name, int error);
+// What a failed read or write on a connection means: 0 for the other end
+// closing it (the board hung up), else the error, in words.
+LineError droppedError(const std::string& name, int error);
 // Makes `fd` non-blocking and close-on-exec.
 void makeNonBlocking(int fd);
 

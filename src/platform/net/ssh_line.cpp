@@ -282,7 +282,7 @@ std::size_t SshLine::receive(std::span<std::uint8_t> into) {
     }
     if (given == 0 &&
         (ssh_channel_is_eof(channel_.get()) != 0 || ssh_channel_is_closed(channel_.get()) != 0)) {
-        throw LineError(name_ + ": the board hung up");
+        throw LineError(name_ + ": the board hung up", LineError::End::Goodbye);
     }
     // A window adjustment may have come in with what was read.
     if (queuedBytes() > 0) flush();

@@ -267,6 +267,12 @@ void SdlHost::statusLineShown(const bgi::Graphics& screen, std::string_view scen
     SDL_SetWindowTitle(window_, ("Vellox - " + utf8FromCp437(scenePath)).c_str());
 }
 
+void SdlHost::showCallState(std::string_view board, std::string_view state) {
+    if (!window_) return;
+    SDL_SetWindowTitle(window_,
+                       ("Vellox - " + utf8FromCp437(board) + " - " + utf8FromCp437(state)).c_str());
+}
+
 void SdlHost::drainEvents() {
     if (!videoStarted_) return;
     SDL_Event event;

@@ -74,6 +74,8 @@ class SdlHost : public Host {
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
 
     bool keyWaiting() override;
+    bool quitRequested() const override { return quitRequested_; }
+    void showCallState(std::string_view board, std::string_view state) override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
 
