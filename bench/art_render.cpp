@@ -2,9 +2,10 @@
 // with the peer converter (bench/compare-art.sh) until the programs take
 // --mode art. Not installed.
 //
-//   art-render [-c COLUMNS] [-i] [-9] [-f FONT] FILE OUT.png
+//   art-render [-c COLUMNS] [-i] [-9] [-f FONT] [--codes LIST] FILE OUT.png
 //       -c, -i, -9, -f override SAUCE's width, iCE colours, 9-pixel letters
-//       and font name ("IBM VGA50 866")
+//       and font name ("IBM VGA50 866"); --codes the boards' codes read
+//       ("none", "pcboard,wwiv", ...); the file's name picks its format
 //   art-render --agreement A.png B.png [DIFFERENCE.png]
 //       prints the share of pixels of the same colour (0..1) and both sizes;
 //       pictures of different sizes are compared over their common part and
@@ -109,13 +110,20 @@ int render(int argc, char** argv) {
             overrides.nineDots = true;
         } else if (option == "-f" && i + 3 < argc) {
             overrides.fontName = argv[++i];
+        } else if (option == "--codes" && i + 3 < argc) {
+            overrides.codes = vellox::art::parseCodeList(argv[++i]);
+            if (!overrides.codes) {
+                std::cerr << "art-render: no such code list: " << argv[i] << "\n";
+                return 2;
+            }
         } else {
             break;
         }
     }
     if (argc - i != 2) {
-        std::cerr << "usage: art-render [-c COLUMNS] [-i] [-9] [-f FONT] FILE OUT.png\n"
-                     "       art-render --agreement A.png B.png [DIFFERENCE.png]\n";
+        std::cerr
+            << "usage: art-render [-c COLUMNS] [-i] [-9] [-f FONT] [--codes LIST] FILE OUT.png\n"
+               "       art-render --agreement A.png B.png [DIFFERENCE.png]\n";
         return 2;
     }
     std::ifstream in(argv[i], std::ios::binary);
@@ -126,7 +134,7 @@ int render(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     vellox::art::FontLibrary fonts(std::string(VELLOX_DATA_HOME_DIR) + "/fonts/art");
-    const vellox::art::ArtPiece piece = vellox::art::readAnsiFile(bytes, fonts, overrides);
+    const vellox::art::ArtPiece piece = vellox::art::readArtPiece(bytes, argv[i], fonts, overrides);
     if (piece.fontSubstituted)
         std::cerr << "art-render: font \"" << piece.settings.fontName << "\" replaced\n";
     if (!vellox::art::writeArtPng(argv[i + 1], piece.draw())) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Art mode side by side with Debian's ansilove (another ANSI-art-to-PNG
-# converter, run only as a black box): every ANSI file of a folder drawn by
-# both, and per file the share of pixels of the same colour, the two sizes,
+# converter, run only as a black box): every file of a folder in a format
+# both read (ANSI, BIN, XBin, ADF, IDF, TundraDraw, PCBoard) drawn by both, and per file the share of pixels of the same colour, the two sizes,
 # and a picture of where they disagree (red) to read the differences by.
 #
 #   bench/compare-art.sh [--driver] [--build BUILD_DIR] DIR [OUT_DIR]
@@ -38,8 +38,10 @@ fi
 mkdir -p "$out/vellox" "$out/ansilove" "$out/difference"
 
 mapfile -t files < <(find "$dir" -maxdepth 1 -type f \
-    \( -iname '*.ans' -o -iname '*.asc' -o -iname '*.nfo' -o -iname '*.diz' \) | sort)
-[[ ${#files[@]} -gt 0 ]] || { echo "compare-art: no ANSI files in $dir" >&2; exit 1; }
+    \( -iname '*.ans' -o -iname '*.asc' -o -iname '*.nfo' -o -iname '*.diz' \
+    -o -iname '*.bin' -o -iname '*.xb' -o -iname '*.adf' -o -iname '*.idf' -o -iname '*.tnd' \
+    -o -iname '*.pcb' \) | sort)
+[[ ${#files[@]} -gt 0 ]] || { echo "compare-art: no art files in $dir" >&2; exit 1; }
 
 if ! $driver; then
     "$build/bin/vellox-render" --mode art -o "$out/vellox" "$dir" >/dev/null
@@ -51,7 +53,10 @@ for file in "${files[@]}"; do
     name=$(basename "$file")
     stem=${name%.*}
     $driver && "$art_render" "$file" "$out/vellox/$stem.png"
-    ansilove -q -S -o "$out/ansilove/$stem.png" "$file" >/dev/null
+    if ! ansilove -q -S -o "$out/ansilove/$stem.png" "$file" >/dev/null 2>&1; then
+        printf '%-28s %8s  (ansilove refuses the file)\n' "$name" "-"
+        continue
+    fi
     read -r share ours theirs < <("$art_render" --agreement "$out/vellox/$stem.png" \
         "$out/ansilove/$stem.png" "$out/difference/$stem.png")
     printf '%-28s %8.2f%%  %-11s %-11s\n' "$name" "$(awk -v s="$share" 'BEGIN {print s * 100}')" \

@@ -30,6 +30,10 @@ harnesses=(
     "draw_calls 2 4096"
     "stroked_font 1 65536"
     "mouse_field_file 1 8192"
+    "art_xbin 1 65536"
+    "art_adf 1 65536"
+    "art_idf 1 65536"
+    "art_tundra 1 65536"
     "zmodem_start 1 4096"
 )
 

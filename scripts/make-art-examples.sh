@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the art-mode examples in examples/art/ byte by byte, each with the
-# SAUCE record an art editor would append. The files are kept in the
+# SAUCE record an art editor would append, then those of the other formats
+# and of the boards' codes (scripts/make-art-format-examples.py). The files are kept in the
 # repository (they are also the golden-image fixtures of tests/art_test.cpp);
 # run this only to change them, then regenerate the golden images
 # (VELLOX_UPDATE_GOLDEN=1 build/bin/art_test).
@@ -189,3 +190,7 @@ write latin2 CP852.ANS "Code page 852 at 80x50" 80 4 0 "IBM VGA50 852"
 write truecolour TRUECOL.ANS "24-bit colour" 80 11 0 "IBM VGA"
 write long LONG.ANS "A long piece" 80 240 0 "IBM VGA"
 echo "make-art-examples: wrote ICE.ANS NINE.ANS WIDE132.ANS CP866.ANS CP852.ANS TRUECOL.ANS LONG.ANS"
+
+# The other formats and the boards' codes: their fonts come from a build's
+# art fonts (ART_FONTS, default build/share/vellox/fonts/art).
+python3 ../../scripts/make-art-format-examples.py "${ART_FONTS:-../../build/share/vellox/fonts/art}"

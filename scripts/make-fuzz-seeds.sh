@@ -158,6 +158,14 @@ for art in "$root"/examples/art/* "$root"/examples/*.ANS; do
     [[ -f $art ]] && cp "$art" "$out/art_ansi/"
 done
 
+# The binary art formats: their examples, each harness its own format's.
+for entry in xbin:XB adf:ADF idf:IDF tundra:TND; do
+    mkdir -p "$out/art_${entry%%:*}"
+    for art in "$root"/examples/art/*."${entry#*:}"; do
+        [[ -f $art ]] && cp "$art" "$out/art_${entry%%:*}/"
+    done
+done
+
 # Inputs that campaigns found, kept so every run tries them again.
 for kept in "$root"/fuzz/regressions/*/; do
     [[ -d $kept ]] || continue

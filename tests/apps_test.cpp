@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -179,10 +180,13 @@ TEST_F(AppsTest, SeveralFilesGoIntoTheOutputDirectoryInOrder) {
     const Outcome run = render({"-o", "pictures/new", "B.RIP", "art/a.ans"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "pictures/new/B.png\npictures/new/a.png\n");
-    for (const char* name : {"pictures/new/B.png", "pictures/new/a.png"}) {
+    // The scene on the RIP terminal's screen, the .ans in art mode: one line
+    // of 8x16 cells.
+    for (const auto& [name, height] :
+         {std::pair{"pictures/new/B.png", 350}, std::pair{"pictures/new/a.png", 16}}) {
         const IndexedImage image = picture(name);
         EXPECT_EQ(image.width, 640);
-        EXPECT_EQ(image.height, 350);
+        EXPECT_EQ(image.height, height);
         EXPECT_EQ(image.palette.size(), 16u);
         EXPECT_EQ(image.palette[7], 0xAAAAAAu);
         EXPECT_GT(countColour(image, 7, 0, 0, 7, 7), 0) << name << ": the letter is missing";
@@ -356,10 +360,16 @@ class ThumbnailerTest : public AppsTest {
         return runProgram(fs::path(VELLOX_BIN_DIR) / "vellox-thumbnailer", args, dir_,
                           childEnvironment({}, {}));
     }
-    // vellox-render's picture of a scene, scaled as a thumbnail is.
-    thumbnail::RgbImage renderedAndScaled(const std::string& scene, int size) {
-        EXPECT_EQ(render({"-o", "rendered.png", scene}).status, 0) << scene;
-        const IndexedImage screen = picture("rendered.png");
+    // vellox-render's picture of a scene, scaled as a thumbnail is; of a
+    // piece in art mode, its top 25 rows of 16 pixels.
+    thumbnail::RgbImage renderedAndScaled(const std::string& scene, int size,
+                                          const std::string& mode) {
+        EXPECT_EQ(render({"--mode", mode, "-o", "rendered.png", scene}).status, 0) << scene;
+        IndexedImage screen = picture("rendered.png");
+        if (screen.height != 350) {
+            screen.height = 400;
+            screen.pixels.resize(static_cast<std::size_t>(screen.width) * 400);
+        }
         std::array<std::uint32_t, 16> palette{};
         std::copy_n(screen.palette.begin(), std::min<std::size_t>(16, screen.palette.size()),
                     palette.begin());
@@ -367,10 +377,11 @@ class ThumbnailerTest : public AppsTest {
         return thumbnail::scaleByArea(screen.pixels, screen.width, screen.height, palette,
                                       thumbnail::thumbnailSize(size));
     }
-    void expectThumbnailOf(const std::string& scene, const fs::path& png, int size) {
+    void expectThumbnailOf(const std::string& scene, const fs::path& png, int size,
+                           const std::string& mode = "auto") {
         const std::optional<thumbnail::RgbImage> made = readRgbPng(dir_ / png);
         ASSERT_TRUE(made) << png << " is not an RGB PNG";
-        const thumbnail::RgbImage wanted = renderedAndScaled(scene, size);
+        const thumbnail::RgbImage wanted = renderedAndScaled(scene, size, mode);
         EXPECT_EQ(made->width, wanted.width) << scene;
         EXPECT_EQ(made->height, wanted.height) << scene;
         EXPECT_TRUE(made->rgb == wanted.rgb) << scene << " at " << size;
@@ -381,14 +392,20 @@ class ThumbnailerTest : public AppsTest {
 // included, in the 4:3 shape of the viewer's window.
 TEST_F(ThumbnailerTest, AThumbnailIsTheRenderedScreenInTheViewersShape) {
     copyExamples(dir_);
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"TEXT.RIP", 256}, {"COLORS.ANS", 128}, {"DRAWING.RIP", 512}};
-    for (const auto& [scene, size] : cases) {
-        const Outcome run = thumbnail({"-s", std::to_string(size), scene, "thumb.png"});
+    // The colour sheet is drawn in art mode (the top of the piece) unless
+    // scene mode is asked for.
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"TEXT.RIP", 256, "auto"},
+        {"COLORS.ANS", 128, "auto"},
+        {"COLORS.ANS", 128, "scene"},
+        {"DRAWING.RIP", 512, "auto"}};
+    for (const auto& [scene, size, mode] : cases) {
+        const Outcome run =
+            thumbnail({"-s", std::to_string(size), "--mode", mode, scene, "thumb.png"});
         ASSERT_EQ(run.status, 0) << scene << ": " << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
-        expectThumbnailOf(scene, "thumb.png", size);
+        expectThumbnailOf(scene, "thumb.png", size, mode);
     }
     // To standard output, the same bytes.
     ASSERT_EQ(thumbnail({"-s", "128", "COLORS.ANS", "file.png"}).status, 0);
@@ -426,7 +443,7 @@ TEST_F(ThumbnailerTest, AnyFileNameWorksAndTheFolderIsLeftAsItWas) {
     fs::remove(dir_ / "BOX.ICN");
     const std::optional<thumbnail::RgbImage> withIcon = readRgbPng(dir_ / "icon.png");
     ASSERT_TRUE(withIcon);
-    EXPECT_FALSE(withIcon->rgb == renderedAndScaled("ICON.RIP", 128).rgb)
+    EXPECT_FALSE(withIcon->rgb == renderedAndScaled("ICON.RIP", 128, "auto").rgb)
         << "the icon made no difference";
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir_ / deep))
@@ -722,11 +739,11 @@ ShotComparison compareShot(const WindowShot& shot, const IndexedImage& picture) 
                 if (seen != 0) mismatch(x, y, seen, 0);
                 continue;
             }
-            const int sx = dx * 640 / area.width, sy = dy * 350 / area.height;
+            const int sx = dx * picture.width / area.width, sy = dy * picture.height / area.height;
             const std::uint32_t wanted = picture.palette[picture.at(sx, sy)];
             around.clear();
-            for (int ny = std::max(0, sy - 1); ny <= std::min(349, sy + 1); ++ny)
-                for (int nx = std::max(0, sx - 1); nx <= std::min(639, sx + 1); ++nx)
+            for (int ny = std::max(0, sy - 1); ny <= std::min(picture.height - 1, sy + 1); ++ny)
+                for (int nx = std::max(0, sx - 1); nx <= std::min(picture.width - 1, sx + 1); ++nx)
                     around.push_back(picture.palette[picture.at(nx, ny)]);
             const bool uniform = std::all_of(around.begin(), around.end(),
                                              [wanted](std::uint32_t c) { return c == wanted; });
@@ -965,11 +982,14 @@ TEST_F(ViewerOnX, TheWindowShowsWhatTheRendererDraws) {
 #endif
     copyExamples(dir_);
     const std::vector<std::string> files{"SHAPES.RIP", "TEXT.RIP", "BUTTONS.RIP", "COLORS.ANS"};
-    std::vector<std::string> renderArgs{"--one-loop", "--status-line", "-o", "expected"};
+    std::vector<std::string> renderArgs{"--mode",        "scene", "--one-loop",
+                                        "--status-line", "-o",    "expected"};
     renderArgs.insert(renderArgs.end(), files.begin(), files.end());
     ASSERT_EQ(render(renderArgs).status, 0);
 
-    const Started viewer = startViewer(files);
+    std::vector<std::string> viewerArgs{"--mode", "scene"};
+    viewerArgs.insert(viewerArgs.end(), files.begin(), files.end());
+    const Started viewer = startViewer(viewerArgs);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         const std::string window = windowShowing(file);
@@ -985,6 +1005,70 @@ TEST_F(ViewerOnX, TheWindowShowsWhatTheRendererDraws) {
         }
         press(window, i + 1 < files.size() ? "space" : "Escape");
     }
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Rows `top` to `top + 399` of an art picture: the 80x25 cells the viewer
+// shows at a time.
+IndexedImage viewOf(const IndexedImage& piece, int top) {
+    IndexedImage view = piece;
+    view.height = 400;
+    view.pixels.assign(piece.pixels.begin() + static_cast<std::ptrdiff_t>(top) * piece.width,
+                       piece.pixels.begin() + static_cast<std::ptrdiff_t>(top + 400) * piece.width);
+    return view;
+}
+
+// A piece of 50 rows in art mode: 25 of them at a time, at 4:3, scrolled by
+// the keys and the wheel; a click goes on to the next file, whose blinking
+// letters blink; Esc ends.
+TEST_F(ViewerOnX, ArtScrollsAndBlinks) {
+#ifndef VELLOX_HAVE_X11
+    GTEST_SKIP() << "reading the window back needs Xlib";
+#endif
+    std::string tall;
+    for (int row = 0; row < 50; ++row) {
+        const std::string number = std::to_string(row);
+        tall += "\x1b[" + std::to_string(30 + (row / 8) % 8) + ";" + std::to_string(40 + row % 8) +
+                "mRow " + number + std::string(74 - number.size(), ' ') + "\r\n";
+    }
+    writeFile("TALL.ANS", tall);
+    writeFile("BLINK.ANS", "\x1b[5;37m\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\r\n");
+    ASSERT_EQ(render({"-o", "tall.png", "TALL.ANS"}).status, 0);
+    const IndexedImage piece = picture("tall.png");
+    ASSERT_EQ(piece.height, 50 * 16);
+
+    const Started viewer = startViewer({"TALL.ANS", "BLINK.ANS"});
+    const std::string window = windowShowing("TALL.ANS");
+    ASSERT_FALSE(window.empty()) << "no window for TALL.ANS";
+    pointerAway();
+    expectShows(window, viewOf(piece, 0), "the top", 640, 480);
+    // Each key, and the view's top row after it; PgDn and End stop at the
+    // last full view, rows 25 to 49.
+    const std::pair<const char*, int> keys[] = {
+        {"Down", 1}, {"Down", 2}, {"Up", 1}, {"Next", 25}, {"Home", 0}, {"End", 25}, {"Prior", 0},
+    };
+    for (const auto& [key, top] : keys) {
+        press(window, key);
+        expectShows(window, viewOf(piece, top * 16), std::string("after ") + key, 640, 480);
+    }
+    // The wheel turned down one notch: three rows.
+    xdotool({"mousemove", "--window", window, "320", "240", "click", "5"});
+    pointerAway();
+    expectShows(window, viewOf(piece, 3 * 16), "after the wheel", 640, 480);
+    clickScreen(window, 320, 175);
+
+    const std::string next = windowShowing("BLINK.ANS");
+    ASSERT_FALSE(next.empty()) << "a click did not go on to BLINK.ANS";
+    pointerAway();
+    // The first cell in the middle of its block: white and black by turns.
+    std::set<std::uint32_t> seen;
+    for (int attempt = 0; attempt < 200 && seen.size() < 2; ++attempt) {
+        if (const auto pixel = windowPixel(server_->display(), next, 4, 10)) seen.insert(*pixel);
+        ::usleep(20 * 1000);
+    }
+    EXPECT_EQ(seen, (std::set<std::uint32_t>{0x000000u, 0xAAAAAAu})) << "the block does not blink";
+    press(next, "Escape");
     const Outcome run = viewerEnds(viewer);
     EXPECT_EQ(run.status, 0) << run.err;
 }

@@ -128,7 +128,7 @@ TEST(ArtFile, WidthFromSauceUnlessTheCommandLineSays) {
     const std::string file = std::string(100, '.') + "\x1a" + sauce({132});
     EXPECT_EQ(readAnsiFile(bytesOf(file), fonts).canvas.columns(), 132);
     EXPECT_EQ(readAnsiFile(bytesOf(file), fonts).canvas.rows(), 1);
-    const ArtPiece forced = readAnsiFile(bytesOf(file), fonts, ArtOverrides{40, {}, {}, {}});
+    const ArtPiece forced = readAnsiFile(bytesOf(file), fonts, ArtOverrides{40, {}, {}, {}, {}});
     EXPECT_EQ(forced.canvas.columns(), 40);
     EXPECT_EQ(forced.canvas.rows(), 3);
 }
@@ -298,9 +298,10 @@ TEST(ArtPicture, PngIsFourBitIndexedOrRgb) {
 
 // ---- the examples ------------------------------------------------------------
 
-// Each piece of examples/art/ drawn as it asks and compared, pixel by pixel,
-// with its picture in tests/golden/art/. After a deliberate change of what a
-// piece shows, regenerate them with VELLOX_UPDATE_GOLDEN=1 and look at them.
+// Each piece of examples/art/ (every format and board code) drawn as it
+// asks and compared, pixel by pixel, with its picture in tests/golden/art/.
+// After a deliberate change of what a piece shows, regenerate them with
+// VELLOX_UPDATE_GOLDEN=1 and look at them.
 class ArtExampleGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ArtExampleGolden, MatchesItsGoldenImage) {
@@ -311,7 +312,7 @@ TEST_P(ArtExampleGolden, MatchesItsGoldenImage) {
     std::ifstream in(source, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     FontLibrary fonts(kFontDir);
-    const ArtPiece piece = readAnsiFile(bytesOf(bytes), fonts);
+    const ArtPiece piece = readArtPiece(bytesOf(bytes), GetParam(), fonts);
     EXPECT_FALSE(piece.fontSubstituted);
     const ArtPicture picture = piece.draw();
     if (std::getenv("VELLOX_UPDATE_GOLDEN") != nullptr) {
@@ -362,13 +363,27 @@ TEST(ArtMode, AutoChoosesByExtensionThenSauce) {
         std::optional<SauceRecord> sauce;
         DrawMode expected;
     } cases[] = {
-        {"PIECE.ANS", none, DrawMode::Art},         {"dir.x/piece.ans", none, DrawMode::Art},
-        {"FILE_ID.DIZ", none, DrawMode::Art},       {"README.NFO", none, DrawMode::Art},
-        {"logo.asc", none, DrawMode::Art},          {"MENU.RIP", none, DrawMode::Scene},
-        {"NOTES.TXT", none, DrawMode::Scene},       {"ANS", none, DrawMode::Scene},
-        {"NOTES.TXT", record(1, 1), DrawMode::Art}, {"LOGO.BIN", record(5, 80), DrawMode::Art},
-        {"LOGO.XB", record(6, 0), DrawMode::Art},   {"MENU.RIP", record(1, 3), DrawMode::Scene},
+        {"PIECE.ANS", none, DrawMode::Art},
+        {"dir.x/piece.ans", none, DrawMode::Art},
+        {"FILE_ID.DIZ", none, DrawMode::Art},
+        {"README.NFO", none, DrawMode::Art},
+        {"logo.asc", none, DrawMode::Art},
+        {"MENU.RIP", none, DrawMode::Scene},
+        {"NOTES.TXT", none, DrawMode::Scene},
+        {"ANS", none, DrawMode::Scene},
+        {"NOTES.TXT", record(1, 1), DrawMode::Art},
+        {"LOGO.BIN", record(5, 80), DrawMode::Art},
+        {"LOGO.XB", record(6, 0), DrawMode::Art},
+        {"MENU.RIP", record(1, 3), DrawMode::Scene},
         {"PIC.GIF", record(2, 0), DrawMode::Scene},
+        {"LOGO.BIN", none, DrawMode::Art},
+        {"logo.xb", none, DrawMode::Art},
+        {"A.ADF", none, DrawMode::Art},
+        {"A.IDF", none, DrawMode::Art},
+        {"A.TND", none, DrawMode::Art},
+        {"NEWS.PCB", none, DrawMode::Art},
+        {"MENU.AVT", none, DrawMode::Art},
+        {"LOGON.MSG", none, DrawMode::Scene},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chooseMode(ModeChoice::Auto, c.name, c.sauce), c.expected) << c.name;

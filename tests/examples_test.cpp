@@ -1,7 +1,9 @@
 // Golden images of the examples and of the regression set: each scene in
-// examples/ and in tests/regression/ is rendered through vellox-render's own
-// code and compared, colour index by colour index, with its picture in
-// tests/golden/examples/ or tests/golden/regression/. After a deliberate
+// examples/ and in tests/regression/ is rendered in scene mode through
+// vellox-render's own code and compared, colour index by colour index, with
+// its picture in tests/golden/examples/ or tests/golden/regression/; the
+// ANSI colour sheet also in art mode, as auto draws it, against
+// tests/golden/examples-art/. After a deliberate
 // change of what a scene shows, regenerate them with VELLOX_UPDATE_GOLDEN=1
 // and look at them.
 #include <gtest/gtest.h>
@@ -25,11 +27,14 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = VELLOX_SOURCE_DIR;
 
-// A scene, the directory it runs in and the directory of its golden picture.
+// A scene, the directory it runs in and the directory of its golden
+// picture. The .ANS files of both sets stand for what a board sends, so
+// their goldens are of scene mode, whatever auto would choose.
 struct GoldenScene {
     fs::path scenes;
     fs::path golden;
     std::string name;
+    art::ModeChoice mode = art::ModeChoice::Scene;
 };
 
 void PrintTo(const GoldenScene& scene, std::ostream* out) {
@@ -104,6 +109,7 @@ TEST_P(ExampleGolden, MatchesItsGoldenImage) {
     render::Options options;
     options.output = actualFile;
     options.files = {scene};
+    options.mode = GetParam().mode;
     std::ostringstream out, err;
     const int status = render::run(options, {VELLOX_DATA_HOME_DIR, workDir}, out, err);
     fs::remove_all(workDir);
@@ -143,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleGolden,
 INSTANTIATE_TEST_SUITE_P(Regression, ExampleGolden,
                          ::testing::ValuesIn(scenesIn(kSource / "tests" / "regression",
                                                       kSource / "tests" / "golden" / "regression")),
+                         testNameOf);
+// WWIV.ANS has no art golden: art mode reads no WWIV colour codes yet.
+INSTANTIATE_TEST_SUITE_P(ExamplesAsArt, ExampleGolden,
+                         ::testing::Values(GoldenScene{
+                             kSource / "examples", kSource / "tests" / "golden" / "examples-art",
+                             "COLORS.ANS", art::ModeChoice::Auto}),
                          testNameOf);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/file_system.h"
+#include "shell/art_view.h"
 #include "shell/file_loop.h"
 #include "support/harness_session.h"
 
@@ -151,7 +152,7 @@ RunRecord showAll(const dos::FileSystem& files, const std::vector<std::string>& 
     list.reserve(scenes.size());
     for (const std::string& scene : scenes)
         list.push_back(SceneFile::toOpen(scene));
-    runFileLoop(started.session(), list);
+    runFileLoop(started.session(), list, ArtModeSettings{art::ModeChoice::Scene, {}, {}});
     for (const std::string& name : files.findFiles("*.*"))
         record.files.emplace_back(name, files.readFile(name));
     return record;

@@ -10,6 +10,7 @@
 #include "interact/pick_list.h"
 #include "interact/text_variables.h"
 #include "platform/dos/dos_constants.h"
+#include "shell/art_view.h"
 #include "shell/file_loop.h"
 #include "support/test_session.h"
 
@@ -317,7 +318,7 @@ TEST_F(PickLists, TheFileLoopClosesAnOpenList) {
             stateAtTheWait = session.pickListState;
         });
         fresh.host().queueKey(c.key);
-        runFileLoop(session, {SceneFile::toOpen("LIST.RIP")});
+        runFileLoop(session, {SceneFile::toOpen("LIST.RIP")}, ArtModeSettings{});
         EXPECT_EQ(stateAtTheWait, c.stateAtTheWait) << c.scene;
         EXPECT_EQ(!session.pickList.open, c.closed) << c.scene;
         EXPECT_EQ(session.images.imageWorkBuffer.has_value(), !c.closed) << c.scene;

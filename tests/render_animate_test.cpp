@@ -139,9 +139,9 @@ TEST_F(RenderAnimate, TheLastFrameIsTheStillPictureOfEachExample) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".RIP" && extension != ".ANS") continue;
         for (const char* animationName : {"anim.gif", "anim.png"}) {
-            ASSERT_EQ(
-                render({"--baud", "2400", "--animate", animationName, "-o", "still.png", scene}),
-                render::kExitOk)
+            ASSERT_EQ(render({"--mode", "scene", "--baud", "2400", "--animate", animationName, "-o",
+                              "still.png", scene}),
+                      render::kExitOk)
                 << scene << ": " << err_;
             EXPECT_EQ(out_, std::string("still.png\n") + animationName + "\n");
             const auto still = readIndexedPng(dir_ / "still.png");
@@ -159,6 +159,51 @@ TEST_F(RenderAnimate, TheLastFrameIsTheStillPictureOfEachExample) {
             EXPECT_EQ(animation->frames.back().delayMs, 3000) << scene << " " << animationName;
         }
     }
+}
+
+// A piece in art mode is held as a wait is: its blinking text (without iCE
+// colours) alternates the two phases every 16 of the VGA's 70 frames, the
+// text shown last, as the still; with iCE colours nothing blinks. A piece
+// of 24-bit colour, or a scene after art of another size, is left out with
+// a message.
+TEST_F(RenderAnimate, BlinkingArtAlternatesItsPhases) {
+    fs::copy(kExamples, dir_, fs::copy_options::recursive);
+    const struct {
+        const char* file;
+        std::size_t frames;
+    } cases[] = {{"COLORS.ANS", 13}, {"art/ICE.ANS", 1}};
+    for (const auto& c : cases) {
+        for (const char* animationName : {"anim.gif", "anim.png"}) {
+            ASSERT_EQ(render({"--animate", animationName, "-o", "still.png", c.file}),
+                      render::kExitOk)
+                << c.file << ": " << err_;
+            const auto still = readIndexedPng(dir_ / "still.png");
+            ASSERT_TRUE(still) << c.file;
+            std::string problem;
+            const std::optional<ReadAnimation> animation =
+                std::string(animationName) == "anim.gif"
+                    ? test::readGif(dir_ / animationName)
+                    : test::readApng(dir_ / animationName, &problem);
+            ASSERT_TRUE(animation) << c.file << " " << problem;
+            ASSERT_EQ(animation->frames.size(), c.frames) << c.file << " " << animationName;
+            EXPECT_EQ(animation->width, still->width) << c.file;
+            EXPECT_TRUE(animation->frames.back().shown == test::rgbOf(*still)) << c.file;
+            if (c.frames > 1) {
+                EXPECT_FALSE(animation->frames[1].shown == animation->frames[0].shown);
+                EXPECT_TRUE(animation->frames[2].shown == animation->frames[0].shown);
+                EXPECT_NEAR(animation->frames[0].delayMs, 229, 10) << animationName;
+            }
+        }
+    }
+    EXPECT_EQ(render({"--animate", "t.gif", "art/TRUECOL.ANS"}), render::kExitFailed);
+    EXPECT_NE(err_.find("TRUECOL.ANS: not in the animation: it uses 24-bit colour"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(render({"--animate", "m.gif", "COLORS.ANS", "SHAPES.RIP"}), render::kExitOk);
+    EXPECT_NE(err_.find("SHAPES.RIP: not in the animation: its picture is 640x350, the "
+                        "animation's frames 640x624"),
+              std::string::npos)
+        << err_;
 }
 
 // Frames are scaled as the still pictures are: at the desktop's 4:3 shape

@@ -85,7 +85,7 @@ TEST_F(RenderBatch, ALongAbsolutePathIsRenderedAndItsStatusLineKeepsTheName) {
     writeFile(deep / "scene.ans", kLetterScene);
     const std::string absolute = (dir_ / deep / "scene.ans").string();
     ASSERT_GT(absolute.size(), 300u);
-    const Result run = render({"--status-line", absolute});
+    const Result run = render({"--mode", "scene", "--status-line", absolute});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(exists(deep / "scene.png"));
     EXPECT_GT(countColour(picture(deep / "scene.png"), 15), 0) << "the status line is missing";
@@ -264,11 +264,44 @@ TEST_F(RenderBatch, SauceGoesIntoTextChunksAndInfo) {
 
     const Result info = render({"--info", "ART.ANS"});
     ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("ART.ANS: 132 bytes, picture 640x350, title \"Night City\", author "
+    EXPECT_NE(info.out.find("ART.ANS: 132 bytes, picture 640x16, title \"Night City\", author "
                             "\"Someone\", group \"The Group\", date 1996-02-14"),
               std::string::npos)
         << info.out;
     EXPECT_FALSE(exists("ART.png"));
+}
+
+// Each file gets its own mode, on its own, several at once and in one loop
+// alike: auto draws the .ANS and the SAUCE text as art (one line of 8x16
+// cells), the scene on the RIP terminal's screen; --mode forces one.
+TEST_F(RenderBatch, EachFileIsDrawnInTheModeChosenForIt) {
+    writeFile("A.RIP", kLetterScene);
+    writeFile("B.ANS", kLetterScene);
+    // A .TXT whose SAUCE says ANSI art (data type 1, file type 1).
+    writeFile("C.TXT", std::string(kLetterScene) + "\x1a" + "SAUCE00" + std::string(83, ' ') +
+                           std::string(4, '\0') + "\x01\x01" + std::string(32, '\0'));
+    const struct {
+        std::vector<std::string> options;
+        std::array<int, 3> heights;
+    } cases[] = {
+        {{}, {350, 16, 16}},
+        {{"-j", "3"}, {350, 16, 16}},
+        {{"--one-loop"}, {350, 16, 16}},
+        {{"--mode", "scene"}, {350, 350, 350}},
+        {{"--mode=art", "--one-loop"}, {16, 16, 16}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", "out/", "A.RIP", "B.ANS", "C.TXT"});
+        const Result run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const char* names[] = {"out/A.png", "out/B.png", "out/C.png"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const IndexedImage image = picture(names[i]);
+            EXPECT_EQ(image.height, c.heights[i]) << names[i] << " with " << c.options.size();
+            EXPECT_GT(countColour(image, 7), 0) << names[i] << ": the letter is missing";
+        }
+    }
 }
 
 // The icon DOT.ICN is one pixel of colour 13; the scene draws it at (40,40).
@@ -375,7 +408,7 @@ TEST_F(RenderBatch, TheManifestHasOneLinePerInput) {
     EXPECT_FALSE(std::getline(lines, extra));
     EXPECT_EQ(
         good.rfind("{\"path\":\"GOOD.ANS\",\"output\":\"out/GOOD.png\",\"status\":\"rendered\","
-                   "\"width\":640,\"height\":350,\"sauce\":{\"title\":\"A \\\"quoted\\\" "
+                   "\"width\":640,\"height\":16,\"sauce\":{\"title\":\"A \\\"quoted\\\" "
                    "title\",\"author\":\"Me\",\"group\":\"\",\"date\":\"2001-12-31\"},"
                    "\"milliseconds\":",
                    0),

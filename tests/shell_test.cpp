@@ -11,6 +11,7 @@
 #include "platform/pc_keyboard.h"
 #include "scene/byte_source.h"
 #include "session/session.h"
+#include "shell/art_view.h"
 #include "shell/file_loop.h"
 #include "shell/startup.h"
 #include "shell/status_line.h"
@@ -162,6 +163,34 @@ TEST(StatusTextTest, PromptDependsOnWhetherAFileFollowsAndIsCutTo79) {
     EXPECT_EQ(text.size(), 79u);
     EXPECT_EQ(text,
               longPath + std::string(" - [Esc] = Quit, any other key = next...").substr(0, 19));
+}
+
+// The art view's keys on a piece of 132 columns and 60 rows: each moves the
+// 80x25 view and stops at the piece's edges; other keys do not scroll.
+TEST(ArtViewTest, KeysScrollTheViewWithinThePiece) {
+    const struct {
+        int scan;
+        ArtScroll from;
+        ArtScroll to;
+    } cases[] = {
+        {pc::kScanDown, {0, 0}, {0, 1}},       {pc::kScanUp, {0, 0}, {0, 0}},
+        {pc::kScanPageDown, {0, 20}, {0, 35}}, {pc::kScanPageUp, {0, 30}, {0, 5}},
+        {pc::kScanEnd, {3, 0}, {3, 35}},       {pc::kScanHome, {3, 35}, {3, 0}},
+        {pc::kScanRight, {51, 0}, {52, 0}},    {pc::kScanRight, {52, 0}, {52, 0}},
+        {pc::kScanLeft, {0, 7}, {0, 7}},
+    };
+    for (const auto& c : cases) {
+        ArtScroll at = c.from;
+        EXPECT_TRUE(scrollArtView(at, c.scan, 132, 60)) << c.scan;
+        EXPECT_EQ(at.column, c.to.column) << c.scan << " from " << c.from.column;
+        EXPECT_EQ(at.row, c.to.row) << c.scan << " from " << c.from.row;
+    }
+    ArtScroll at{4, 4};
+    EXPECT_FALSE(scrollArtView(at, pc::kScanInsert, 132, 60));
+    // A piece smaller than the view does not move at all.
+    EXPECT_TRUE(scrollArtView(at, pc::kScanEnd, 40, 10));
+    EXPECT_EQ(at.row, 0);
+    EXPECT_EQ(at.column, 0);
 }
 
 TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {

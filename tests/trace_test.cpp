@@ -276,12 +276,18 @@ const WarningCase kWarningCases[] = {
     WarningCase{"unknown-text-variable", "!|1\x1b$BEEP$ $DATE$ $NAME$\r\n",
                 "$NAME$ is no text variable"}};
 
+// Art mode's formats report these from art files, not scenes; their cases
+// are in tests/art_formats_test.cpp.
+constexpr std::string_view kArtFileKinds[] = {"art-data-cut", "art-format-broken",
+                                              "art-code-ignored"};
+
 // Every kind has a scene that shows it, and each name is its own.
 TEST(TraceWarningKinds, EachHasACaseAndANameOfItsOwn) {
     std::set<std::string_view> names;
     for (std::size_t i = 0; i < kTraceWarningKinds; ++i) {
         const std::string_view name = traceWarningName(static_cast<TraceWarning>(i));
         EXPECT_TRUE(names.insert(name).second) << name;
+        if (std::ranges::find(kArtFileKinds, name) != std::end(kArtFileKinds)) continue;
         EXPECT_TRUE(std::ranges::any_of(kWarningCases,
                                         [&](const WarningCase& c) { return name == c.kind; }))
             << name << " has no case";
@@ -359,6 +365,21 @@ TEST_F(Trace, NestedSceneCommandsNameTheirOwnFile) {
     EXPECT_EQ(trace[2]["file"].text(), "S.RIP");
     EXPECT_EQ(trace[2]["command"].text(), "|c");
     EXPECT_EQ(trace[3]["summary"]["commands"].number(), 3);
+}
+
+// A piece whose SAUCE names a font there is none of: drawn with the 8x16
+// font, and the trace says so, alone or in one loop, and --strict fails.
+TEST_F(Trace, AnArtFontStandInIsAWarning) {
+    std::string record = "SAUCE00" + std::string(83, ' ') + std::string(4, '\0');
+    record += std::string("\x01\x01", 2) + std::string(10, '\0');
+    record += "Nonesuch 8x16" + std::string(9, '\0');
+    writeFile("FONT.ANS", "Hello\r\n\x1a" + record);
+    for (const char* loop : {"--jobs=1", "--one-loop"}) {
+        EXPECT_EQ(render({loop, "--trace=text", "FONT.ANS"}), render::kExitOk) << loop;
+        EXPECT_NE(out_.find("font-fallback"), std::string::npos) << loop << ": " << out_;
+        EXPECT_NE(out_.find("Nonesuch 8x16"), std::string::npos) << loop << ": " << out_;
+        EXPECT_EQ(render({loop, "--strict", "FONT.ANS"}), render::kExitFailed) << loop;
+    }
 }
 
 TEST_F(Trace, StrictFailsOnlyWhenAFileHadAWarning) {

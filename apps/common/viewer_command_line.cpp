@@ -1,5 +1,6 @@
 #include "viewer_command_line.h"
 
+#include "art/art_mode.h"
 #include "scene/byte_source.h"
 
 namespace vellox::viewer {
@@ -29,6 +30,12 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
              s.baud = static_cast<int>(v.whole);
              return true;
          }},
+        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
+         [](ViewerSettings& s, const OptionValue& v) {
+             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
+             if (mode) s.art.mode = *mode;
+             return mode.has_value();
+         }},
         directoryEntry("--icons", "the icon directory (no search, no prompt)",
                        &ViewerSettings::iconDirectory),
         directoryEntry("--fonts", "the font directory (no search, no prompt)",
@@ -50,8 +57,9 @@ std::string optionsHelp() {
 }
 
 int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
-                   const CallRunner& call) {
+                   const CallRunner& call, const std::filesystem::path& artFonts) {
     ViewerSettings settings;
+    settings.art.fontDirectory = artFonts;
     settings.optionsHelp = optionsHelp();
     // What the table does not know stays for the original command line's
     // usage check, an option without its value too.

@@ -4,6 +4,7 @@
 // long options, read by the shared grammar from the table here.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ using CallRunner = std::function<std::optional<int>(Host&, const dos::FileSystem
                                                     const ViewerSettings&)>;
 
 // Runs the viewer on its whole command line (argv without the program
-// name). Returns the exit status.
+// name); a call when `call` is given and the command line names a board,
+// the art fonts in `artFonts`. Returns the exit status.
 int runCommandLine(Host& host, const dos::FileSystem& files, const std::vector<std::string>& args,
-                   const CallRunner& call = {});
+                   const CallRunner& call = {}, const std::filesystem::path& artFonts = {});
 
 }  // namespace vellox::viewer

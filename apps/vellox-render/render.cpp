@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/art_mode.h"
 #include "call/script.h"
 #include "convert/animate.h"
 #include "convert/call_conversion.h"
@@ -77,6 +78,12 @@ std::vector<OptionEntry> outputEntries() {
              const auto list = batch::parseExtensionList(v.text);
              if (list) o.extensions = *list;
              return list.has_value();
+         }},
+        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
+         [](Options& o, const OptionValue& v) {
+             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
+             if (mode) o.mode = *mode;
+             return mode.has_value();
          }},
         flagEntry({"--one-loop"},
                   "run the files through one file loop, in order, as the viewer\n"
@@ -277,8 +284,9 @@ std::vector<OptionEntry> animateEntries() {
              o.animate.maxMicros = micros(v.decimal);
              return true;
          }},
-        heading("Frames are 640x350 unless --scale or --aspect say otherwise. The last frame\n"
-                "equals the still picture of the last file."),
+        heading("Frames are 640x350 unless --scale or --aspect say otherwise; a piece in art\n"
+                "mode is its own size, held as a wait, its blinking text (without iCE colours)\n"
+                "alternating. The last frame equals the still picture of the last file."),
     };
 }
 

@@ -192,8 +192,10 @@ int runCall(const Options& options, const Environment& environment, std::ostream
 
 }  // namespace
 
-int run(const Options& options, const Environment& environment, std::ostream& out,
+int run(const Options& given, const Environment& environment, std::ostream& out,
         std::ostream& err) {
+    Options options = given;
+    options.artFonts = environment.dataHome / "fonts" / "art";
     if (options.connect) return runCall(options, environment, out, err);
     convert::Inputs inputs = convert::collectInputs(options, environment);
     const std::vector<Item>& items = inputs.items;

@@ -1,5 +1,6 @@
 #include "thumbnailer.h"
 
+#include "art/art_mode.h"
 #include "convert/option_grammar.h"
 
 namespace vellox::thumbnail {
@@ -19,6 +20,12 @@ const std::vector<Entry>& optionTable() {
          [](Options& o, const OptionValue& v) {
              o.sizePx = static_cast<int>(v.whole);
              return true;
+         }},
+        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
+         [](Options& o, const OptionValue& v) {
+             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
+             if (mode) o.mode = *mode;
+             return mode.has_value();
          }},
         {{{"-h", "--help"}, flag(), "show this text"}, {}},
         {{{"--"}, flag(), "every later argument is a file"}, {}},

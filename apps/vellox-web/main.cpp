@@ -73,19 +73,23 @@ extern "C" {
 
 // Shows the files named (one name a line, in /files, as the page stored
 // them) in the file loop, as the desktop viewer shows its command line's
-// files, at `baud` ("" for at once; else as `--baud`). Each name is the file
+// files, at `baud` ("" for at once; else as `--baud`), in `mode` ("" for
+// auto; else as `--mode`). Each name is the file
 // itself, whatever its extension: the page has no shell to expand patterns.
 // No banner, and no prompt for a path: the icons are the page's files.
 // Returns the exit status; kExitRefused for a rate that is no rate.
-EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* names) {
+EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const char* names) {
     host().clearStop();
     vellox::ViewerSettings settings;
     settings.banner = false;
     settings.iconDirectory = "";
-    // The rate is read by the viewer's own option table, so its range and
-    // its checks are the desktop's.
-    if (*baud != '\0' &&
-        !vellox::convert::parseArguments(vellox::viewer::optionTable(), {"--baud", baud}, settings)
+    settings.art.fontDirectory = std::string(kDataHome) + "/fonts/art";
+    // The rate and the mode are read by the viewer's own option table, so
+    // their ranges and checks are the desktop's.
+    std::vector<std::string> options;
+    if (*baud != '\0') options.insert(options.end(), {"--baud", baud});
+    if (*mode != '\0') options.insert(options.end(), {"--mode", mode});
+    if (!vellox::convert::parseArguments(vellox::viewer::optionTable(), options, settings)
              .error.empty())
         return vellox::kExitRefused;
     std::vector<vellox::SceneFile> list;

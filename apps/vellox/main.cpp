@@ -1,5 +1,6 @@
-// vellox [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
+// vellox [--mode MODE] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
 // vellox [--icons DIR] [--fonts DIR] [--capture FILE] URL: a call to a board.
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,7 +33,8 @@ std::optional<int> callIfNamed(vellox::Host& host, const vellox::dos::FileSystem
 int main(int argc, char** argv) {
     using namespace vellox;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const dos::FileSystem files(app::dataHomeOfExecutable());
+    const std::filesystem::path dataHome = app::dataHomeOfExecutable();
+    const dos::FileSystem files(dataHome);
     SdlHost host;
-    return viewer::runCommandLine(host, files, args, callIfNamed);
+    return viewer::runCommandLine(host, files, args, callIfNamed, dataHome / "fonts" / "art");
 }

@@ -55,6 +55,14 @@ std::optional<FontKey> fontKeyForName(std::string_view sauceName) {
     return std::nullopt;
 }
 
+std::shared_ptr<const OwnedFont> makeOwnedFont(std::vector<std::uint8_t> bytes, int height,
+                                               int glyphCount) {
+    auto owned = std::make_shared<OwnedFont>();
+    owned->bytes = std::move(bytes);
+    owned->font = Font{height, owned->bytes, glyphCount};
+    return owned;
+}
+
 FontLibrary::FontLibrary(std::filesystem::path artFontDir) : dir_(std::move(artFontDir)) {}
 
 const Font& FontLibrary::defaultFont() {

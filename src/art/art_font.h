@@ -11,19 +11,34 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellox::art {
 
 struct Font {
-    int height = 16;  // rows of a glyph; every glyph is 8 pixels wide
-    // 256 glyphs of `height` bytes, top row first, bit 7 the leftmost pixel.
-    std::span<const std::uint8_t> glyphs;
+    static constexpr int kMaxHeight = 32;  // the VGA's character cells
 
-    std::uint8_t row(std::uint8_t glyph, int y) const {
+    int height = 16;  // rows of a glyph; every glyph is 8 pixels wide
+    // 256 (or, for a font a file brings, 512) glyphs of `height` bytes, top
+    // row first, bit 7 the leftmost pixel.
+    std::span<const std::uint8_t> glyphs;
+    int glyphCount = 256;
+
+    std::uint8_t row(unsigned glyph, int y) const {
         return glyphs[static_cast<std::size_t>(glyph) * static_cast<std::size_t>(height) +
                       static_cast<std::size_t>(y)];
     }
 };
+
+// A font that a file carries, shared by the piece and its copies so the
+// glyphs live as long as any of them.
+struct OwnedFont {
+    std::vector<std::uint8_t> bytes;
+    Font font;
+};
+// `bytes` holds `glyphCount` glyphs (256 or 512) of `height` rows (1-32).
+std::shared_ptr<const OwnedFont> makeOwnedFont(std::vector<std::uint8_t> bytes, int height,
+                                               int glyphCount);
 
 // A text-mode font by code page and height.
 struct FontKey {

@@ -18,7 +18,10 @@ bool repeatsEighthColumn(std::uint8_t glyph) {
 // The bits of a glyph row widened to the cell: bit (cellWidth - 1) is the
 // leftmost pixel.
 unsigned cellBits(const Font& font, const Cell& cell, int y, bool nineDots) {
-    const unsigned row = font.row(cell.glyph, y);
+    // A 512-glyph font's second half, for the cells that ask for it.
+    const unsigned half =
+        (cell.flags & Cell::kSecondFont) != 0 && font.glyphCount > 256 ? 256u : 0u;
+    const unsigned row = font.row(half + cell.glyph, y);
     if (!nineDots) return row;
     return row << 1 | (repeatsEighthColumn(cell.glyph) ? row & 1 : 0);
 }
@@ -79,8 +82,7 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
         out.width = width;
         out.height = height;
         out.pixels.assign(count, 0);
-        for (int i = 0; i < 16; ++i)
-            out.palette[static_cast<std::size_t>(i)] = vgaRgb(i);
+        std::copy(canvas.palette().begin(), canvas.palette().end(), out.palette.begin());
         std::uint8_t* pixels = out.pixels.data();
         drawCells(
             canvas, font, options,
@@ -102,7 +104,9 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
     std::uint8_t* pixels = out.pixels.data();
     drawCells(
         canvas, font, options,
-        [](Colour c) { return c.isRgb() ? c.rgbValue() : vgaRgb(c.index()); },
+        [&palette = canvas.palette()](Colour c) {
+            return c.isRgb() ? c.rgbValue() : palette[static_cast<std::size_t>(c.index())];
+        },
         [pixels](std::size_t at, unsigned bits, std::uint32_t fg, std::uint32_t bg, int cellWidth) {
             for (int x = 0; x < cellWidth; ++x) {
                 const std::uint32_t rgb = (bits >> (cellWidth - 1 - x)) & 1 ? fg : bg;
@@ -143,6 +147,28 @@ ArtPicture withLegacyAspect(const ArtPicture& picture) {
     } else {
         out.indexed.pixels = stretchedRows(picture.indexed.pixels, width, picture.height(), height);
         out.indexed.height = height;
+    }
+    return out;
+}
+
+ArtPicture scaledBy(const ArtPicture& picture, int factor) {
+    if (factor <= 1) return picture;
+    ArtPicture out;
+    out.trueColour = picture.trueColour;
+    if (!picture.trueColour) {
+        out.indexed = vellox::scaledBy(picture.indexed, factor);
+        return out;
+    }
+    const RgbPicture& in = picture.rgb;
+    out.rgb.width = in.width * factor;
+    out.rgb.height = in.height * factor;
+    out.rgb.pixels.resize(static_cast<std::size_t>(out.rgb.width) * out.rgb.height * 3);
+    std::uint8_t* to = out.rgb.pixels.data();
+    for (int y = 0; y < out.rgb.height; ++y) {
+        const std::uint8_t* row =
+            in.pixels.data() + static_cast<std::size_t>(y / factor) * in.width * 3;
+        for (int x = 0; x < out.rgb.width; ++x, to += 3)
+            std::copy_n(row + static_cast<std::size_t>(x / factor) * 3, 3, to);
     }
     return out;
 }

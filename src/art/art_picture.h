@@ -15,6 +15,10 @@
 
 namespace vellox::art {
 
+// A VGA text screen swaps the blink phase every 16 of its 70 frames a
+// second: blinking text is shown and hidden for this long each.
+inline constexpr std::int64_t kBlinkPhaseMicros = 228'571;
+
 struct DrawOptions {
     // 9-pixel letters: the ninth column repeats the eighth for the line-
     // drawing codes 0xC0-0xDF (so lines and blocks join), else background.
@@ -42,6 +46,10 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
 // flag, with --aspect): 1.35 times as tall, each row the source row its
 // centre falls in, so no new colour appears.
 ArtPicture withLegacyAspect(const ArtPicture& picture);
+
+// Every pixel made a factor x factor block (nearest neighbour), as
+// --scale does for a scene.
+ArtPicture scaledBy(const ArtPicture& picture, int factor);
 
 std::optional<std::vector<std::uint8_t>> encodeArtPng(const ArtPicture& picture,
                                                       const PngTextChunks& text = {});

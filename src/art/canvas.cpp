@@ -6,10 +6,20 @@
 
 namespace vellox::art {
 
-std::uint32_t vgaRgb(int index) {
+const ArtPalette& vgaPalette() {
     // The VGA's text colours are the EGA's default palette.
-    static const bgi::Palette kDefault = bgi::Graphics::getdefaultpalette();
-    return bgi::egaToRgb(kDefault.colours[static_cast<std::size_t>(index & 15)]);
+    static const ArtPalette kVga = [] {
+        const bgi::Palette ega = bgi::Graphics::getdefaultpalette();
+        ArtPalette out{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = bgi::egaToRgb(ega.colours[i]);
+        return out;
+    }();
+    return kVga;
+}
+
+std::uint32_t vgaRgb(int index) {
+    return vgaPalette()[static_cast<std::size_t>(index & 15)];
 }
 
 Canvas::Canvas(int columns)

@@ -3,6 +3,7 @@
 // of columns and as many rows as the art uses, up to a bound.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +35,15 @@ class Colour {
 // The 16 VGA text colours as 0xRRGGBB.
 std::uint32_t vgaRgb(int index);
 
+// What the 16 indexed colours look like: the VGA's, or the palette a file
+// brings.
+using ArtPalette = std::array<std::uint32_t, 16>;
+const ArtPalette& vgaPalette();
+
 struct Cell {
     static constexpr std::uint8_t kBlink = 1;  // blinking text (without iCE colours)
+    // The glyph is of the second 256 of a 512-glyph font.
+    static constexpr std::uint8_t kSecondFont = 2;
 
     std::uint8_t glyph = ' ';
     std::uint8_t flags = 0;
@@ -84,6 +92,9 @@ class Canvas {
     // Whether the art went on below the last row the canvas holds.
     bool cutShort() const { return cutShort_; }
 
+    const ArtPalette& palette() const { return palette_; }
+    void setPalette(const ArtPalette& palette) { palette_ = palette; }
+
   private:
     int columns_;
     int maxRows_;
@@ -91,6 +102,7 @@ class Canvas {
     bool usesTrueColour_ = false;
     bool hasBlink_ = false;
     bool cutShort_ = false;
+    ArtPalette palette_ = vgaPalette();
     std::vector<Cell> cells_;
 };
 

@@ -1,7 +1,9 @@
 #include "convert/animate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "platform/bgi/graphics.h"
 #include "platform/image/indexed_picture.h"
@@ -74,6 +76,7 @@ void Animation::waitReached(const bgi::Graphics& screen) {
 
 void Animation::stillTaken(const bgi::Graphics& screen, std::string_view scenePath) {
     holdAt(screen);
+    reportRefusedSize(scenePath);
     stillSinceLastTime_ = true;
     if (endedAtByte_) reportEnd(scenePath);
     bytesOfFile_ = 0;
@@ -104,13 +107,66 @@ void Animation::holdAt(const bgi::Graphics& screen) {
 // --scale make of them, as the still pictures are made.
 void Animation::addPicture(const bgi::Graphics& screen, std::int64_t micros) {
     if (options_.scale <= 1 && !options_.aspect) {
+        if (!takesSize(bgi::kScreenWidth, bgi::kScreenHeight, {})) return;
         writer_->addPicture(screen.pixels(), egaPaletteOf(screen), micros);
         return;
     }
     IndexedPicture picture = pictureOf(screen);
     if (options_.aspect) picture = withDisplayAspect(picture);
     if (options_.scale > 1) picture = scaledBy(picture, options_.scale);
+    if (!takesSize(picture.width, picture.height, {})) return;
     writer_->addPicture(picture.pixels, egaPaletteOf(screen), micros, picture.width);
+}
+
+// Every frame of an animation has the size of the first.
+bool Animation::takesSize(int width, int height, std::string_view path) {
+    if (frameWidth_ == 0) {
+        frameWidth_ = width;
+        frameHeight_ = height;
+    }
+    if (width == frameWidth_ && height == frameHeight_) return true;
+    // A scene's frames come without its name: it is named once its still is.
+    refusedSize_ = {width, height};
+    if (!path.empty()) reportRefusedSize(path);
+    return false;
+}
+
+void Animation::reportRefusedSize(std::string_view path) {
+    if (!refusedSize_) return;
+    *err_ << messagePrefix_ << path << ": not in the animation: its picture is "
+          << refusedSize_->first << "x" << refusedSize_->second << ", the animation's frames "
+          << frameWidth_ << "x" << frameHeight_ << "\n";
+    refusedSize_.reset();
+}
+
+void Animation::artShown(const art::ArtPiece& piece, std::string_view path) {
+    if (ended_) return;
+    const art::ArtPicture shown = piece.drawForFile(false, options_.aspect, options_.scale);
+    if (shown.trueColour) {
+        *err_ << messagePrefix_ << path << ": not in the animation: it uses 24-bit colour\n";
+        return;
+    }
+    if (!takesSize(shown.width(), shown.height(), path)) return;
+    // Its colours are the VGA's, which are the EGA's first palette.
+    constexpr std::array<std::uint8_t, kAnimationColours> kVgaColours = {
+        0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    const std::int64_t start = now();
+    std::int64_t phases = 1;
+    std::optional<art::ArtPicture> hidden;
+    if (piece.canvas.hasBlink() && !piece.settings.iceColours) {
+        hidden = piece.drawForFile(true, options_.aspect, options_.scale);
+        // An odd count, so the last phase shows the text, as the still does.
+        phases = std::max<std::int64_t>(1, options_.holdMicros / art::kBlinkPhaseMicros);
+        if (phases % 2 == 0) --phases;
+    }
+    for (std::int64_t i = 0; i < phases; ++i) {
+        const art::ArtPicture& phase = i % 2 == 1 ? *hidden : shown;
+        writer_->addPicture(phase.indexed.pixels, kVgaColours, start + i * art::kBlinkPhaseMicros,
+                            phase.width());
+    }
+    heldMicros_ += options_.holdMicros;
+    nextSample_ = firstSampleFrom(now());
+    stillSinceLastTime_ = true;
 }
 
 std::int64_t Animation::sampleMicros(std::int64_t index) const {

@@ -13,8 +13,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "art/art_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/image/animation.h"
 
@@ -50,6 +52,12 @@ class Animation {
     // The moment a still picture of `scenePath` is taken: the animation
     // shows that screen, held like a wait.
     void stillTaken(const bgi::Graphics& screen, std::string_view scenePath);
+    // A piece shown in art mode: its picture (stretched and scaled as the
+    // still is) held like a wait, blinking text without iCE colours
+    // alternating its two phases at the VGA's blink rate meanwhile, the
+    // text shown last. A piece of 24-bit colour, or of another size than the
+    // animation's frames, is left out with a message.
+    void artShown(const art::ArtPiece& piece, std::string_view path);
     // Writes the last frame and closes the file; false, with a message, when
     // it could not be written.
     bool finish(std::ostream& err);
@@ -62,6 +70,9 @@ class Animation {
     void showUntil(const bgi::Graphics& screen, std::int64_t micros);
     void holdAt(const bgi::Graphics& screen);
     void addPicture(const bgi::Graphics& screen, std::int64_t micros);
+    // False, with a message, when a frame of this size cannot join.
+    bool takesSize(int width, int height, std::string_view path);
+    void reportRefusedSize(std::string_view path);
     std::int64_t sampleMicros(std::int64_t index) const;
     std::int64_t firstSampleFrom(std::int64_t micros) const;
     std::int64_t now() const { return hostMicros_ + heldMicros_; }
@@ -78,6 +89,10 @@ class Animation {
     bool stillSinceLastTime_ = false;
     bool ended_ = false;
     std::uint64_t bytesOfFile_ = 0;  // bytes arrived of the file shown now
+    int frameWidth_ = 0;             // of every frame, once the first is added
+    int frameHeight_ = 0;
+    // The size of frames left out since the last still named their file.
+    std::optional<std::pair<int, int>> refusedSize_;
     std::optional<std::uint64_t> endedAtByte_;
     std::ostream* err_ = nullptr;
 };

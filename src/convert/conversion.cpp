@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "art/art_file.h"
+#include "art/art_picture.h"
 #include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
@@ -285,6 +287,8 @@ class Renderer {
         settings_.banner = options.verbose;
         settings_.iconDirectory = options.iconDirectory;
         settings_.fontDirectory = options.fontDirectory;
+        settings_.art.mode = options.mode;
+        settings_.art.fontDirectory = options.artFonts;
     }
 
     Outcome renderAlone(const Item& item) const {
@@ -296,37 +300,10 @@ class Renderer {
         }
         try {
             if (!readSource(item, outcome)) return outcome;
-            RenderHost host;
-            std::optional<IndexedPicture> picture;
-            TextHistory history;
-            attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
-                if (!picture) picture = history.pictureWith(screen);
-            });
-            ViewerSettings settings = settings_;
-            if (options_.tall) settings.textScrollWatcher = history.watcher();
-            std::ostringstream traced;
-            std::optional<SceneChecker> checker;
-            if (options_.check.listening()) {
-                checker.emplace(options_.check, *item.files, severalFiles_, traced);
-                settings.trace = &*checker;
-            }
-            std::ostringstream tones;
-            host.onSpeakerEvent([&](const SpeakerEvent& event) {
-                if (options_.input.soundLog) writeSoundLogLine(tones, event);
-            });
-            scriptInput(host, options_.input);
-            runViewerOnFiles(host, *item.files, {sceneFileOf(item)}, settings);
-            outcome.console = std::move(host.console());
-            outcome.soundLog = tones.str();
-            if (checker) {
-                outcome.trace = traced.str();
-                outcome.warnings = checker->warningCount();
-            }
-            if (!picture) {
-                outcome.reason = "the viewer showed no picture";
-            } else {
-                finishPicture(item, *picture, outcome);
-            }
+            if (drawnAsArt(item, outcome))
+                renderArt(item, outcome);
+            else
+                renderScene(item, outcome);
         } catch (const std::bad_alloc&) {
             outcome.ok = false;
             outcome.reason = "out of memory";
@@ -340,6 +317,92 @@ class Renderer {
         outcome.milliseconds =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         return outcome;
+    }
+
+    bool drawnAsArt(const Item& item, const Outcome& outcome) const {
+        return art::chooseMode(options_.mode, item.scenePath, outcome.sauce) == art::DrawMode::Art;
+    }
+
+    // The scene through the viewer's file loop, its screen taken at the
+    // moment the options choose.
+    void renderScene(const Item& item, Outcome& outcome) const {
+        RenderHost host;
+        std::optional<IndexedPicture> picture;
+        TextHistory history;
+        attachCapture(host, [&](const bgi::Graphics& screen, std::string_view) {
+            if (!picture) picture = history.pictureWith(screen);
+        });
+        ViewerSettings settings = settings_;
+        if (options_.tall) settings.textScrollWatcher = history.watcher();
+        std::ostringstream traced;
+        std::optional<SceneChecker> checker;
+        if (options_.check.listening()) {
+            checker.emplace(options_.check, *item.files, severalFiles_, traced);
+            settings.trace = &*checker;
+        }
+        std::ostringstream tones;
+        host.onSpeakerEvent([&](const SpeakerEvent& event) {
+            if (options_.input.soundLog) writeSoundLogLine(tones, event);
+        });
+        scriptInput(host, options_.input);
+        runViewerOnFiles(host, *item.files, {sceneFileOf(item)}, settings);
+        outcome.console = std::move(host.console());
+        outcome.soundLog = tones.str();
+        if (checker) {
+            outcome.trace = traced.str();
+            outcome.warnings = checker->warningCount();
+        }
+        if (!picture) {
+            outcome.reason = "the viewer showed no picture";
+        } else {
+            finishPicture(item, *picture, outcome);
+        }
+    }
+
+    // The file drawn by the art layer: its whole canvas.
+    void renderArt(const Item& item, Outcome& outcome) const {
+        const std::optional<std::vector<std::uint8_t>> bytes = wholeFile(item);
+        if (!bytes) {
+            outcome.reason = "cannot read the file";
+            return;
+        }
+        art::FontLibrary fonts(options_.artFonts);
+        std::ostringstream traced;
+        std::optional<SceneChecker> checker;
+        if (options_.check.listening())
+            checker.emplace(options_.check, *item.files, severalFiles_, traced);
+        if (checker) checker->sceneStarted(item.scenePath);
+        const art::ArtPiece piece =
+            art::readArtPiece(*bytes, item.scenePath, fonts, {}, checker ? &*checker : nullptr);
+        if (checker) {
+            checker->sceneEnded();
+            outcome.trace = traced.str();
+            outcome.warnings = checker->warningCount();
+        }
+        finishArt(item, piece, outcome);
+    }
+
+    std::optional<std::vector<std::uint8_t>> wholeFile(const Item& item) const {
+        if (item.bytes) return *item.bytes;
+        if (item.hostFile.empty()) return item.files->readFile(item.scenePath);
+        std::ifstream in(item.hostFile, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    }
+
+    // The piece's picture as the options want it: the legacy aspect
+    // stretch with --aspect when SAUCE asks for it, then --scale.
+    void finishArt(const Item& item, const art::ArtPiece& piece, Outcome& outcome) const {
+        const art::ArtPicture picture = piece.drawForFile(false, options_.aspect, options_.scale);
+        outcome.width = picture.width();
+        outcome.height = picture.height();
+        if (options_.info || !stillsWanted(options_)) {
+            outcome.ok = true;
+            return;
+        }
+        writePng(item, art::encodeArtPng(picture, textChunks(outcome.sauce)), outcome);
     }
 
     void attachCapture(HeadlessHost& host, HeadlessHost::ScreenHook hook) const {
@@ -398,8 +461,11 @@ class Renderer {
             outcome.ok = true;
             return;
         }
-        const std::optional<std::vector<std::uint8_t>> png =
-            encodeIndexedPng(picture, textChunks(outcome.sauce));
+        writePng(item, encodeIndexedPng(picture, textChunks(outcome.sauce)), outcome);
+    }
+
+    static void writePng(const Item& item, const std::optional<std::vector<std::uint8_t>>& png,
+                         Outcome& outcome) {
         if (!png) {
             outcome.reason = "cannot encode the PNG";
             return;
@@ -596,6 +662,14 @@ void convertInOneLoop(const std::vector<Item>& items, const Options& options, bo
     ViewerSettings settings = renderer.settings();
     if (options.tall) settings.textScrollWatcher = history.watcher();
     settings.baud = options.animate.baud;
+    settings.art.pieceShown = [&](const art::ArtPiece& piece, std::string_view path) {
+        if (animation) animation->artShown(piece, path);
+        if (next >= order.size()) return;
+        const std::size_t index = order[next++];
+        if (renderer.readSource(items[index], outcomes[index]))
+            renderer.finishArt(items[index], piece, outcomes[index]);
+        shown[index] = true;
+    };
     std::ostringstream traced;
     std::optional<SceneChecker> checker;
     if (options.check.listening()) {

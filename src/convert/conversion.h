@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "art/art_mode.h"
 #include "call/script.h"
 #include "convert/animate.h"
 #include "convert/input_options.h"
@@ -61,6 +62,11 @@ struct Options {
     bool tall = false;
     int scale = 1;
     bool aspect = false;
+    // --mode: which files are drawn in art mode.
+    art::ModeChoice mode = art::ModeChoice::Auto;
+    // The art fonts (share/vellox/fonts/art); the front end sets it from
+    // the data home.
+    std::filesystem::path artFonts;
     // --connect URL: one scripted call in place of files.
     std::optional<std::string> connect;
     // Its steps, in the order given (--click and --key among them), the

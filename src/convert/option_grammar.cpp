@@ -153,6 +153,10 @@ ValueRule decimal(std::string_view name, std::string_view wants, double lowest, 
     return ValueRule{ValueRule::Kind::Decimal, name, wants, lowest, highest, {}, false};
 }
 
+ValueRule choice(std::string_view name, std::vector<std::string_view> choices) {
+    return ValueRule{ValueRule::Kind::Choice, name, {}, 0, 0, std::move(choices), false};
+}
+
 ValueRule optionalChoice(std::string_view shown, std::vector<std::string_view> choices) {
     return ValueRule{ValueRule::Kind::Choice, shown, {}, 0, 0, std::move(choices), true};
 }

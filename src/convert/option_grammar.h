@@ -40,6 +40,8 @@ ValueRule flag();
 ValueRule text(std::string_view name, std::string_view wants);
 ValueRule whole(std::string_view name, std::string_view wants, double lowest, double highest);
 ValueRule decimal(std::string_view name, std::string_view wants, double lowest, double highest);
+// One of `choices`, as the next argument or after '='.
+ValueRule choice(std::string_view name, std::vector<std::string_view> choices);
 // A value after '=' only, or none; the help shows the option with `shown`.
 ValueRule optionalChoice(std::string_view shown, std::vector<std::string_view> choices);
 

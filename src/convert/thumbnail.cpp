@@ -6,15 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
+#include "art/art_file.h"
 #include "convert/conversion.h"
 #include "platform/atomic_file.h"
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/scratch_directory.h"
+#include "shell/art_view.h"
 
 namespace vellox::thumbnail {
 
@@ -200,24 +204,22 @@ Size thumbnailSize(int longerSidePx) {
     return Size{longerSidePx, std::max(1, (longerSidePx * 3 + 2) / 4)};
 }
 
-RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int height,
-                     const std::array<std::uint32_t, 16>& palette, Size size) {
-    std::array<std::array<float, 3>, 16> linear{};
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            linear[i][static_cast<std::size_t>(c)] =
-                linearOf(static_cast<std::uint8_t>(palette[i] >> (16 - 8 * c)));
+namespace {
 
+// `size` from a picture `width` x `height` whose pixel (x, y) in linear light
+// `linearAt(x, y, colour)` gives.
+template <typename LinearAt>
+RgbImage scaleLinear(int width, int height, Size size, const LinearAt& linearAt) {
     // Rows first: each source row narrowed to the thumbnail's width.
     const auto columns = areaTaps(width, size.widthPx);
     std::vector<float> narrowed(static_cast<std::size_t>(height) * size.widthPx * 3);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = indexes.data() + static_cast<std::size_t>(y) * width;
         float* out = narrowed.data() + static_cast<std::size_t>(y) * size.widthPx * 3;
         for (int x = 0; x < size.widthPx; ++x) {
             float sum[3] = {0, 0, 0};
             for (const Tap& tap : columns[static_cast<std::size_t>(x)]) {
-                const auto& colour = linear[row[tap.source] & 15];
+                std::array<float, 3> colour{};
+                linearAt(static_cast<int>(tap.source), y, colour);
                 for (int c = 0; c < 3; ++c)
                     sum[c] += tap.weight * colour[static_cast<std::size_t>(c)];
             }
@@ -247,11 +249,64 @@ RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int heigh
     return image;
 }
 
+}  // namespace
+
+RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int height,
+                     const std::array<std::uint32_t, 16>& palette, Size size) {
+    std::array<std::array<float, 3>, 16> linear{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            linear[i][static_cast<std::size_t>(c)] =
+                linearOf(static_cast<std::uint8_t>(palette[i] >> (16 - 8 * c)));
+    return scaleLinear(width, height, size, [&](int x, int y, std::array<float, 3>& colour) {
+        colour = linear[indexes[static_cast<std::size_t>(y) * width + x] & 15];
+    });
+}
+
+RgbImage scaleByArea(const RgbPicture& picture, Size size) {
+    std::array<float, 256> linear{};
+    for (std::size_t i = 0; i < linear.size(); ++i)
+        linear[i] = linearOf(static_cast<std::uint8_t>(i));
+    return scaleLinear(
+        picture.width, picture.height, size, [&](int x, int y, std::array<float, 3>& colour) {
+            const std::uint8_t* p =
+                picture.pixels.data() + (static_cast<std::size_t>(y) * picture.width + x) * 3;
+            for (std::size_t c = 0; c < 3; ++c)
+                colour[c] = linear[p[c]];
+        });
+}
+
 bool writeRgbPng(const std::string& path, const RgbImage& image) {
     if (path == "-") return writeRgbPngTo(stdout, image) && std::fflush(stdout) == 0;
     return writeFileAtomically(path,
                                [&image](std::FILE* file) { return writeRgbPngTo(file, image); });
 }
+
+namespace {
+
+// The file's bytes when it is one for art mode.
+std::optional<std::vector<std::uint8_t>> artFile(const fs::path& input, art::ModeChoice mode) {
+    if (mode == art::ModeChoice::Scene) return std::nullopt;
+    std::ifstream in(input, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    if (art::chooseMode(mode, input.filename().string(), readSauce(bytes)) != art::DrawMode::Art)
+        return std::nullopt;
+    return bytes;
+}
+
+RgbImage artThumbnail(const std::vector<std::uint8_t>& bytes, const fs::path& input,
+                      const fs::path& dataHome, const Options& options) {
+    art::FontLibrary fonts(dataHome / "fonts" / "art");
+    const art::ArtPiece piece = art::readArtPiece(bytes, input.filename().string(), fonts);
+    const art::ArtPicture picture = piece.draw();
+    const RgbPicture top =
+        artViewOf(picture, picture.width() / piece.canvas.columns(), piece.font->height, 0, 0);
+    return scaleByArea(top, thumbnailSize(options.sizePx));
+}
+
+}  // namespace
 
 std::string writeThumbnail(const Options& options, const fs::path& dataHome) {
     const fs::path input = inputPath(options.input);
@@ -260,6 +315,11 @@ std::string writeThumbnail(const Options& options, const fs::path& dataHome) {
     }
     if (const std::optional<std::string> problem = inputProblem(input)) {
         return input.string() + ": " + *problem;
+    }
+    if (const std::optional<std::vector<std::uint8_t>> art = artFile(input, options.mode)) {
+        if (!writeRgbPng(options.output, artThumbnail(*art, input, dataHome, options)))
+            return options.output + ": cannot write the PNG file";
+        return {};
     }
     // A private directory the scene runs in and may write to (icons, saved
     // screens, the clipboard): a thumbnail never changes the user's folders.

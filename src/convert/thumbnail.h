@@ -1,7 +1,8 @@
 // A file manager's picture of a scene. The scene runs through the
 // viewer's start-up and file loop on the headless host (runScreens); its
 // screen is scaled to the 4:3 picture the desktop viewer shows and written
-// as an RGB PNG.
+// as an RGB PNG. A file in art mode is drawn by the art layer, and the top
+// of the piece, the 80x25 cells the viewer shows first, is the thumbnail.
 #pragma once
 
 #include <array>
@@ -11,6 +12,9 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "art/art_mode.h"
+#include "platform/image/png_image.h"
 
 namespace vellox::thumbnail {
 
@@ -22,6 +26,7 @@ struct Options {
     int sizePx = 0;
     std::string input;   // a path, or a file:// URI
     std::string output;  // a path, or "-" for standard output
+    art::ModeChoice mode = art::ModeChoice::Auto;
 };
 
 // The path a file:// URI names (percent escapes decoded); other text is a
@@ -47,6 +52,9 @@ struct RgbImage {
 // covers, weighted by how much of each pixel lies under it.
 RgbImage scaleByArea(std::span<const std::uint8_t> indexes, int width, int height,
                      const std::array<std::uint32_t, 16>& palette, Size size);
+
+// The same for an RGB picture.
+RgbImage scaleByArea(const RgbPicture& picture, Size size);
 
 // Writes an 8-bit RGB PNG to `path` ("-" for standard output), replacing a
 // file of that name only once the whole picture was written.

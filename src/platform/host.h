@@ -18,6 +18,7 @@ namespace vellox {
 namespace bgi {
 class Graphics;
 }
+struct RgbPicture;
 
 // A left-button event as the mouse driver reported it: the button state
 // (bit 0 left, bit 1 right, bit 2 middle) and the pointer position in
@@ -74,6 +75,17 @@ class Host {
     virtual void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) {
         (void)screen;
         (void)scenePath;
+    }
+
+    // ---- art mode ------------------------------------------------------------
+    // Shows `view` (what the screen holds of the art piece in `path`) in
+    // place of the graphics screen, filling the same 4:3 picture, until the
+    // next call; an empty view gives the graphics screen back. While a view
+    // is shown, a host with a mouse wheel delivers its turns as the Up and
+    // Down keys.
+    virtual void showArtView(const RgbPicture& view, std::string_view path) {
+        (void)view;
+        (void)path;
     }
 
     // ---- keyboard -----------------------------------------------------------

@@ -33,6 +33,9 @@ constexpr std::array<WarningName, kTraceWarningKinds> kWarningNames{{
     {TraceWarning::InformationCode, "information-code"},
     {TraceWarning::ContentEnded, "content-ended"},
     {TraceWarning::UnknownTextVariable, "unknown-text-variable"},
+    {TraceWarning::ArtDataCut, "art-data-cut"},
+    {TraceWarning::ArtFormatBroken, "art-format-broken"},
+    {TraceWarning::ArtCodeIgnored, "art-code-ignored"},
 }};
 
 // The table lists the kinds in the order of the enumeration, so a kind's

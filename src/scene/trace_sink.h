@@ -37,9 +37,14 @@ enum class TraceWarning : std::uint8_t {
     ContentEnded,        // Ctrl-Z ended the content; the bytes after it are not interpreted
     // What a terminal sends.
     UnknownTextVariable,  // a $NAME$ of a query text that is no variable: sent unchanged
+    // Art mode's formats (src/art).
+    ArtDataCut,       // the file ends before what its header, a run or a code promised
+    ArtFormatBroken,  // a header field outside its format's rules (a width of 0, a font
+                      // size or a width past the bounds, an unknown identification)
+    ArtCodeIgnored,   // a board's code that a canvas cannot show, consumed
 };
 
-inline constexpr std::size_t kTraceWarningKinds = 21;
+inline constexpr std::size_t kTraceWarningKinds = 24;
 
 // The stable kebab-case name of a kind, as the trace writes it.
 std::string_view traceWarningName(TraceWarning kind);

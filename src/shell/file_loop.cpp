@@ -9,6 +9,7 @@
 #include "platform/dos/dos_constants.h"
 #include "scene/byte_source.h"
 #include "session/session.h"
+#include "shell/art_view.h"
 #include "shell/status_line.h"
 
 namespace vellox {
@@ -87,7 +88,10 @@ AfterWait waitForUser(Session& s) {
     return AfterWait::NextFile;
 }
 
-AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles) {
+AfterWait showFile(Session& s, const SceneFile& file, bool moreFiles, ArtFiles& art) {
+    bool quit = false;
+    if (!file.refused && art.show(s, file.path, quit))
+        return quit ? AfterWait::Quit : AfterWait::NextFile;
     runSceneFile(s, file);
     addMouseField(s.mouseFields, 0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY, 0, 0, kNextText,
                   FieldOwner::Viewer);
@@ -133,7 +137,8 @@ FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>&
     return listNamedFiles(files, args);
 }
 
-void runFileLoop(Session& s, const std::vector<SceneFile>& files) {
+void runFileLoop(Session& s, const std::vector<SceneFile>& files,
+                 const ArtModeSettings& artSettings) {
     // Once per run: a scene that switched commands off leaves them off for
     // the files after it.
     s.ansi.ripCommandsOff = false;
@@ -142,9 +147,10 @@ void runFileLoop(Session& s, const std::vector<SceneFile>& files) {
         s.host.readKey(s.gfx);
         return;
     }
+    ArtFiles art(artSettings);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const bool moreFiles = i + 1 < files.size();
-        if (showFile(s, files[i], moreFiles) == AfterWait::Quit) return;
+        if (showFile(s, files[i], moreFiles, art) == AfterWait::Quit) return;
     }
 }
 

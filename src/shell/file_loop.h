@@ -11,6 +11,7 @@
 namespace vellox {
 
 struct Session;
+struct ArtModeSettings;
 
 inline constexpr std::string_view kNoMatchText = "No matching files found.  Press a key...\n";
 
@@ -63,8 +64,9 @@ FileList listFiles(const dos::FileSystem& files, const std::vector<std::string>&
 // the windows, the screen and the scene's state.
 void resetForNextFile(Session& s);
 
-// Shows every file in turn until Esc or the last one; with no file, writes
-// the no-match message and waits for one key.
-void runFileLoop(Session& s, const std::vector<SceneFile>& files);
+// Shows every file in turn until Esc or the last one, each in the mode
+// `art` chooses for it; with no file, writes the no-match message and waits
+// for one key.
+void runFileLoop(Session& s, const std::vector<SceneFile>& files, const ArtModeSettings& art);
 
 }  // namespace vellox

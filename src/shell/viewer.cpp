@@ -72,7 +72,7 @@ ViewerRun runLoop(Host& host, const dos::FileSystem& files, std::string_view fir
     FileList list;
     const int status = runInViewerSession(host, files, firstArgument, settings, [&](Session& s) {
         list = listing(s.files);
-        runFileLoop(s, list.files);
+        runFileLoop(s, list.files, settings.art);
         return 0;
     });
     if (status == kExitRefused) return ViewerRun{kExitRefused, {}, {}};

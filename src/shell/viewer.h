@@ -11,6 +11,7 @@
 #include "platform/bgi/graphics.h"
 #include "platform/dos/file_system.h"
 #include "platform/host.h"
+#include "shell/art_view.h"
 #include "shell/file_loop.h"
 #include "shell/startup.h"
 
@@ -55,6 +56,8 @@ struct ViewerSettings {
     // Where the interpreter reports each command and what it noticed
     // (vellox-render --trace); nullptr for none.
     TraceSink* trace = nullptr;
+    // Which files are drawn in art mode, and with which fonts.
+    ArtModeSettings art;
     // Our own additions to the command line (the program's long options),
     // shown after the usage text.
     std::string optionsHelp;

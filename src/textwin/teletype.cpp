@@ -25,6 +25,7 @@
 #include "scene/trace_sink.h"
 #include "session/session.h"
 #include "textwin/text_window.h"
+#include "textwin/wwiv_colours.h"
 
 namespace vellox {
 
@@ -211,15 +212,6 @@ constexpr TransitionGrid kTransitions = [] {
 // ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
 // white) as EGA colour indexes.
 constexpr std::uint8_t kAnsiColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct WwivColour {
-    std::uint8_t foreground;
-    std::uint8_t background;
-};
-// Indexed by the digit after Ctrl-C less '1'.
-constexpr WwivColour kWwivColourTable[9] = {
-    {11, 0}, {14, 0}, {5, 0}, {15, 1}, {2, 0}, {12, 0}, {9, 0}, {6, 0}, {3, 0},
-};
 
 // The information codes print placeholders for what a host system would
 // fill in; the viewer has none of it. '!' pauses instead.
@@ -539,7 +531,7 @@ void endIgnored(Session& s, std::uint8_t c) {
 // ---- the other actions ----------------------------------------------------------
 
 void setWwivColour(Session& s, std::uint8_t digit) {
-    const WwivColour& colour = kWwivColourTable[digit - '1'];
+    const WwivColour& colour = kWwivColourTable[static_cast<std::size_t>(digit - '1')];
     s.textWindow.foreground = colour.foreground;
     s.textWindow.background = colour.background;
     reportCode(

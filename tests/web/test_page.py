@@ -55,9 +55,10 @@ def check(condition, what):
 # ---- the renderer's pictures ------------------------------------------------------
 
 
-def read_indexed_png(path):
+def read_indexed_png(path, size=(WIDTH, HEIGHT)):
     """The palette (RGB triples) and the index of every pixel of a palette
-    PNG as the renderer writes it (1, 2, 4 or 8 bits a pixel)."""
+    PNG as the renderer writes it (1, 2, 4 or 8 bits a pixel), of `size`
+    (None: any, and the size comes third)."""
     data = open(path, "rb").read()
     pos, palette, idat, depth = 8, None, b"", 8
     while pos < len(data):
@@ -65,16 +66,17 @@ def read_indexed_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (width, height, colour) == (WIDTH, HEIGHT, 3) and depth in (1, 2, 4, 8), path
+            assert size is None or (width, height) == size, path
+            assert colour == 3 and depth in (1, 2, 4, 8), path
         elif kind == b"PLTE":
             palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = (WIDTH * depth + 7) // 8
+    stride = (width * depth + 7) // 8
     rows, previous = [], bytearray(stride)
-    for y in range(HEIGHT):
+    for y in range(height):
         start = y * (stride + 1)
         kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         # Below 8 bits a pixel the filters work on whole bytes.
@@ -96,7 +98,9 @@ def read_indexed_png(path):
         previous = row
         per_byte, mask = 8 // depth, (1 << depth) - 1
         rows.append(bytes((row[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask
-                          for x in range(WIDTH)))
+                          for x in range(width)))
+    if size is None:
+        return palette, b"".join(rows), (width, height)
     return palette, b"".join(rows)
 
 
@@ -108,6 +112,10 @@ def render(name, files, *options, source=EXAMPLES):
     shutil.copytree(source, work, ignore=shutil.ignore_patterns("HUGE.RIP", "TOOLARGE.RIP"))
     out = os.path.join(WORKDIR, "pictures-" + name)
     shutil.rmtree(out, ignore_errors=True)
+    # Scene mode unless the options say: the .ANS examples stand for what a
+    # board sends, which is how the page is opened for them too.
+    if "--mode" not in options:
+        options = ("--mode", "scene", *options)
     result = subprocess.run([RENDERER, "--status-line", *options, "-o", out + "/", *files],
                             cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
@@ -152,6 +160,9 @@ def wait_for(condition, what, seconds=20):
 
 
 def open_page(query):
+    """The page at `query`, in scene mode unless the query names a mode."""
+    if "mode=" not in query:
+        query += "&mode=scene" if query else "mode=scene"
     driver.get(f"{BASE_URL}/?{query}")
     return wait_for(lambda s: s["ready"], "the program to start")
 
@@ -346,6 +357,51 @@ try:
     count, _ = differences(final, canvas_pixels())
     check(state["scenesShown"] == 0 and count > 0,
           "Esc while the file arrives ends the run at once, the screen left part-drawn")
+
+    # Art mode: the long piece 80x25 cells at a time, as the renderer draws
+    # it, scrolled by the keys and the wheel; the colour sheet's blinking
+    # rows blink.
+    palette, piece, (piece_width, piece_height) = read_indexed_png(
+        render("LONG-art", ["art/LONG.ANS"], "--mode", "art"), None)
+
+    def art_view(top_row):
+        start, end = top_row * 16 * piece_width, (top_row * 16 + 400) * piece_width
+        return b"".join(bytes(palette[i]) + b"\xff" for i in piece[start:end])
+
+    def canvas_size():
+        return driver.execute_script(
+            "const c = document.getElementById('screen'); return [c.width, c.height];")
+
+    def shows_view(top_row, what):
+        wanted = art_view(top_row)
+        deadline = time.time() + 10
+        while time.time() < deadline and canvas_pixels() != wanted:
+            time.sleep(0.05)
+        check(canvas_size() == [640, 400] and canvas_pixels() == wanted, what)
+
+    open_page("bare=1&mode=auto&src=examples/art/LONG.ANS")
+    wait_for(lambda s: s["scenesShown"] >= 1 and s["lastScene"] == "LONG.ANS", "LONG.ANS")
+    shows_view(0, "art mode: the canvas shows the piece's first 25 rows")
+    last = piece_height // 16 - 25
+    for key, top_row, name in [(Keys.ARROW_DOWN, 1, "Down"), (Keys.PAGE_DOWN, 26, "PgDn"),
+                               (Keys.ARROW_UP, 25, "Up"), (Keys.END, last, "End"),
+                               (Keys.HOME, 0, "Home")]:
+        press(key)
+        shows_view(top_row, f"art mode: {name} shows row {top_row} at the top")
+    driver.execute_script("""document.getElementById('screen').dispatchEvent(
+        new WheelEvent('wheel', {deltaY: 120, cancelable: true}));""")
+    shows_view(3, "art mode: a turn of the wheel scrolls three rows")
+    press(Keys.ESCAPE)
+    wait_for(lambda s: not s["running"], "Esc to end the run in art mode")
+
+    open_page("bare=1&src=examples/COLORS.ANS&mode=auto")
+    wait_for(lambda s: s["scenesShown"] >= 1, "COLORS.ANS in art mode")
+    phases = set()
+    deadline = time.time() + 10
+    while time.time() < deadline and len(phases) < 2:
+        phases.add(canvas_pixels())
+        time.sleep(0.05)
+    check(len(phases) == 2, "art mode: blinking text blinks without iCE colours")
 
     # The empty page: the screen itself says how to open files, in the 8x8
     # font (the headline's white glyphs one 8-pixel row high, 8 pixels a

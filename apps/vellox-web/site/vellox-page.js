@@ -10,7 +10,10 @@
 //   with=URL  a file the scenes use without showing it (a nested scene, ...)
 //   baud=RATE the files arrive as over a modem line of RATE baud (300-115200);
 //             Space or Enter shows the rest of a file at once
-//   bare=1    only the screen, 640x350 at 1:1 at the top-left (for iframes)
+//   mode=MODE auto (the default: ANSI art in art mode, the rest in scene
+//             mode), scene or art, as the viewer's --mode
+//   bare=1    only the screen, 640x350 at 1:1 at the top-left (for iframes;
+//             an art piece's 80x25 cells at 1:1 too)
 'use strict';
 
 (() => {
@@ -30,7 +33,8 @@
     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12'];
   const kOtherKey = kNamedKeys.length;
   const kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
-  const kKeyEvent = 1, kButtonDown = 2, kButtonUp = 3;
+  const kKeyEvent = 1, kButtonDown = 2, kButtonUp = 3, kWheel = 4;
+  const kModes = ['auto', 'scene', 'art'];
   // vellox_run's status for a line rate that is no rate.
   const kExitRefused = 255;
   const kSpeakerVolume = 0.08;
@@ -39,6 +43,8 @@
   const bare = params.get('bare') === '1';
   // The viewer's line rate, when the address names one.
   const baud = /^[0-9]+$/.test(params.get('baud') || '') ? params.get('baud') : '';
+  // How the files are drawn, when the address says.
+  const mode = kModes.includes(params.get('mode')) ? params.get('mode') : '';
   // The top-level page may take the keyboard focus for the screen; a page
   // embedded in another takes it only when clicked, as any frame does.
   const embedded = window.self !== window.top;
@@ -115,8 +121,21 @@
 
   const page = {
     present(rgba) {
+      if (canvas.width !== kScreenWidth || canvas.height !== kScreenHeight) {
+        canvas.width = kScreenWidth;
+        canvas.height = kScreenHeight;
+      }
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
+    },
+    // An art piece's view: the canvas takes its size, and the page's 4:3
+    // box stretches it as it does the screen.
+    presentArt(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     },
     nextEvent() {
       return events.shift() || null;
@@ -261,6 +280,11 @@
     queueEvent([kButtonUp, e.button, point.x, point.y, point.inside ? 1 : 0, 0, 0, 0]);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // The wheel scrolls an art piece (the program ignores it otherwise).
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (e.deltaY !== 0) queueEvent([kWheel, Math.sign(e.deltaY), 0, 0, 0, 0, 0, 0]);
+  }, { passive: false });
   // A click on a message screen (the empty page's hint) opens files.
   canvas.addEventListener('click', () => {
     if (state.ready && !run && state.screenMessage && picker) picker.click();
@@ -325,8 +349,8 @@
     }
     state.running = true;
     if (!embedded) canvas.focus({ preventScroll: true });
-    run = Module.ccall('vellox_run', 'number', ['string', 'string'], [baud, scenes.join('\n')],
-      { async: true });
+    run = Module.ccall('vellox_run', 'number', ['string', 'string', 'string'],
+      [baud, mode, scenes.join('\n')], { async: true });
     let status = 0;
     try {
       status = await run;
@@ -417,6 +441,10 @@
     const problems = [];
     const rate = params.get('baud');
     if (rate !== null && !/^[0-9]+$/.test(rate)) problems.push(`baud=${rate}: not a rate`);
+    const asked = params.get('mode');
+    if (asked !== null && !kModes.includes(asked)) {
+      problems.push(`mode=${asked}: not auto, scene or art`);
+    }
     const requests = addressedFiles().map((file) => fetchFile(file.address, file.show));
     if (requests.length === 0) {
       for (const problem of problems) message(problem);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos_constants.h"
+#include "platform/image/png_image.h"
 
 namespace vellox {
 
@@ -43,7 +44,7 @@ bool HeadlessHost::keyWaiting() {
 }
 
 int HeadlessHost::readKey(const bgi::Graphics& screen) {
-    reportTime(screen, TimelineEvent::Kind::WaitStarts);
+    if (!artViewShown_) reportTime(screen, TimelineEvent::Kind::WaitStarts);
     ++keysRead_;
     // A pause takes the clicks queued before its key, as a wait does.
     deliverQueuedClicks([] { return false; });
@@ -56,9 +57,13 @@ int HeadlessHost::readKey(const bgi::Graphics& screen) {
 // A wait takes the clicks at the front of the queue; the key after them is
 // left for readKey.
 void HeadlessHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) {
-    reportTime(screen, TimelineEvent::Kind::WaitStarts);
+    if (!artViewShown_) reportTime(screen, TimelineEvent::Kind::WaitStarts);
     deliverQueuedClicks(stop);
-    if (waitEndingHook_) waitEndingHook_(screen, waitingScenePath_);
+    if (waitEndingHook_ && !artViewShown_) waitEndingHook_(screen, waitingScenePath_);
+}
+
+void HeadlessHost::showArtView(const RgbPicture& view, std::string_view) {
+    artViewShown_ = !view.pixels.empty();
 }
 
 // Delivers the clicks at the front of the queue until a key stands there or

@@ -91,6 +91,9 @@ class HeadlessHost : public Host {
     void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
+    // An art view stands in for the screen: the screen hooks and the
+    // timeline of the waits are not told about it.
+    void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
@@ -119,6 +122,7 @@ class HeadlessHost : public Host {
     std::string consoleOutput_;
     std::deque<ScriptedInput> input_;
     ScreenHook waitEndingHook_;
+    bool artViewShown_ = false;
     std::string waitingScenePath_;
     bool pointerPresent_ = true;
     bool displayAvailable_ = true;

@@ -15,9 +15,14 @@
 
 namespace vellox {
 
+// Every index under 16: the bits above the fourth of all of them together
+// are clear. (One pass with no early exit, which the compiler vectorises:
+// most pictures fit, so a pass that stops at the first misfit saves nothing.)
 bool fitsFourBits(const IndexedPicture& picture) {
-    return std::all_of(picture.pixels.begin(), picture.pixels.end(),
-                       [](std::uint8_t index) { return index < 16; });
+    std::uint8_t bits = 0;
+    for (const std::uint8_t index : picture.pixels)
+        bits |= index;
+    return bits < 16;
 }
 
 void packFourBits(const std::uint8_t* row, int width, std::uint8_t* packed) {
@@ -99,10 +104,12 @@ std::optional<std::vector<std::uint8_t>> assembleWithLibdeflate(
     std::unique_ptr<libdeflate_compressor, CompressorCloser> compressor(
         libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
     if (!compressor) return std::nullopt;
-    std::vector<std::uint8_t> compressed(
-        libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    // The bound is far above what art and screens compress to: the buffer is
+    // left uninitialised, so only the pages the compressor writes are touched.
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    const std::unique_ptr<std::uint8_t[]> compressed(new std::uint8_t[bound]);
     const std::size_t compressedSize = libdeflate_zlib_compress(
-        compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+        compressor.get(), rows.data(), rows.size(), compressed.get(), bound);
     if (compressedSize == 0) return std::nullopt;
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -128,7 +135,7 @@ std::optional<std::vector<std::uint8_t>> assembleWithLibdeflate(
             appendChunk(out, "iTXt", data.data(), data.size());
         }
     }
-    appendChunk(out, "IDAT", compressed.data(), compressedSize);
+    appendChunk(out, "IDAT", compressed.get(), compressedSize);
     appendChunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -14,6 +15,8 @@
 
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dos_constants.h"
+#include "platform/image/png_image.h"
+#include "platform/pc_keyboard.h"
 
 namespace vellox {
 
@@ -207,6 +210,8 @@ bool SdlHost::openDisplay() {
 
 void SdlHost::closeDisplay() {
     speaker_.close();
+    if (artView_) SDL_DestroyTexture(artView_);
+    artView_ = nullptr;
     if (upscale_) SDL_DestroyTexture(upscale_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -300,6 +305,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             handleMouseButton(event, false);
             break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event);
+            break;
         default:
             break;
     }
@@ -386,6 +394,10 @@ bool SdlHost::sameAsShown(const bgi::Graphics& screen) const {
 // then scaled to the window smoothly: pixels stay sharp, and the uneven
 // stretch of 350 rows to a 4:3 picture does not make rows of unequal height.
 void SdlHost::present(const bgi::Graphics& screen) {
+    if (artView_) {
+        presentArtView();
+        return;
+    }
     // Frames are paced from the start of one to the start of the next.
     lastFrameUs_ = monotonicMicros();
     const auto pixels = screen.pixels();
@@ -420,6 +432,57 @@ void SdlHost::present(const bgi::Graphics& screen) {
     if (stats_.firstFrameUs == 0) stats_.firstFrameUs = shownUs;
     stats_.lastFrameUs = shownUs;
     stats_.presentingUs += shownUs - lastFrameUs_;
+}
+
+// An art view fills the same 4:3 picture as the screen; its rows are few
+// enough (400 of them) that a smooth stretch keeps the letters crisp.
+void SdlHost::showArtView(const RgbPicture& view, std::string_view path) {
+    forceFrame_ = true;
+    if (window_ && !view.pixels.empty())
+        SDL_SetWindowTitle(window_, ("Vellox - " + utf8FromCp437(path)).c_str());
+    if (view.pixels.empty() || !renderer_) {
+        if (artView_) SDL_DestroyTexture(artView_);
+        artView_ = nullptr;
+        shownPixels_.clear();  // the screen is owed again
+        return;
+    }
+    if (!artView_ || artViewWidth_ != view.width || artViewHeight_ != view.height) {
+        if (artView_) SDL_DestroyTexture(artView_);
+        artView_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     view.width, view.height);
+        if (!artView_) return;
+        SDL_SetTextureScaleMode(artView_, SDL_ScaleModeLinear);
+        artViewWidth_ = view.width;
+        artViewHeight_ = view.height;
+    }
+    SDL_UpdateTexture(artView_, nullptr, view.pixels.data(), view.width * 3);
+    presentArtView();
+}
+
+void SdlHost::presentArtView() {
+    lastFrameUs_ = monotonicMicros();
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const PictureRect picture = fitPicture(outputWidth, outputHeight);
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, artView_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    ++stats_.framesPresented;
+    stats_.lastFrameUs = monotonicMicros();
+}
+
+// While an art view is shown the wheel scrolls it, three rows a notch, as
+// the Up and Down keys would.
+void SdlHost::handleWheel(const SDL_Event& event) {
+    if (!artView_) return;
+    constexpr int kRowsPerNotch = 3;
+    int notches = event.wheel.y;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    const std::uint8_t scan = notches > 0 ? pc::kScanUp : pc::kScanDown;
+    for (int i = 0; i < std::abs(notches) * kRowsPerNotch; ++i)
+        keys_.push(pc::extended(scan));
 }
 
 // A new window is black at once, as a monitor switching modes, rather than

@@ -73,6 +73,8 @@ class SdlHost : public Host {
     // Shows the status line at once; then the window's title names the file.
     void statusLineShown(const bgi::Graphics& screen, std::string_view scenePath) override;
 
+    // The view takes the screen's place in the window; the wheel scrolls it.
+    void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
     bool quitRequested() const override { return quitRequested_; }
     void showCallState(std::string_view board, std::string_view state) override;
@@ -118,6 +120,8 @@ class SdlHost : public Host {
     void presentIfDue(const bgi::Graphics& screen);
     void present(const bgi::Graphics& screen);
     void presentBlank();
+    void presentArtView();
+    void handleWheel(const SDL_Event& event);
     bool sameAsShown(const bgi::Graphics& screen) const;
     bool ensureUpscaleTarget(const PictureRect& picture);
     std::int64_t usUntilFrameDue() const;
@@ -130,6 +134,9 @@ class SdlHost : public Host {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;    // 640x350, one texel per screen pixel
     SDL_Texture* upscale_ = nullptr;  // integer multiple of the screen, see present()
+    SDL_Texture* artView_ = nullptr;  // an art piece's view, while one is shown
+    int artViewWidth_ = 0;
+    int artViewHeight_ = 0;
     int upscaleWidth_ = 0;
     int upscaleHeight_ = 0;
     bool videoStarted_ = false;

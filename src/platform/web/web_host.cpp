@@ -3,11 +3,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/dos/dos_constants.h"
 #include "platform/image/png_image.h"
+#include "platform/pc_keyboard.h"
 #include "platform/web/web_keyboard.h"
 
 // The page's side of the host: the object `Module.velloxPage` that the page's
@@ -16,6 +18,9 @@
 
 EM_JS(void, velloxPagePresent, (const std::uint8_t* rgba, int bytes),
       { Module.velloxPage.present(HEAPU8.subarray(rgba, rgba + bytes)); });
+EM_JS(void, velloxPagePresentArt, (const std::uint8_t* rgba, int width, int height), {
+    Module.velloxPage.presentArt(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 EM_JS(int, velloxPageNextEvent, (int* out), {
     const event = Module.velloxPage.nextEvent();
     if (!event) return 0;
@@ -38,10 +43,12 @@ namespace vellox {
 namespace {
 
 // What the page's script puts into an event (nextEvent): the kind first.
-enum class PageEvent : int { Key = 1, ButtonDown = 2, ButtonUp = 3 };
+enum class PageEvent : int { Key = 1, ButtonDown = 2, ButtonUp = 3, Wheel = 4 };
 // A key: [1, WebKey, character, place character, modifier bits]
 constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
 // A button: [2 or 3, DOM button number, screen x, screen y, on the screen]
+// A turn of the wheel: [4, notches, positive towards the user]
+constexpr int kRowsPerNotch = 3;
 constexpr int kDomLeft = 0, kDomMiddle = 1, kDomRight = 2;
 
 // A wait with nothing to do still looks at its stop condition this often.
@@ -133,8 +140,31 @@ void WebHost::showMessageScreen(const bgi::Graphics& screen) {
     shownPixels_.clear();
 }
 
+// The canvas takes the view's size while it is shown; the page stretches
+// it to the same 4:3 box as the screen.
+void WebHost::showArtView(const RgbPicture& view, std::string_view path) {
+    artViewShown_ = !view.pixels.empty();
+    shownPixels_.clear();  // the screen is owed again afterwards
+    if (!artViewShown_ || stopRequested_) return;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(view.width) * view.height * 4, 255);
+    for (std::size_t i = 0, j = 0; i < view.pixels.size(); i += 3, j += 4)
+        std::copy_n(view.pixels.data() + i, 3, rgba.data() + j);
+    velloxPagePresentArt(rgba.data(), view.width, view.height);
+    const std::string name(path);
+    velloxPageSceneShown(utf8FromCp437(cp437FromUtf8(name)).c_str(), name.c_str());
+}
+
+// While an art view is shown the wheel scrolls it, three rows a notch, as
+// the Up and Down keys would.
+void WebHost::handleWheel(const std::array<int, 8>& event) {
+    if (!artViewShown_ || stopRequested_ || event[1] == 0) return;
+    const std::uint8_t scan = event[1] < 0 ? pc::kScanUp : pc::kScanDown;
+    for (int i = 0; i < std::abs(event[1]) * kRowsPerNotch; ++i)
+        keys_.push(pc::extended(scan));
+}
+
 void WebHost::presentIfChanged(const bgi::Graphics& screen) {
-    if (stopRequested_) return;
+    if (stopRequested_ || artViewShown_) return;
     const auto pixels = screen.pixels();
     const bgi::Palette palette = screen.getpalette();
     if (shownPixels_.size() == pixels.size() &&
@@ -186,6 +216,9 @@ void WebHost::drainEvents() {
                 break;
             case PageEvent::ButtonUp:
                 handleButton(event, false);
+                break;
+            case PageEvent::Wheel:
+                handleWheel(event);
                 break;
         }
     }

@@ -38,6 +38,8 @@ class WebHost : public Host {
     void awaitSceneByte(const bgi::Graphics& screen, std::int64_t travelMicros) override;
     void sceneFinished(const bgi::Graphics& screen, std::string_view scenePath) override;
 
+    // The view takes the screen's place on the canvas; the wheel scrolls it.
+    void showArtView(const RgbPicture& view, std::string_view path) override;
     bool keyWaiting() override;
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
@@ -81,6 +83,7 @@ class WebHost : public Host {
     void drainEvents();
     void handleKey(const std::array<int, 8>& event);
     void handleButton(const std::array<int, 8>& event, bool pressed);
+    void handleWheel(const std::array<int, 8>& event);
     void presentIfChanged(const bgi::Graphics& screen);
     // Runs the page until `deadlineMs` (of the page's clock) or until
     // `done` says so; input is delivered and the screen shown meanwhile.
@@ -94,6 +97,7 @@ class WebHost : public Host {
     double sliceStartMs_ = 0;
 
     KeyBuffer keys_;
+    bool artViewShown_ = false;
     bool stopRequested_ = false;
     LinePacing line_;  // in microseconds of the page's clock
     MouseDriverState mouse_;

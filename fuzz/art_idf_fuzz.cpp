@@ -1,0 +1,6 @@
+// Arbitrary bytes as an iCE Draw (IDF) file in art mode (art_format_fuzz.h).
+#include "art_format_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzzArtFile(data, size, "FUZZ.IDF");
+}
