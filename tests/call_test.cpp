@@ -160,23 +160,7 @@ std::size_t peakMemoryKb() {
     return 0;
 }
 
-CallStep waitFor(const std::string& text, std::chrono::seconds timeout = 20s) {
-    CallStep step{CallStep::Kind::WaitFor, text};
-    step.timeout = timeout;
-    return step;
-}
-CallStep idle(int ms) {
-    return {CallStep::Kind::Idle, "", ms};
-}
-CallStep send(const std::string& text) {
-    return {CallStep::Kind::Send, text};
-}
-CallStep key(int code) {
-    return {CallStep::Kind::Key, "", code};
-}
-CallStep click(int x, int y) {
-    return {CallStep::Kind::Click, "", 0, x, y};
-}
+using namespace test::steps;
 
 // The menu's last line, and the Messages button's face.
 const std::string kMenuEnd = "<>Goodbye<>G^M";

@@ -106,31 +106,7 @@ TEST(BoardFolders, AnExistingNameIsNumberedNeverReplaced) {
     EXPECT_EQ(test::readFile(dir / "notes (2).txt"), "new");
 }
 
-// Sets an environment variable for one test, or unsets it.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnvironment;
 
 TEST(BoardFolders, FollowTheUserDirectories) {
     const test::ScratchDir dir;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -380,5 +381,47 @@ std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (old_) {
+        ::setenv(name_, old_->c_str(), 1);
+    } else {
+        ::unsetenv(name_);
+    }
+}
+
+namespace steps {
+
+using call::CallStep;
+
+CallStep waitFor(const std::string& text, std::chrono::seconds timeout) {
+    CallStep step{CallStep::Kind::WaitFor, text};
+    step.timeout = timeout;
+    return step;
+}
+CallStep idle(int ms) {
+    return {CallStep::Kind::Idle, "", ms};
+}
+CallStep send(const std::string& text) {
+    return {CallStep::Kind::Send, text};
+}
+CallStep key(int code) {
+    return {CallStep::Kind::Key, "", code};
+}
+CallStep click(int x, int y) {
+    return {CallStep::Kind::Click, "", 0, x, y};
+}
+
+}  // namespace steps
 
 }  // namespace vellox::test

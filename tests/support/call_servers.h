@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "call/script.h"
 #include "platform/line.h"
 #include "platform/net/connect.h"
 #include "platform/net/ssh_line.h"
@@ -163,5 +164,28 @@ class ScriptedPrompter : public net::CallPrompter {
 };
 
 std::string readFile(const std::filesystem::path& path);
+
+// Sets an environment variable for one test, or unsets it.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The steps of a scripted call, as vellox-render's options make them.
+namespace steps {
+call::CallStep waitFor(const std::string& text,
+                       std::chrono::seconds timeout = std::chrono::seconds(20));
+call::CallStep idle(int ms);
+call::CallStep send(const std::string& text);
+call::CallStep key(int code);
+call::CallStep click(int x, int y);
+}  // namespace steps
 
 }  // namespace vellox::test

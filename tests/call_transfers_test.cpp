@@ -1,0 +1,243 @@
+// File transfers in a call, end to end through the terminal: the test board
+// runs Debian's sz or rz behind inetutils-telnetd, the scripted call on the
+// headless host runs the other end, and the user's folders are scratch
+// folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "call/dial.h"
+#include "call/screen_prompter.h"
+#include "call/script.h"
+#include "call/transfers.h"
+#include "interp/dispatcher.h"
+#include "platform/net/board_folders.h"
+#include "scene/trace_sink.h"
+#include "shell/startup.h"
+#include "support/call_servers.h"
+#include "support/harness_session.h"
+
+namespace vellox {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace test::steps;
+using test::Via;
+
+constexpr int kEsc = 27;
+constexpr int kEnter = 13;
+constexpr int kScanAltU = 22;
+
+std::string hexOf(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4U];
+        hex += kDigits[byte & 15U];
+    }
+    return hex;
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 random(size);
+    std::string bytes(size, '\0');
+    std::generate(bytes.begin(), bytes.end(), [&random] { return static_cast<char>(random()); });
+    return bytes;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class NoticeRecorder : public TraceSink {
+  public:
+    std::vector<std::string> notices;
+    void sceneStarted(std::string_view) override {}
+    void sceneEnded() override {}
+    void commandStarted(std::size_t, std::string_view) override {}
+    void commandEnded() override {}
+    void numberRead(std::int32_t) override {}
+    void textRead(std::string_view) override {}
+    void warning(TraceWarning, std::string_view) override {}
+    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
+    void textShown(TraceText, std::string_view) override {}
+    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
+
+    bool noticed(std::string_view part) const {
+        return std::any_of(notices.begin(), notices.end(), [part](const std::string& notice) {
+            return notice.find(part) != std::string::npos;
+        });
+    }
+};
+
+// What the board writes once its transfer is over: the call goes on when
+// this has been drawn.
+const std::string kAfter = "\r\nTHE-CALL-GOES-ON\r\n";
+
+class CallTransfer : public ::testing::Test {
+  protected:
+    CallTransfer() {
+        options_.connect.timeout = 5s;
+        fs::create_directories(boardFiles());
+        harness_.session().trace = &trace_;
+    }
+    ~CallTransfer() override { harness_.session().trace = nullptr; }
+
+    fs::path boardFiles() const { return dir_ / "board/deep/er"; }
+
+    // Calls the board run with `boardArgs`, after --then: the steps of
+    // script_ are taken.
+    call::CallOutcome callBoard(const std::string& then, const std::string& boardArgs) {
+        url_ = test::serveBoard(dir_, Via::Telnet, "--then " + hexOf(then) + " " + boardArgs,
+                                servers_, options_);
+        return call::runScriptedCall(harness_.session(), url_, options_, prompter_, script_);
+    }
+    // A download: the board sends `names` from boardFiles() and then kAfter.
+    call::CallOutcome download(const std::string& names, const std::string& mode = "--zmodem-send",
+                               const std::string& then = kAfter) {
+        script_.steps.insert(script_.steps.begin(), {waitFor("READY"), send("x")});
+        if (script_.steps.size() == 2) script_.steps.push_back(waitFor("THE-CALL-GOES-ON"));
+        return callBoard(then, mode + " " + boardFiles().string() + " " + names);
+    }
+
+    fs::path downloads() const {
+        return net::boardDownloadFolder(net::UserDirectories::fromEnvironment(), url_);
+    }
+    fs::path icons() const {
+        return net::boardIconFolder(net::UserDirectories::fromEnvironment(), url_);
+    }
+
+    test::ScratchDir dir_;
+    test::ScopedEnvironment downloadDir_{"XDG_DOWNLOAD_DIR", (dir_ / "Downloads").string()};
+    test::ScopedEnvironment cacheDir_{"XDG_CACHE_HOME", (dir_ / "cache").string()};
+    ScratchDirectory scratch_{"vellox-transfer-files"};
+    HarnessSession harness_{VELLOX_DATA_HOME_DIR, scratch_.path(), HarnessMouse::Started};
+    NoticeRecorder trace_;
+    test::BoardServers servers_;
+    net::CallOptions options_;
+    test::ScriptedPrompter prompter_;
+    call::CallScript script_;
+    std::string url_;
+};
+
+// A scene drawn from a file in a session whose icon directory is `icons`.
+std::vector<std::uint8_t> drawnFromAFile(const fs::path& folder, const fs::path& icons,
+                                         const std::string& scene) {
+    std::ofstream(folder / "SCENE.RIP", std::ios::binary) << scene;
+    HarnessSession file(VELLOX_DATA_HOME_DIR, folder, HarnessMouse::Started);
+    file.session().shell.iconDirectory = givenIconDirectory(icons.string());
+    file.session().source.scenePath = (folder / "SCENE.RIP").string();
+    runScene(file.session());
+    const auto pixels = file.session().gfx.pixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+TEST_F(CallTransfer, AnIconTheBoardSendsIsDrawnByTheSceneAfterIt) {
+    // The icon: a box the clipboard took, written by a scene.
+    const fs::path made = dir_ / "made";
+    fs::create_directories(made);
+    drawnFromAFile(made, made, "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
+    ASSERT_TRUE(fs::exists(made / "BOX.ICN"));
+    fs::copy_file(made / "BOX.ICN", boardFiles() / "BOX.ICN");
+
+    const std::string scene = "\r\n!|*|1I0A0A00000BOX.ICN\r\nDRAWN";
+    script_.steps = {waitFor("DRAWN"), idle(200)};
+    const call::CallOutcome outcome = download("BOX.ICN", "--zmodem-send", scene);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_EQ(filesIn(icons()), std::vector<std::string>{"BOX.ICN"});
+    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{});
+    EXPECT_TRUE(trace_.noticed("received " + (icons() / "BOX.ICN").string()));
+
+    const std::vector<std::uint8_t> expected = drawnFromAFile(made, made, scene);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 14), 0) << "no icon in the picture";
+    const auto pixels = harness_.session().gfx.pixels();
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin(), expected.end()))
+        << "the call's screen differs from the scene drawn from a file with the icon";
+}
+
+TEST_F(CallTransfer, HostileNamesLandConfinedOrAreRefused) {
+    std::ofstream(dir_ / "board/x") << "outside";
+    std::ofstream(boardFiles() / "CON") << "device";
+    const std::string passwd = test::readFile("/etc/passwd");
+    for (const std::string name : {"../../x", "/etc/passwd", "CON"}) {
+        SCOPED_TRACE(name);
+        trace_.notices.clear();
+        script_.steps.clear();
+        const call::CallOutcome outcome = download(name);
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+        EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{});
+        EXPECT_TRUE(trace_.noticed("refused") || trace_.noticed("failed"));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "Downloads"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path() << " landed";
+    EXPECT_EQ(test::readFile(dir_ / "board/x"), "outside");
+    EXPECT_EQ(test::readFile("/etc/passwd"), passwd);
+}
+
+// The sender dies mid-file; Esc gives up on the rest.
+TEST_F(CallTransfer, ADownloadCutOffLeavesNoPartialFileAndTheCallGoesOn) {
+    std::ofstream(boardFiles() / "small.txt") << "complete";
+    std::ofstream(boardFiles() / "BIG.BIN") << randomBytes(400000);
+    script_.steps = {idle(1500), key(kEsc), waitFor("THE-CALL-GOES-ON")};
+    const call::CallOutcome outcome = download("small.txt BIG.BIN", "--zmodem-cut 150000");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{"small.txt"});
+    EXPECT_TRUE(trace_.noticed("failed"));
+}
+
+TEST_F(CallTransfer, EscCancelsADownloadAndTheCallGoesOn) {
+    std::ofstream(boardFiles() / "BIG.BIN") << randomBytes(40'000'000);
+    script_.steps = {idle(100), key(kEsc), waitFor("THE-CALL-GOES-ON")};
+    const call::CallOutcome outcome = download("BIG.BIN");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{});
+    EXPECT_TRUE(trace_.noticed("cancelled"));
+}
+
+TEST_F(CallTransfer, PastTheTransferLimitNothingIsKept) {
+    std::ofstream(boardFiles() / "BIG.BIN") << randomBytes(50000);
+    script_.transferLimit = 10000;
+    const call::CallOutcome outcome = download("BIG.BIN");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{});
+    EXPECT_TRUE(trace_.noticed("size limit"));
+}
+
+// Alt+U opens the prompt on the bottom row; a name that is no file is asked
+// again, then the file typed goes to the board's rz.
+TEST_F(CallTransfer, AnUploadTypedAtAltUReachesTheBoard) {
+    const fs::path mine = dir_ / "mine/UPLOAD.BIN";
+    fs::create_directories(mine.parent_path());
+    const std::string file = randomBytes(120000);
+    std::ofstream(mine, std::ios::binary) << file;
+    script_.steps = {waitFor("READY"), send("x"), key(0), key(kScanAltU)};
+    auto type = [this](const std::string& text) {
+        for (const char c : text)
+            script_.steps.push_back(key(static_cast<unsigned char>(c)));
+        script_.steps.push_back(key(kEnter));
+    };
+    type((dir_ / "mine/NONE.BIN").string());
+    type(mine.string());
+    script_.steps.push_back(waitFor("THE-CALL-GOES-ON"));
+    const call::CallOutcome outcome =
+        callBoard(kAfter, "--zmodem-receive " + boardFiles().string());
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_TRUE(test::readFile(boardFiles() / "UPLOAD.BIN") == file) << "the file changed";
+    EXPECT_TRUE(trace_.noticed("sent " + mine.string()));
+    EXPECT_FALSE(trace_.noticed("NONE.BIN")) << "a name that is no file was sent";
+}
+
+}  // namespace
+}  // namespace vellox
