@@ -19,6 +19,7 @@
 #include "platform/net/board_folders.h"
 #include "scene/trace_sink.h"
 #include "shell/startup.h"
+#include "shell/status_line.h"
 #include "support/call_servers.h"
 #include "support/harness_session.h"
 
@@ -151,20 +152,36 @@ TEST_F(CallTransfer, AnIconTheBoardSendsIsDrawnByTheSceneAfterIt) {
     drawnFromAFile(made, made, "!|S010E|B00001010|1C000010100|1W0BOX.ICN\r\n");
     ASSERT_TRUE(fs::exists(made / "BOX.ICN"));
     fs::copy_file(made / "BOX.ICN", boardFiles() / "BOX.ICN");
+    // A clipboard a scene restores goes beside the icons; the rest is a
+    // download.
+    std::ofstream(boardFiles() / "RIPCLIP.BRD") << "clipboard";
+    std::ofstream(boardFiles() / "notes.txt") << "notes";
 
-    const std::string scene = "\r\n!|*|1I0A0A00000BOX.ICN\r\nDRAWN";
+    const std::string scene = "\r\n!|1I2S2S00000BOX.ICN\r\nDRAWN";
     script_.steps = {waitFor("DRAWN"), idle(200)};
-    const call::CallOutcome outcome = download("BOX.ICN", "--zmodem-send", scene);
+    const call::CallOutcome outcome =
+        download("BOX.ICN RIPCLIP.BRD notes.txt", "--zmodem-send", scene);
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.message;
-    EXPECT_EQ(filesIn(icons()), std::vector<std::string>{"BOX.ICN"});
-    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(icons()), (std::vector<std::string>{"BOX.ICN", "RIPCLIP.BRD"}));
+    EXPECT_EQ(filesIn(downloads()), std::vector<std::string>{"notes.txt"});
     EXPECT_TRUE(trace_.noticed("received " + (icons() / "BOX.ICN").string()));
 
+    // The icon at (100, 100) as a file draws it; the bottom row, where the
+    // progress stood, is as it was: black.
     const std::vector<std::uint8_t> expected = drawnFromAFile(made, made, scene);
-    EXPECT_NE(std::count(expected.begin(), expected.end(), 14), 0) << "no icon in the picture";
-    const auto pixels = harness_.session().gfx.pixels();
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin(), expected.end()))
-        << "the call's screen differs from the scene drawn from a file with the icon";
+    const bgi::Graphics& screen = harness_.session().gfx;
+    int iconPixels = 0;
+    for (int y = 90; y < 140; ++y) {
+        for (int x = 90; x < 140; ++x) {
+            const std::uint8_t want = expected[static_cast<std::size_t>(y) * 640 + x];
+            ASSERT_EQ(screen.pixelAt(x, y), want) << "at " << x << "," << y;
+            iconPixels += want == 14;
+        }
+    }
+    EXPECT_GT(iconPixels, 100) << "no icon in the picture";
+    for (int y = kStatusLineTop; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(screen.pixelAt(x, y), 0) << "the bottom row was not restored at " << x << "," << y;
 }
 
 TEST_F(CallTransfer, HostileNamesLandConfinedOrAreRefused) {
