@@ -256,5 +256,17 @@ TEST_F(CallTransfer, AnUploadTypedAtAltUReachesTheBoard) {
     EXPECT_FALSE(trace_.noticed("NONE.BIN")) << "a name that is no file was sent";
 }
 
+TEST_F(CallTransfer, AScriptsUploadStepReachesTheBoard) {
+    std::ofstream(dir_ / "readme.txt") << "hello board";
+    script_.steps = {waitFor("READY"), send("x"),
+                     {call::CallStep::Kind::Upload, (dir_ / "readme.txt").string()},
+                     waitFor("THE-CALL-GOES-ON")};
+    const call::CallOutcome outcome =
+        callBoard(kAfter, "--zmodem-receive " + boardFiles().string());
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.message;
+    EXPECT_EQ(test::readFile(boardFiles() / "readme.txt"), "hello board");
+    EXPECT_TRUE(trace_.noticed("sent " + (dir_ / "readme.txt").string()));
+}
+
 }  // namespace
 }  // namespace vellox

@@ -55,6 +55,8 @@ class ScriptRun {
                 return Terminal::Clock::now() - std::max(stepStart_, t.lastArrival()) >=
                        std::chrono::milliseconds(step.number);
             case CallStep::Kind::Send:
+                // What a transfer's line would not carry waits for its end.
+                if (t.lineTaken()) return false;
                 t.send(BoardText::Script, withControlLetters(step.text));
                 return true;
             case CallStep::Kind::Snap:
@@ -69,6 +71,7 @@ class ScriptRun {
                 mouseEventEntry(s, MouseEvent{0, step.x, step.y});
                 return true;
             case CallStep::Kind::Upload:
+                if (t.lineTaken()) return false;
                 t.upload({step.text});
                 return true;
         }

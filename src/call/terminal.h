@@ -53,6 +53,8 @@ class Terminal : public LineFeed {
 
     Session& session() { return s_; }
     CallLine& line() { return line_; }
+    // A transfer (or the prompt for one) has the line.
+    bool lineTaken() const { return takeover_ && takeover_->busy(); }
     const std::string& lineName() const { return line_.name(); }
     // Why the line ended (the board hung up, the connection dropped), once
     // it has; nothing while it is up or when the turn ended the call.

@@ -116,6 +116,7 @@ net::TransferOptions CallTransfers::optionsFor(Terminal& t) {
 
 void CallTransfers::start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> transfer) {
     transfer_ = std::move(transfer);
+    t.line().hold(true);
     showOnBottomRow(t.session(), direction_ + " by ZMODEM - Esc cancels");
 }
 
@@ -124,20 +125,25 @@ void CallTransfers::run(Terminal& t) {
         ::poll(nullptr, 0, static_cast<int>(Terminal::kPollSlice.count()));
         return;
     }
-    CallLine& line = t.line();
+    Line& line = t.line().transport();
     std::vector<pollfd> waits = transfer_->pollDescriptors();
     waits.push_back({line.descriptor(), line.pollEvents(), 0});
     ::poll(waits.data(), waits.size(), static_cast<int>(Terminal::kPollSlice.count()));
     try {
         transfer_->pump(line);
     } catch (const LineError&) {
-        transfer_.reset();
-        restoreBottomRow(t.session());
+        stop(t);
         throw;
     }
     if (!transfer_->ended()) return;
     leftover_ = transfer_->takeLeftover();
+    stop(t);
+}
+
+void CallTransfers::stop(Terminal& t) {
     transfer_.reset();
+    t.line().hold(false);
+    restoreBottomRow(t.session());
 }
 
 void CallTransfers::ended(Terminal& t, const net::TransferEnd& end) {
@@ -167,7 +173,7 @@ bool CallTransfers::key(Terminal& t, const KeyTranslator::Bytes& key) {
     }
     if (!transfer_) return false;
     // While the transfer has the line no key reaches the board.
-    if (key.bytes == kEscape) transfer_->cancel(t.line());
+    if (key.bytes == kEscape) transfer_->cancel(t.line().transport());
     return true;
 }
 

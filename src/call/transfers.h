@@ -63,6 +63,7 @@ class CallTransfers : public LineTakeover {
     net::TransferOptions optionsFor(Terminal& t);
     void start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> transfer);
     void ended(Terminal& t, const net::TransferEnd& end);
+    void stop(Terminal& t);
     void promptKey(Terminal& t, const std::string& bytes);
     void showPrompt(Terminal& t);
     void showOnBottomRow(Session& s, std::string_view text);
