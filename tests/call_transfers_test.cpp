@@ -181,7 +181,8 @@ TEST_F(CallTransfer, AnIconTheBoardSendsIsDrawnByTheSceneAfterIt) {
     EXPECT_GT(iconPixels, 100) << "no icon in the picture";
     for (int y = kStatusLineTop; y < 350; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(screen.pixelAt(x, y), 0) << "the bottom row was not restored at " << x << "," << y;
+            ASSERT_EQ(screen.pixelAt(x, y), 0)
+                << "the bottom row was not restored at " << x << "," << y;
 }
 
 TEST_F(CallTransfer, HostileNamesLandConfinedOrAreRefused) {
@@ -258,7 +259,8 @@ TEST_F(CallTransfer, AnUploadTypedAtAltUReachesTheBoard) {
 
 TEST_F(CallTransfer, AScriptsUploadStepReachesTheBoard) {
     std::ofstream(dir_ / "readme.txt") << "hello board";
-    script_.steps = {waitFor("READY"), send("x"),
+    script_.steps = {waitFor("READY"),
+                     send("x"),
                      {call::CallStep::Kind::Upload, (dir_ / "readme.txt").string()},
                      waitFor("THE-CALL-GOES-ON")};
     const call::CallOutcome outcome =

@@ -210,10 +210,20 @@ TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
 
 TEST(StartupTest, ATransferLimitIsBytesWithAnOptionalUnit) {
     const std::pair<std::string_view, std::optional<std::uint64_t>> cases[] = {
-        {"1", 1},           {"4096", 4096},      {"64K", 65536},         {"2m", 2U << 20U},
-        {"1G", 1U << 30U},  {"1024G", 1ULL << 40U}, {"1025G", std::nullopt}, {"0", std::nullopt},
-        {"", std::nullopt}, {"K", std::nullopt}, {"12KB", std::nullopt},  {"1.5G", std::nullopt},
-        {"-1", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"1", 1},
+        {"4096", 4096},
+        {"64K", 65536},
+        {"2m", 2U << 20U},
+        {"1G", 1U << 30U},
+        {"1024G", 1ULL << 40U},
+        {"1025G", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"K", std::nullopt},
+        {"12KB", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"-1", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(convert::byteSize(text), bytes) << text;

@@ -349,9 +349,8 @@ std::string checkTogether(const Options& options, const std::vector<std::string>
         return std::find(given.begin(), given.end(), name) != given.end();
     };
     if (options.connect) return checkCall(options, wasGiven);
-    for (std::string_view name :
-         {"--wait-for", "--idle", "--send", "--snap", "--upload", "--timeout", "--capture", "--sent",
-          "--transfer-limit"})
+    for (std::string_view name : {"--wait-for", "--idle", "--send", "--snap", "--upload",
+                                  "--timeout", "--capture", "--sent", "--transfer-limit"})
         if (wasGiven(name)) return "option " + std::string(name) + " needs --connect";
     if (options.files.empty()) return "no scene file given";
     if (options.verbose && options.quiet) return "--verbose and --quiet exclude each other";

@@ -204,7 +204,8 @@ void CallTransfers::promptKey(Terminal& t, const std::string& bytes) {
 void CallTransfers::showPrompt(Terminal& t) {
     const std::string before = promptProblem_ + std::string(kPromptText);
     // The end of a long name stays in sight, where the typing goes on.
-    const std::size_t room = kStatusTextMax > before.size() + 1 ? kStatusTextMax - before.size() : 1;
+    const std::size_t room =
+        kStatusTextMax > before.size() + 1 ? kStatusTextMax - before.size() : 1;
     std::string shown = *typed_ + "_";
     if (shown.size() > room) shown.erase(0, shown.size() - room);
     showOnBottomRow(t.session(), before + shown);
