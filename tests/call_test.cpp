@@ -420,22 +420,7 @@ TEST_F(CallTerminal, ANegotiationStormEndsTheScriptInTime) {
 }
 
 // What the transport overcomes is told to the trace.
-class NoticeRecorder : public TraceSink {
-  public:
-    std::vector<std::string> notices;
-    std::string sent;
-    void sceneStarted(std::string_view) override {}
-    void sceneEnded() override {}
-    void commandStarted(std::size_t, std::string_view) override {}
-    void commandEnded() override {}
-    void numberRead(std::int32_t) override {}
-    void textRead(std::string_view) override {}
-    void warning(TraceWarning, std::string_view) override {}
-    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
-    void textShown(TraceText, std::string_view) override {}
-    void sentToBoard(BoardText, std::string_view bytes) override { sent.append(bytes); }
-    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
-};
+using test::NoticeRecorder;
 
 TEST_F(CallTerminal, AnEndlessSubnegotiationIsCutShortAndTraced) {
     NoticeRecorder trace;

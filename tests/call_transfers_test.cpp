@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "call/transfers.h"
 #include "interp/dispatcher.h"
 #include "platform/net/board_folders.h"
-#include "scene/trace_sink.h"
 #include "shell/startup.h"
 #include "shell/status_line.h"
 #include "support/call_servers.h"
@@ -46,42 +44,9 @@ std::string hexOf(const std::string& bytes) {
     return hex;
 }
 
-std::string randomBytes(std::size_t size) {
-    std::mt19937 random(size);
-    std::string bytes(size, '\0');
-    std::generate(bytes.begin(), bytes.end(), [&random] { return static_cast<char>(random()); });
-    return bytes;
-}
-
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-        files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-class NoticeRecorder : public TraceSink {
-  public:
-    std::vector<std::string> notices;
-    void sceneStarted(std::string_view) override {}
-    void sceneEnded() override {}
-    void commandStarted(std::size_t, std::string_view) override {}
-    void commandEnded() override {}
-    void numberRead(std::int32_t) override {}
-    void textRead(std::string_view) override {}
-    void warning(TraceWarning, std::string_view) override {}
-    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
-    void textShown(TraceText, std::string_view) override {}
-    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
-
-    bool noticed(std::string_view part) const {
-        return std::any_of(notices.begin(), notices.end(), [part](const std::string& notice) {
-            return notice.find(part) != std::string::npos;
-        });
-    }
-};
+using test::filesIn;
+using test::NoticeRecorder;
+using test::randomBytes;
 
 // What the board writes once its transfer is over: the call goes on when
 // this has been drawn.

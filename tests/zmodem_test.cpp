@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -135,23 +134,8 @@ TEST(BoardFolders, FollowTheUserDirectories) {
 
 // ---- transfers with lrzsz -------------------------------------------------------
 
-std::string randomBytes(std::size_t size) {
-    std::mt19937 random(size);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
-
-// Every file in `folder` and below, by path relative to it.
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-        files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using test::filesIn;
+using test::randomBytes;
 
 class TransferTest : public ::testing::Test {
   protected:

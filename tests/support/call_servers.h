@@ -20,6 +20,7 @@
 #include "platform/line.h"
 #include "platform/net/connect.h"
 #include "platform/net/ssh_line.h"
+#include "scene/trace_sink.h"
 
 namespace vellox::test {
 
@@ -164,6 +165,32 @@ class ScriptedPrompter : public net::CallPrompter {
 };
 
 std::string readFile(const std::filesystem::path& path);
+
+// `size` bytes of every value, the same for the same size.
+std::string randomBytes(std::size_t size);
+// Every file and folder in `folder` and below, by path relative to it, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
+
+// What a call tells the trace about its line and sends to the board.
+class NoticeRecorder : public TraceSink {
+  public:
+    std::vector<std::string> notices;
+    std::string sent;
+    void sceneStarted(std::string_view) override {}
+    void sceneEnded() override {}
+    void commandStarted(std::size_t, std::string_view) override {}
+    void commandEnded() override {}
+    void numberRead(std::int32_t) override {}
+    void textRead(std::string_view) override {}
+    void warning(TraceWarning, std::string_view) override {}
+    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
+    void textShown(TraceText, std::string_view) override {}
+    void sentToBoard(BoardText, std::string_view bytes) override { sent.append(bytes); }
+    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
+
+    // A notice holds `part`.
+    bool noticed(std::string_view part) const;
+};
 
 // Sets an environment variable for one test, or unsets it.
 class ScopedEnvironment {
