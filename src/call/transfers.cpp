@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::string_view kPromptText = "Upload file (Enter sends, Esc gives up): ";
 constexpr std::string_view kEscape = "\x1b";
+constexpr std::chrono::milliseconds kProgressEvery{100};
 
 // Runs `draw` with the whole screen as the viewport; the scene's viewport
 // and current position are as they were afterwards.
@@ -108,6 +110,10 @@ net::TransferOptions CallTransfers::optionsFor(Terminal& t) {
     options.sceneFiles = restoredFileNames();
     Session& s = t.session();
     options.onProgress = [this, &s](const net::TransferProgress& progress) {
+        // lrzsz reports every block: the row is drawn a few times a second.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - progressShown_ < kProgressEvery && progress.bytes < progress.size) return;
+        progressShown_ = now;
         showOnBottomRow(s, progressText(direction_, progress));
     };
     options.onEnd = [this, &t](const net::TransferEnd& end) { ended(t, end); };

@@ -6,6 +6,7 @@
 // the transfer, not the interpreter.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -81,6 +82,7 @@ class CallTransfers : public LineTakeover {
     std::string promptProblem_;
     // The bottom row as it was before the transfer's line covered it.
     std::vector<std::uint8_t> savedRow_;
+    std::chrono::steady_clock::time_point progressShown_;
 };
 
 }  // namespace vellox::call
