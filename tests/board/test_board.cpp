@@ -273,17 +273,23 @@ void awaitAbort() {
     std::exit(0);
 }
 
-// The ZMODEM modes: false when the arguments are not one of them.
-bool runZmodem(std::string_view mode, std::vector<std::string_view> args) {
-    long cutAfter = 0;
-    if (mode == "--zmodem-cut" && args.size() >= 2) {
-        cutAfter = std::strtol(std::string(args[1]).c_str(), nullptr, 10);
-        args.erase(args.begin());
+void readToTheEnd() {
+    while (readSome(-1)) {
     }
-    const bool receive = mode == "--zmodem-receive";
-    if (args.size() < (receive ? 2U : 3U) || cutAfter < 0) return false;
+}
+
+// The ZMODEM modes: the mode, BYTES for --zmodem-cut, the folder and the
+// names.
+void runZmodem(const std::vector<std::string_view>& given) {
+    std::vector<std::string_view> args = given;
+    long cutAfter = 0;
+    if (args[0] == "--zmodem-cut") {
+        cutAfter = std::strtol(std::string(args[1]).c_str(), nullptr, 10);
+        args.erase(args.begin() + 1);
+    }
+    const bool receive = args[0] == "--zmodem-receive";
     writeAll("READY");
-    if (!readSome(-1)) return true;
+    if (!readSome(-1)) return;
     if (::chdir(std::string(args[1]).c_str()) != 0) std::exit(1);
     std::vector<std::string> argv = {receive ? "rz" : "sz", "-b"};
     if (!receive) argv.emplace_back("-f");  // each name sent as written
@@ -294,17 +300,10 @@ bool runZmodem(std::string_view mode, std::vector<std::string_view> args) {
         if (status == kCut) awaitAbort();
         writeAll(*thenBytes);
     } else {
-        if (!readSome(-1)) return true;
+        if (!readSome(-1)) return;
         writeAll("\r\nAFTER " + std::to_string(status) + "\r\n");
     }
-    while (readSome(-1)) {
-    }
-    return true;
-}
-
-void readToTheEnd() {
-    while (readSome(-1)) {
-    }
+    readToTheEnd();
 }
 
 // The modes, by name: each with the number of its arguments (after the
@@ -351,6 +350,9 @@ const Mode kModes[] = {
          writeAll("END");
          readToTheEnd();
      }},
+    {"--zmodem-send", 2, runZmodem},
+    {"--zmodem-cut", 3, runZmodem},
+    {"--zmodem-receive", 1, runZmodem},
 };
 
 int run(std::vector<std::string_view> args) {
@@ -369,9 +371,7 @@ int run(std::vector<std::string_view> args) {
     const auto known = std::find_if(std::begin(kModes), std::end(kModes), [&](const Mode& m) {
         return m.name == mode && args.size() >= m.arguments + (mode.empty() ? 0 : 1);
     });
-    if (known != std::end(kModes)) {
-        known->run(args);
-    } else if (!runZmodem(mode, args)) {
+    if (known == std::end(kModes)) {
         std::fputs(
             "usage: vellox-test-board [--log FILE] [--then HEX] [--bytes|--terminal|--say TEXT|"
             "--send-hex HEX|--storm N|--endless-sb N|--random N|--zmodem-send DIR NAME...|"
@@ -379,6 +379,7 @@ int run(std::vector<std::string_view> args) {
             stderr);
         return 2;
     }
+    known->run(args);
     // Output written before the end must reach the caller before the hang-up.
     ::tcdrain(STDOUT_FILENO);
     return 0;
