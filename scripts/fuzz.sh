@@ -34,6 +34,8 @@ harnesses=(
     "art_adf 1 65536"
     "art_idf 1 65536"
     "art_tundra 1 65536"
+    "zmodem_start 1 4096"
+    "telnet_coder 1 8192"
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -17,7 +17,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -rf "${out:?}"/*
 for harness in session icon_file clipboard_file saved_screen field_file mouse_field_file \
-    stroked_font draw_calls; do
+    stroked_font draw_calls zmodem_start telnet_coder; do
     mkdir -p "$out/$harness"
 done
 
@@ -141,6 +141,26 @@ for i in 0 1 2 3 4 5 6 7; do
     head -c $((64 + 64 * i)) /dev/zero | tr '\0' "\\$(printf '%03o' $((i * 29 + 1)))" \
         >"$out/draw_calls/pattern-$i"
 done
+
+# The ZMODEM start detection: a cut step (the first byte) and what a board
+# sends: text, then sz's "rz" CR and its ZRQINIT; stars and CANs that are
+# not the header; a header split by the cuts.
+zmodem=$out/zmodem_start
+printf '\x03Files follow\r\nrz\r**\x18B00000000000000\r\x8a\x11' >"$zmodem/sz-start"
+printf '\x00***\x18B00000000000000\r\x8a' >"$zmodem/three-stars"
+printf '\x05** \x18B00 *\x18B00 **\x18B01 **\x18b00 **\x18B0' >"$zmodem/near-misses"
+printf '\x0f\x1b[0m**\x18\x18\x18\x18\x18\x18\x18\x18\x08\x08\x08\x08' >"$zmodem/abort"
+
+# What telnet servers send: the first byte cuts the stream into reads.
+telnet=$out/telnet_coder
+# inetutils-telnetd's opening: DO TTYPE, DO NAWS, WILL ECHO, WILL SGA, DO BINARY, WILL BINARY.
+printf '\x07\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x01\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00' \
+    >"$telnet/telnetd-opening"
+# TTYPE SEND, then text with IAC IAC, CR NUL and CR LF.
+printf '\x03\xff\xfa\x18\x01\xff\xf0Login:\xff\xff\r\x00x\r\n' >"$telnet/ttype-and-data"
+# BINARY refused and asked again, options nobody knows, a subnegotiation cut.
+printf '\x01\xff\xfc\x00\xff\xfe\x00\xff\xfb\xc8\xff\xfd\xc8\xff\xfa\xc8xxxx' >"$telnet/refusals"
+printf '\x10\xff\xfa\x1f\x00\x50\xff\xf0\xff\xf1\xff\xf9\xff' >"$telnet/commands"
 
 # Art: the art examples (every rendition, 24-bit colour, SAUCE with its
 # flags and fonts) and the text examples read as art.

@@ -1392,6 +1392,36 @@ TEST_F(CallOnX, ACallThatCannotBeMadeEndsWithAMessage) {
     EXPECT_NE(run.err.find(url + ": connection refused"), std::string::npos) << run.err;
 }
 
+// Alt+U asks on the bottom row for a file; the one typed goes to the
+// board's rz by ZMODEM, and the call goes on.
+TEST_F(CallOnX, AltUUploadsTheFileTyped) {
+    const fs::path received = board_ / "received";
+    fs::create_directories(received);
+    boardServer_.emplace(test::startSocat(
+        board_, test::writeBoardScript(board_, "--zmodem-receive " + received.string())));
+    url_ = "raw://127.0.0.1:" + std::to_string(boardServer_->port);
+    writeFile("up.txt", "from the desktop");
+    const Started viewer = startViewer({url_});
+    const std::string window = callWindow();
+    ASSERT_FALSE(window.empty()) << "no window online";
+    press(window, "x");  // the board starts its rz
+    press(window, "alt+u");
+    EXPECT_EQ(xdotool({"windowfocus", "--sync", window, "type", "--delay", "10",
+                       (dir_ / "up.txt").string()})
+                  .status,
+              0);
+    press(window, "Return");
+    std::string arrived;
+    for (int attempt = 0; attempt < 200 && arrived.empty(); ++attempt) {
+        ::usleep(50 * 1000);
+        if (fs::exists(received / "up.txt")) arrived = readWhole(received / "up.txt");
+    }
+    EXPECT_EQ(arrived, "from the desktop");
+    press(window, "alt+x");
+    const Outcome run = viewerEnds(viewer);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(ViewerOnX, ClosingTheWindowEndsTheProgram) {
 #ifndef VELLOX_HAVE_X11
     GTEST_SKIP() << "closing the window needs Xlib";

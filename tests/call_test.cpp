@@ -160,23 +160,7 @@ std::size_t peakMemoryKb() {
     return 0;
 }
 
-CallStep waitFor(const std::string& text, std::chrono::seconds timeout = 20s) {
-    CallStep step{CallStep::Kind::WaitFor, text};
-    step.timeout = timeout;
-    return step;
-}
-CallStep idle(int ms) {
-    return {CallStep::Kind::Idle, "", ms};
-}
-CallStep send(const std::string& text) {
-    return {CallStep::Kind::Send, text};
-}
-CallStep key(int code) {
-    return {CallStep::Kind::Key, "", code};
-}
-CallStep click(int x, int y) {
-    return {CallStep::Kind::Click, "", 0, x, y};
-}
+using namespace test::steps;
 
 // The menu's last line, and the Messages button's face.
 const std::string kMenuEnd = "<>Goodbye<>G^M";
@@ -436,22 +420,7 @@ TEST_F(CallTerminal, ANegotiationStormEndsTheScriptInTime) {
 }
 
 // What the transport overcomes is told to the trace.
-class NoticeRecorder : public TraceSink {
-  public:
-    std::vector<std::string> notices;
-    std::string sent;
-    void sceneStarted(std::string_view) override {}
-    void sceneEnded() override {}
-    void commandStarted(std::size_t, std::string_view) override {}
-    void commandEnded() override {}
-    void numberRead(std::int32_t) override {}
-    void textRead(std::string_view) override {}
-    void warning(TraceWarning, std::string_view) override {}
-    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
-    void textShown(TraceText, std::string_view) override {}
-    void sentToBoard(BoardText, std::string_view bytes) override { sent.append(bytes); }
-    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
-};
+using test::NoticeRecorder;
 
 TEST_F(CallTerminal, AnEndlessSubnegotiationIsCutShortAndTraced) {
     NoticeRecorder trace;

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using test::awaitReady;
 using test::receiveUntil;
 using test::sendAll;
 
@@ -164,23 +165,6 @@ class CallTest : public ::testing::Test {
 };
 
 class EachTransport : public CallTest, public ::testing::WithParamInterface<Via> {};
-
-// Reads until the board said READY and, over telnet, BINARY is agreed both
-// ways (before it, telnetd codes CR as CR NUL).
-void awaitReady(Line& line) {
-    auto* telnet = dynamic_cast<net::TelnetLine*>(&line);
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
-        const auto received = receiveUntil(line, "READY", 100ms);
-        ASSERT_FALSE(received.ended) << *received.ended;
-        got += received.bytes;
-        if (got.find("READY") != std::string::npos && (!telnet || telnet->binaryBothWays())) {
-            return;
-        }
-    }
-    FAIL() << "no READY (got '" << got << "')";
-}
 
 TEST_P(EachTransport, EveryByteValuePassesBothWays) {
     const auto line = call(serve(GetParam(), "--bytes"));

@@ -208,6 +208,32 @@ TEST(StartupTest, CompletesTypedIconPathsAndJoinsFontNames) {
         EXPECT_EQ(fontFilePath(directory, "trip.chr"), path);
 }
 
+TEST(StartupTest, ATransferLimitIsBytesWithAnOptionalUnit) {
+    const std::pair<std::string_view, std::optional<std::uint64_t>> cases[] = {
+        {"1", 1},
+        {"4096", 4096},
+        {"64K", 65536},
+        {"2m", 2U << 20U},
+        {"1G", 1U << 30U},
+        {"1024G", 1ULL << 40U},
+        {"1025G", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"K", std::nullopt},
+        {"12KB", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"-1", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(convert::byteSize(text), bytes) << text;
+    ViewerSettings settings;
+    const std::vector<std::string> args{"--transfer-limit", "16M", "telnet://bbs"};
+    EXPECT_EQ(convert::parseArguments(viewer::optionTable(), args, settings).operands,
+              std::vector<std::string>{"telnet://bbs"});
+    EXPECT_EQ(settings.transferLimit, 16U << 20U);
+}
+
 TEST(StartupTest, TheViewersOwnOptionsNameTheDirectories) {
     // The options the viewer's table takes, the rest left as operands.
     auto takeViewerOptions = [](std::vector<std::string>& args) {

@@ -47,6 +47,14 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
              if (!v.text.empty()) s.capture = v.text;
              return !v.text.empty();
          }},
+        {{{"--transfer-limit"},
+          convert::text("BYTES", convert::kByteSizeWanted),
+          "in a call, the most one file transfer may bring (default\n"
+          "1G); past it the transfer is cancelled and nothing kept"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             s.transferLimit = convert::byteSize(v.text);
+             return s.transferLimit.has_value();
+         }},
     };
     return table;
 }

@@ -211,6 +211,10 @@ std::vector<OptionEntry> callEntries() {
                   Kind::Send),
         stepEntry("--snap", text("FILE", "a file name"), "write a picture of the screen now",
                   Kind::Snap),
+        stepEntry("--upload", text("FILE", "a file name"),
+                  "send FILE to the board by ZMODEM (the board runs its\n"
+                  "receiver first)",
+                  Kind::Upload),
         {{{"--timeout"},
           whole("SECONDS", "seconds", 1, 86'400),
           "how long each step after it may wait (the first one given\n"
@@ -231,6 +235,16 @@ std::vector<OptionEntry> callEntries() {
          [](Options& o, const OptionValue& v) {
              if (!v.text.empty()) o.callRecords.sent = v.text;
              return !v.text.empty();
+         }},
+        {{{"--transfer-limit"},
+          text("BYTES", convert::kByteSizeWanted),
+          "the most one file transfer the board starts may bring\n"
+          "(default 1G); past it nothing of it is kept. The board's\n"
+          "files land in $XDG_DOWNLOAD_DIR/vellox/BOARD, its icons in\n"
+          "$XDG_CACHE_HOME/vellox/boards/BOARD, the call's icon directory"},
+         [](Options& o, const OptionValue& v) {
+             o.transferLimit = convert::byteSize(v.text);
+             return o.transferLimit.has_value();
          }},
     };
 }
@@ -333,8 +347,8 @@ std::string checkTogether(const Options& options, const std::vector<std::string>
         return std::find(given.begin(), given.end(), name) != given.end();
     };
     if (options.connect) return checkCall(options, wasGiven);
-    for (std::string_view name :
-         {"--wait-for", "--idle", "--send", "--snap", "--timeout", "--capture", "--sent"})
+    for (std::string_view name : {"--wait-for", "--idle", "--send", "--snap", "--upload",
+                                  "--timeout", "--capture", "--sent", "--transfer-limit"})
         if (wasGiven(name)) return "option " + std::string(name) + " needs --connect";
     if (options.files.empty()) return "no scene file given";
     if (options.verbose && options.quiet) return "--verbose and --quiet exclude each other";

@@ -36,7 +36,7 @@ std::size_t CallLine::receive(std::span<std::uint8_t> into) {
 }
 
 void CallLine::send(std::span<const std::uint8_t> bytes) {
-    if (failure_) return;
+    if (failure_ || held_) return;
     record(sent_, bytes);
     try {
         line_->send(bytes);

@@ -39,11 +39,20 @@ class CallLine : public Line {
     const std::string& name() const override { return line_->name(); }
     std::vector<std::string> takeWarnings() override { return line_->takeWarnings(); }
 
+    // The transport itself, for a file transfer: its bytes are neither
+    // recorded (a capture replays the call's screens, not its files) nor
+    // mixed with the session's.
+    Line& transport() { return *line_; }
+    // While a transfer has the transport, what the session sends is dropped:
+    // it would corrupt the transfer.
+    void hold(bool held) { held_ = held; }
+
   private:
     std::unique_ptr<Line> line_;
     std::ofstream capture_;
     std::ofstream sent_;
     std::optional<std::string> failure_;
+    bool held_ = false;
 };
 
 }  // namespace vellox::call

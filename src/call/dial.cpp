@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "call/screen_prompter.h"
+#include "call/transfers.h"
 #include "platform/image/png_image.h"
 #include "session/session.h"
 
@@ -36,13 +37,17 @@ CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOpt
         if (script.output) writeIndexedPng(*script.output, s.gfx);
         return outcome;
     }
-    return runScriptedCall(s, std::move(line), script);
+    const TransferSettings transfers = boardTransferSettings(url, script.transferLimit);
+    useBoardIconFolder(s, transfers);
+    CallTransfers takeover(transfers);
+    return runScriptedCall(s, std::move(line), script, &takeover);
 }
 
 namespace {
 
 // The call once the session is up; the line hangs up as this returns.
 std::optional<LineError> callFromTheDesktop(Session& s, std::string_view url,
+                                            const ViewerSettings& settings,
                                             const CallRecords& records) {
     net::CallOptions options;
     // While the call is made the window goes on, and closing it gives up.
@@ -54,7 +59,10 @@ std::optional<LineError> callFromTheDesktop(Session& s, std::string_view url,
     s.host.showCallState(url, "connecting");
     try {
         CallLine line(dial(url, options, prompter), records);
-        Terminal terminal(s, line, DesktopTurn{});
+        const TransferSettings transfers = boardTransferSettings(url, settings.transferLimit);
+        useBoardIconFolder(s, transfers);
+        CallTransfers takeover(transfers);
+        Terminal terminal(s, line, DesktopTurn{}, &takeover);
         terminal.run();
         return terminal.lineEnded();
     } catch (const LineError& error) {
@@ -68,7 +76,7 @@ CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, std::string
                            const ViewerSettings& settings, const CallRecords& records) {
     CallOutcome outcome;
     const int status = runInViewerSession(host, files, "", settings, [&](Session& s) {
-        const std::optional<LineError> ended = callFromTheDesktop(s, url, records);
+        const std::optional<LineError> ended = callFromTheDesktop(s, url, settings, records);
         s.host.showCallState(url, "hung up");
         if (!ended) return 0;  // the user hung up
         leaveMessageShown(s, ended->what());

@@ -9,6 +9,7 @@ namespace vellox::call {
 namespace {
 
 constexpr int kScanAltX = 45;
+constexpr int kScanAltU = 22;
 constexpr int kScanF1 = 59;
 constexpr int kDelete = 127;
 
@@ -27,6 +28,7 @@ constexpr ExtendedKey kExtendedKeys[] = {
 
 KeyTranslator::Bytes extendedKey(int scan) {
     if (scan == kScanAltX) return {{}, true};
+    if (scan == kScanAltU) return {{}, false, true};
     for (const ExtendedKey& key : kExtendedKeys)
         if (key.scan == scan) return {std::string(key.bytes), false};
     return {};

@@ -9,12 +9,14 @@ namespace vellox::call {
 // Printable and control keys are their own byte (Enter CR, Esc ESC,
 // Backspace 8); Delete 127; the arrows ESC[A..ESC[D; Home ESC[H, End ESC[K,
 // PgUp ESC[V, PgDn ESC[U, Insert ESC[@; F1..F4 ESC O P..ESC O S. Other
-// extended keys send nothing. Alt+X hangs up.
+// extended keys send nothing. Alt+X hangs up; Alt+U asks for a file to
+// upload.
 class KeyTranslator {
   public:
     struct Bytes {
         std::string bytes;
         bool hangUp = false;
+        bool upload = false;
     };
     // One code as the host's readKey delivered it.
     Bytes take(int key);

@@ -55,6 +55,8 @@ class ScriptRun {
                 return Terminal::Clock::now() - std::max(stepStart_, t.lastArrival()) >=
                        std::chrono::milliseconds(step.number);
             case CallStep::Kind::Send:
+                // What a transfer's line would not carry waits for its end.
+                if (t.lineTaken()) return false;
                 t.send(BoardText::Script, withControlLetters(step.text));
                 return true;
             case CallStep::Kind::Snap:
@@ -67,6 +69,10 @@ class ScriptRun {
             case CallStep::Kind::Click:
                 mouseEventEntry(s, MouseEvent{dos::kLeftButton, step.x, step.y});
                 mouseEventEntry(s, MouseEvent{0, step.x, step.y});
+                return true;
+            case CallStep::Kind::Upload:
+                if (t.lineTaken()) return false;
+                t.upload({step.text});
                 return true;
         }
         return true;
@@ -113,16 +119,20 @@ std::string describeStep(const CallStep& step) {
             return "--key " + std::to_string(step.number);
         case CallStep::Kind::Click:
             return "--click " + std::to_string(step.x) + "," + std::to_string(step.y);
+        case CallStep::Kind::Upload:
+            return "--upload " + step.text;
     }
     return {};
 }
 
-CallOutcome runScriptedCall(Session& s, std::unique_ptr<Line> line, const CallScript& script) {
+CallOutcome runScriptedCall(Session& s, std::unique_ptr<Line> line, const CallScript& script,
+                            LineTakeover* takeover) {
     CallOutcome outcome;
     try {
         CallLine callLine(std::move(line), script.records);
         ScriptRun run(script);
-        Terminal terminal(s, callLine, [&run](Terminal& t) { return run.turn(t); });
+        Terminal terminal(
+            s, callLine, [&run](Terminal& t) { return run.turn(t); }, takeover);
         terminal.run();
         outcome = outcomeOf(run, terminal);
     } catch (const LineError& error) {  // a record that cannot be written

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ struct CallStep {
         Snap,     // --snap FILE.png: a picture of the screen now
         Key,      // --key K: a key typed (pc_keyboard.h codes)
         Click,    // --click X,Y: the left button pressed and released there
+        Upload,   // --upload FILE: the file sent by ZMODEM
     };
     Kind kind = Kind::WaitFor;
     std::string text;  // the text, or the file
@@ -42,6 +44,8 @@ struct CallScript {
     CallRecords records;
     // The last screen, once the terminal has hung up (-o FILE.png).
     std::optional<std::filesystem::path> output;
+    // The most one file transfer may bring; none: the default.
+    std::optional<std::uint64_t> transferLimit;
 };
 
 // The longest text --wait-for waits for.
@@ -50,6 +54,9 @@ constexpr std::size_t kWaitTextMax = Terminal::kRecentKept;
 // Runs the script over an open line. Exit status 0 only when every step
 // happened; otherwise 1 and the message, also drawn on the screen: the
 // line's end or the step that did not happen in time, named.
-CallOutcome runScriptedCall(Session& s, std::unique_ptr<Line> line, const CallScript& script);
+// `takeover`, when given, receives the board's files and sends the
+// script's.
+CallOutcome runScriptedCall(Session& s, std::unique_ptr<Line> line, const CallScript& script,
+                            LineTakeover* takeover = nullptr);
 
 }  // namespace vellox::call

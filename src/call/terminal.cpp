@@ -21,8 +21,8 @@ constexpr int kKeysPerTurn = 64;
 
 }  // namespace
 
-Terminal::Terminal(Session& s, CallLine& line, Turn turn)
-    : s_(s), line_(line), turn_(std::move(turn)) {
+Terminal::Terminal(Session& s, CallLine& line, Turn turn, LineTakeover* takeover)
+    : s_(s), line_(line), turn_(std::move(turn)), takeover_(takeover) {
     s_.line = &line_;
     s_.source.lineFeed = this;
 }
@@ -42,28 +42,50 @@ bool Terminal::awaitBytes(std::vector<std::uint8_t>& into, std::size_t most) {
     while (!over_) {
         if (!turn_(*this)) break;
         const std::size_t start = into.size();
-        into.resize(start + most);
-        std::size_t count = 0;
         try {
-            count = line_.receive(std::span(into).subspan(start));
+            if (takeover_ && takeover_->busy()) {
+                if (runTakeover(into)) return true;
+                continue;
+            }
+            into.resize(start + most);
+            into.resize(start + line_.receive(std::span(into).subspan(start)));
         } catch (const LineError& error) {
             into.resize(start);
             lineEnded_ = error;
             break;
         }
-        into.resize(start + count);
         if (s_.trace)
             for (const std::string& notice : line_.takeWarnings())
                 s_.trace->lineNotice(notice);
-        if (count > 0) {
-            noteArrival(std::span(into).subspan(start));
-            return true;
+        if (into.size() > start) {
+            if (keepArrived(into, start)) return true;
+            continue;
         }
         showCursorBlock();
         waitForLine();
     }
     over_ = true;
     return false;
+}
+
+// What arrived from `start` on, as far as it is the interpreter's: false
+// when none of it is (a transfer starts with it).
+bool Terminal::keepArrived(std::vector<std::uint8_t>& into, std::size_t start) {
+    if (takeover_) into.resize(start + takeover_->scan(*this, std::span(into).subspan(start)));
+    if (into.size() == start) return false;
+    noteArrival(std::span(into).subspan(start));
+    return true;
+}
+
+// A slice of the transfer; once it ends, what the board sent after it is
+// the interpreter's again.
+bool Terminal::runTakeover(std::vector<std::uint8_t>& into) {
+    takeover_->run(*this);
+    if (takeover_->busy()) return false;
+    const std::vector<std::uint8_t> after = takeover_->takeLeftover();
+    const std::size_t start = into.size();
+    into.insert(into.end(), after.begin(), after.end());
+    return keepArrived(into, start);
 }
 
 // While the board is quiet between commands the cursor block stands where
@@ -98,12 +120,17 @@ bool Terminal::waitedFor(std::string_view text) {
 bool Terminal::typeKey(int key) {
     const KeyTranslator::Bytes bytes = keys_.take(key);
     if (bytes.hangUp) return false;
+    if (takeover_ && takeover_->key(*this, bytes)) return true;
     if (!bytes.bytes.empty()) send(BoardText::Key, bytes.bytes);
     return true;
 }
 
 void Terminal::send(BoardText kind, std::string_view bytes) {
     sendToBoard(s_, kind, bytes);
+}
+
+void Terminal::upload(const std::vector<std::string>& paths) {
+    if (takeover_) takeover_->upload(*this, paths);
 }
 
 void showCallMessage(Session& s, std::string_view message) {
@@ -127,6 +154,8 @@ bool DesktopTurn::operator()(Terminal& terminal) {
     }
     pumpHost(s);
     if (s.host.quitRequested()) return false;
+    const std::vector<std::string> dropped = s.host.takeDroppedFiles();
+    if (!dropped.empty()) terminal.upload(dropped);
     // As many keys as a keyboard buffer holds; the rest at the next turn.
     for (int i = 0; i < kKeysPerTurn && s.host.keyWaiting(); ++i)
         if (!terminal.typeKey(s.host.readKey(s.gfx))) return false;

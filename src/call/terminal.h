@@ -14,6 +14,7 @@
 
 #include "call/call_line.h"
 #include "call/key_bytes.h"
+#include "call/line_takeover.h"
 #include "scene/byte_source_state.h"
 #include "scene/trace_sink.h"
 
@@ -38,8 +39,8 @@ class Terminal : public LineFeed {
     static constexpr std::size_t kRecentMost = 64U * 1024U;
 
     // The session's line and byte source are the call's while the terminal
-    // lives.
-    Terminal(Session& s, CallLine& line, Turn turn);
+    // lives. `takeover`, when given, may take the line for file transfers.
+    Terminal(Session& s, CallLine& line, Turn turn, LineTakeover* takeover = nullptr);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -51,6 +52,9 @@ class Terminal : public LineFeed {
     bool awaitBytes(std::vector<std::uint8_t>& into, std::size_t most) override;
 
     Session& session() { return s_; }
+    CallLine& line() { return line_; }
+    // A transfer (or the prompt for one) has the line.
+    bool lineTaken() const { return takeover_ && takeover_->busy(); }
     const std::string& lineName() const { return line_.name(); }
     // Why the line ended (the board hung up, the connection dropped), once
     // it has; nothing while it is up or when the turn ended the call.
@@ -61,12 +65,17 @@ class Terminal : public LineFeed {
     // True, and what came before it is forgotten, when `text` has arrived
     // since the text last waited for.
     bool waitedFor(std::string_view text);
-    // A key as the host delivers it (pc_keyboard.h codes) goes to the board;
-    // false for the key that hangs up.
+    // A key as the host delivers it (pc_keyboard.h codes) goes to the board
+    // (or, while a transfer runs, to the transfer: Esc cancels it); false
+    // for the key that hangs up.
     bool typeKey(int key);
     void send(BoardText kind, std::string_view bytes);
+    // Sends the files to the board, when the terminal can transfer files.
+    void upload(const std::vector<std::string>& paths);
 
   private:
+    bool keepArrived(std::vector<std::uint8_t>& into, std::size_t start);
+    bool runTakeover(std::vector<std::uint8_t>& into);
     void noteArrival(std::span<const std::uint8_t> bytes);
     void showCursorBlock();
     void waitForLine();
@@ -74,6 +83,7 @@ class Terminal : public LineFeed {
     Session& s_;
     CallLine& line_;
     Turn turn_;
+    LineTakeover* takeover_;
     KeyTranslator keys_;
     bool over_ = false;
     std::optional<LineError> lineEnded_;

@@ -44,6 +44,7 @@ call::CallOutcome runScriptedCall(const Options& options, const Environment& env
     call::CallScript script;
     script.steps = options.callSteps;
     script.records = options.callRecords;
+    script.transferLimit = options.transferLimit;
     if (options.output) script.output = environment.currentDirectory / *options.output;
     call::CallOutcome outcome;
     const int status = runInViewerSession(host, files, "", settings, [&](Session& s) {

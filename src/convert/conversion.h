@@ -79,6 +79,7 @@ struct Options {
     std::vector<call::CallStep> callSteps;
     call::CallRecords callRecords;
     std::optional<std::chrono::seconds> callTimeout;
+    std::optional<std::uint64_t> transferLimit;
 };
 
 struct Environment {

@@ -1,5 +1,6 @@
 #include "convert/option_grammar.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -226,6 +227,26 @@ std::string optionsHelp(const std::vector<const OptionShape*>& table) {
     for (const OptionShape* option : table)
         text += helpLine(*option);
     return text;
+}
+
+std::optional<std::uint64_t> byteSize(std::string_view text) {
+    constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
+    std::size_t digits = 0;
+    std::uint64_t value = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9' && value <= kMost) {
+        value = value * 10 + static_cast<std::uint64_t>(text[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || text.size() > digits + 1) return std::nullopt;
+    if (text.size() == digits + 1) {
+        const std::string_view units = "KMG";
+        const std::size_t unit = units.find(static_cast<char>(std::toupper(text.back())));
+        if (unit == std::string_view::npos) return std::nullopt;
+        for (std::size_t i = 0; i <= unit && value <= kMost; ++i)
+            value *= 1024;
+    }
+    if (value == 0 || value > kMost) return std::nullopt;
+    return value;
 }
 
 std::string usageErrorText(std::string_view program, std::string_view problem) {

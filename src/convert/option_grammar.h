@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,11 @@ template <typename Target>
 std::string optionsHelp(const std::vector<Option<Target>>& table) {
     return optionsHelp(shapesOf(table));
 }
+
+// A size in bytes as an option gives it: digits, with K, M or G after
+// them for KiB, MiB or GiB; none when it is not one or is 0 or over 1 TiB.
+std::optional<std::uint64_t> byteSize(std::string_view text);
+inline constexpr std::string_view kByteSizeWanted = "a size in bytes (K, M or G after it)";
 
 // A usage error as every program reports it: the problem, then where the
 // help is.

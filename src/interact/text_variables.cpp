@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "draw/images.h"
 #include "interact/mouse_commands.h"
@@ -294,6 +295,15 @@ std::int16_t runTextVariables(Session& s) {
     });
     if (!sent.empty()) sendToBoard(s, BoardText::QueryText, sent);
     return terminator;
+}
+
+std::vector<std::string> restoredFileNames() {
+    std::vector<std::string> names = {std::string(kClipboardFileName),
+                                      std::string(kMouseFieldFileName),
+                                      std::string(kSavedScreenFileName)};
+    for (char digit = '0'; digit <= '9'; ++digit)
+        names.push_back(numberedScreenFile(digit));
+    return names;
 }
 
 }  // namespace vellox

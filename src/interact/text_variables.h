@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellox {
 
@@ -34,5 +35,10 @@ void walkTextVariables(Session& s, std::string_view text);
 // taken out; any other $NAME$ sent as it stands, and told to `unknown`.
 std::string queryTextToSend(std::string_view text, const std::tm& now,
                             const std::function<void(std::string_view)>& unknown);
+
+// The files the restoring variables read back from the icon directory (the
+// clipboard, the mouse fields, the saved screens plain and numbered): in a
+// call, the files a scene may ask the board to send before it restores them.
+std::vector<std::string> restoredFileNames();
 
 }  // namespace vellox

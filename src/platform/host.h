@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vellox {
 
@@ -107,6 +108,9 @@ class Host {
         (void)board;
         (void)state;
     }
+    // The files dropped on the window since the last call, by their paths; a
+    // host with no window has none.
+    virtual std::vector<std::string> takeDroppedFiles() { return {}; }
 
     // ---- mouse driver --------------------------------------------------------
     virtual bool mouseReset() = 0;  // true when a pointer is present

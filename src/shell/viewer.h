@@ -2,6 +2,7 @@
 // graphics and mouse), the file loop with its status line, and shutdown.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ struct ViewerSettings {
     // In a call, every byte received is written here (--capture), so the
     // call replays as a file.
     std::optional<std::string> capture;
+    // In a call, the most one file transfer may bring (--transfer-limit);
+    // none: the call's own default.
+    std::optional<std::uint64_t> transferLimit;
 };
 
 // Runs the viewer on the file arguments of its original command line (argv

@@ -2,7 +2,7 @@
 // a door does, served by real servers (telnetd, sshd, socat) in the call
 // tests. Every byte it receives is appended to the --log file as it arrives.
 //
-//   vellox-test-board [--log FILE] [MODE]
+//   vellox-test-board [--log FILE] [--then HEX] [MODE]
 //   (no mode)        asks ESC[!; answers with the RIP menu when the reply
 //                    names a RIPscrip version, with the ANSI menu otherwise;
 //                    then answers each host text (M, F: a screen; G: goodbye
@@ -21,9 +21,25 @@
 //                    as fast as the line takes them, then END-OF-RANDOM
 //                    (too long to turn up by chance among them), then reads
 //                    until the end
+//   --zmodem-send DIR NAME...
+//                    writes READY and waits for a byte; then, in DIR, sends
+//                    the files NAME... by ZMODEM (Debian's sz, each under the
+//                    name as written); then, on a byte, writes "AFTER <sz's
+//                    status>" and reads until the end
+//   --zmodem-cut BYTES DIR NAME...
+//                    as --zmodem-send, but ends sz and hangs up once sz has
+//                    written BYTES bytes
+//   --zmodem-receive DIR
+//                    writes READY and waits for a byte; then receives files
+//                    into DIR by ZMODEM (rz), then as --zmodem-send
+//   --then HEX       in the ZMODEM modes: once sz or rz has ended, writes the
+//                    bytes HEX spells at once (after a cut, once the caller's
+//                    abort sequence has come), then reads until the end
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -200,53 +216,170 @@ void awaitHangUp() {
     }
 }
 
+// What runOnLine gives for a program it cut off and the board goes on.
+constexpr int kCut = -2;
+
+// Runs `argv` on the board's own standard input and output (its standard
+// output through a pipe, cut after `cutAfter` bytes, when that is given);
+// its exit status. A cut board hangs up, unless `goOnAfterCut`.
+int runOnLine(const std::vector<std::string>& argv, long cutAfter, bool goOnAfterCut) {
+    std::array<int, 2> relay{-1, -1};
+    if (cutAfter > 0 && ::pipe(relay.data()) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (cutAfter > 0) ::dup2(relay[1], STDOUT_FILENO);
+        std::vector<char*> args;
+        args.reserve(argv.size() + 1);
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return -1;
+    if (cutAfter > 0) {
+        ::close(relay[1]);
+        std::array<char, 1024> buffer{};
+        ssize_t n = 0;
+        while (cutAfter > 0 && (n = ::read(relay[0], buffer.data(), buffer.size())) > 0) {
+            const auto now = std::min<long>(n, cutAfter);
+            writeAll({buffer.data(), static_cast<std::size_t>(now)});
+            cutAfter -= now;
+        }
+        // The sender dies mid-transfer: the caller is left with a part.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        if (goOnAfterCut) return kCut;
+        std::exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What the ZMODEM modes write once the transfer is over (--then): none for
+// the AFTER exchange.
+std::optional<std::string> thenBytes;
+
+// Reads until five CAN in a row, the start of an abort sequence.
+void awaitAbort() {
+    int cans = 0;
+    while (const auto got = readSome(-1)) {
+        for (const char c : *got) {
+            cans = c == '\x18' ? cans + 1 : 0;
+            if (cans == 5) return;
+        }
+    }
+    std::exit(0);
+}
+
+void readToTheEnd() {
+    while (readSome(-1)) {
+    }
+}
+
+// The ZMODEM modes: the mode, BYTES for --zmodem-cut, the folder and the
+// names.
+void runZmodem(const std::vector<std::string_view>& given) {
+    std::vector<std::string_view> args = given;
+    long cutAfter = 0;
+    if (args[0] == "--zmodem-cut") {
+        cutAfter = std::strtol(std::string(args[1]).c_str(), nullptr, 10);
+        args.erase(args.begin() + 1);
+    }
+    const bool receive = args[0] == "--zmodem-receive";
+    writeAll("READY");
+    if (!readSome(-1)) return;
+    if (::chdir(std::string(args[1]).c_str()) != 0) std::exit(1);
+    std::vector<std::string> argv = {receive ? "rz" : "sz", "-b"};
+    if (!receive) argv.emplace_back("-f");  // each name sent as written
+    for (std::size_t i = 2; i < args.size(); ++i)
+        argv.emplace_back(args[i]);
+    const int status = runOnLine(argv, cutAfter, thenBytes.has_value());
+    if (thenBytes) {
+        if (status == kCut) awaitAbort();
+        writeAll(*thenBytes);
+    } else {
+        if (!readSome(-1)) return;
+        writeAll("\r\nAFTER " + std::to_string(status) + "\r\n");
+    }
+    readToTheEnd();
+}
+
+// The modes, by name: each with the number of its arguments (after the
+// name) that it needs at least.
+struct Mode {
+    std::string_view name;
+    std::size_t arguments;
+    void (*run)(const std::vector<std::string_view>& args);
+};
+
+long countOf(const std::vector<std::string_view>& args) {
+    return std::strtol(std::string(args[1]).c_str(), nullptr, 10);
+}
+
+const Mode kModes[] = {
+    {"", 0, [](const auto&) { runMenu(); }},
+    {"--bytes", 0, [](const auto&) { runBytes(); }},
+    {"--terminal", 0,
+     [](const auto&) {
+         writeTerminal();
+         readToTheEnd();
+     }},
+    {"--send-hex", 1,
+     [](const auto& args) {
+         writeAll(fromHex(args[1]));
+         readToTheEnd();
+     }},
+    {"--say", 1, [](const auto& args) { writeAll(args[1]); }},
+    {"--storm", 1,
+     [](const auto& args) {
+         repeat("\xff\xfb\xc8", countOf(args));
+         writeAll("END");
+         awaitHangUp();
+     }},
+    {"--random", 1,
+     [](const auto& args) {
+         writeRandom(countOf(args));
+         readToTheEnd();
+     }},
+    {"--endless-sb", 1,
+     [](const auto& args) {
+         writeAll("\xff\xfa\xc8");
+         repeat("x", countOf(args));
+         writeAll("END");
+         readToTheEnd();
+     }},
+    {"--zmodem-send", 2, runZmodem},
+    {"--zmodem-cut", 3, runZmodem},
+    {"--zmodem-receive", 1, runZmodem},
+};
+
 int run(std::vector<std::string_view> args) {
     if (args.size() >= 2 && args[0] == "--log") {
         logFd = ::open(std::string(args[1]).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() >= 2 && args[0] == "--then") {
+        thenBytes = fromHex(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
     makeRaw();
     // A board whose server forgot it does not outlive the tests for long.
     ::alarm(120);
     const std::string_view mode = args.empty() ? "" : args[0];
-    const long count =
-        args.size() >= 2 ? std::strtol(std::string(args[1]).c_str(), nullptr, 10) : 0;
-    if (mode.empty()) {
-        runMenu();
-    } else if (mode == "--bytes") {
-        runBytes();
-    } else if (mode == "--terminal") {
-        writeTerminal();
-        while (readSome(-1)) {
-        }
-    } else if (mode == "--send-hex" && args.size() >= 2) {
-        writeAll(fromHex(args[1]));
-        while (readSome(-1)) {
-        }
-    } else if (mode == "--say" && args.size() >= 2) {
-        writeAll(args[1]);
-    } else if (mode == "--storm") {
-        repeat("\xff\xfb\xc8", count);
-        writeAll("END");
-        awaitHangUp();
-    } else if (mode == "--random") {
-        writeRandom(count);
-        while (readSome(-1)) {
-        }
-    } else if (mode == "--endless-sb") {
-        writeAll("\xff\xfa\xc8");
-        repeat("x", count);
-        writeAll("END");
-        while (readSome(-1)) {
-        }
-    } else {
+    const auto known = std::find_if(std::begin(kModes), std::end(kModes), [&](const Mode& m) {
+        return m.name == mode && args.size() >= m.arguments + (mode.empty() ? 0 : 1);
+    });
+    if (known == std::end(kModes)) {
         std::fputs(
-            "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
-            "--storm N|"
-            "--endless-sb N|--random N]\n",
+            "usage: vellox-test-board [--log FILE] [--then HEX] [--bytes|--terminal|--say TEXT|"
+            "--send-hex HEX|--storm N|--endless-sb N|--random N|--zmodem-send DIR NAME...|"
+            "--zmodem-cut BYTES DIR NAME...|--zmodem-receive DIR]\n",
             stderr);
         return 2;
     }
+    known->run(args);
     // Output written before the end must reach the caller before the hang-up.
     ::tcdrain(STDOUT_FILENO);
     return 0;

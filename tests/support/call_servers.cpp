@@ -5,14 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include "platform/net/telnet_line.h"
 
 namespace vellox::test {
 
@@ -336,6 +342,21 @@ Received receiveUntil(Line& line, const std::string& until, std::chrono::millise
     return received;
 }
 
+void awaitReady(Line& line) {
+    auto* telnet = dynamic_cast<net::TelnetLine*>(&line);
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto received = receiveUntil(line, "READY", 100ms);
+        ASSERT_FALSE(received.ended) << *received.ended;
+        got += received.bytes;
+        if (got.find("READY") != std::string::npos && (!telnet || telnet->binaryBothWays())) {
+            return;
+        }
+    }
+    FAIL() << "no READY (got '" << got << "')";
+}
+
 void sendAll(Line& line, const std::string& bytes) {
     line.send({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -361,5 +382,70 @@ std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 random(size);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool NoticeRecorder::noticed(std::string_view part) const {
+    return std::any_of(notices.begin(), notices.end(), [part](const std::string& notice) {
+        return notice.find(part) != std::string::npos;
+    });
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (old_) {
+        ::setenv(name_, old_->c_str(), 1);
+    } else {
+        ::unsetenv(name_);
+    }
+}
+
+namespace steps {
+
+using call::CallStep;
+
+CallStep waitFor(const std::string& text, std::chrono::seconds timeout) {
+    CallStep step{CallStep::Kind::WaitFor, text};
+    step.timeout = timeout;
+    return step;
+}
+CallStep idle(int ms) {
+    return {CallStep::Kind::Idle, "", ms};
+}
+CallStep send(const std::string& text) {
+    return {CallStep::Kind::Send, text};
+}
+CallStep key(int code) {
+    return {CallStep::Kind::Key, "", code};
+}
+CallStep click(int x, int y) {
+    return {CallStep::Kind::Click, "", 0, x, y};
+}
+
+}  // namespace steps
 
 }  // namespace vellox::test

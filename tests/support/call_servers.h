@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "call/script.h"
 #include "platform/line.h"
 #include "platform/net/connect.h"
 #include "platform/net/ssh_line.h"
+#include "scene/trace_sink.h"
 
 namespace vellox::test {
 
@@ -144,6 +146,9 @@ struct Received {
 };
 Received receiveUntil(Line& line, const std::string& until,
                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Reads until the board said READY and, over telnet, BINARY is agreed both
+// ways (before it, telnetd codes CR as CR NUL); a test failure when not.
+void awaitReady(Line& line);
 // Sends everything, waiting for the socket as needed.
 void sendAll(Line& line, const std::string& bytes);
 
@@ -160,5 +165,54 @@ class ScriptedPrompter : public net::CallPrompter {
 };
 
 std::string readFile(const std::filesystem::path& path);
+
+// `size` bytes of every value, the same for the same size.
+std::string randomBytes(std::size_t size);
+// Every file and folder in `folder` and below, by path relative to it, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
+
+// What a call tells the trace about its line and sends to the board.
+class NoticeRecorder : public TraceSink {
+  public:
+    std::vector<std::string> notices;
+    std::string sent;
+    void sceneStarted(std::string_view) override {}
+    void sceneEnded() override {}
+    void commandStarted(std::size_t, std::string_view) override {}
+    void commandEnded() override {}
+    void numberRead(std::int32_t) override {}
+    void textRead(std::string_view) override {}
+    void warning(TraceWarning, std::string_view) override {}
+    void warningAt(std::size_t, TraceWarning, std::string_view) override {}
+    void textShown(TraceText, std::string_view) override {}
+    void sentToBoard(BoardText, std::string_view bytes) override { sent.append(bytes); }
+    void lineNotice(std::string_view text) override { notices.emplace_back(text); }
+
+    // A notice holds `part`.
+    bool noticed(std::string_view part) const;
+};
+
+// Sets an environment variable for one test, or unsets it.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The steps of a scripted call, as vellox-render's options make them.
+namespace steps {
+call::CallStep waitFor(const std::string& text,
+                       std::chrono::seconds timeout = std::chrono::seconds(20));
+call::CallStep idle(int ms);
+call::CallStep send(const std::string& text);
+call::CallStep key(int code);
+call::CallStep click(int x, int y);
+}  // namespace steps
 
 }  // namespace vellox::test

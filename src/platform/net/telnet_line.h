@@ -7,16 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/net/descriptor_line.h"
-
-struct telnet_t;
-union telnet_event_t;
+#include "platform/net/telnet_coder.h"
 
 namespace vellox::net {
 
@@ -28,45 +24,23 @@ class TelnetLine : public DescriptorLine {
     // that floods negotiations without reading the answers is held up
     // rather than growing the queue.
     static constexpr std::size_t kHoldReading = 64U * 1024U;
-    static constexpr std::size_t kMaxWarnings = 32;
 
     TelnetLine(UniqueFd socket, std::string name);
-    ~TelnetLine() override;
     TelnetLine(const TelnetLine&) = delete;
     TelnetLine& operator=(const TelnetLine&) = delete;
 
     short pollEvents() const override;
     std::size_t receive(std::span<std::uint8_t> into) override;
     void send(std::span<const std::uint8_t> bytes) override;
-    std::vector<std::string> takeWarnings() override;
+    std::vector<std::string> takeWarnings() override { return coder_.takeWarnings(); }
 
     // BINARY agreed in both directions.
-    bool binaryBothWays() const { return localBinary_ && remoteBinary_; }
+    bool binaryBothWays() const { return coder_.binaryBothWays(); }
 
   private:
-    static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-    void handle(const telnet_event_t& event);
-    void onData(std::span<const std::uint8_t> bytes);
-    void onOption(const telnet_event_t& event);
-    void warn(std::string text);
     bool decodeChunk();
-    void throwIfFailed() const;
 
-    struct TelnetFree {
-        void operator()(telnet_t* telnet) const;
-    };
-    std::unique_ptr<telnet_t, TelnetFree> telnet_;
-    std::vector<std::uint8_t> decoded_;
-    std::size_t decodedStart_ = 0;
-    bool localBinary_ = false;
-    bool remoteBinary_ = false;
-    static constexpr int kBinaryRequests = 3;
-    int localBinaryAsked_ = 0;
-    int remoteBinaryAsked_ = 0;
-    bool afterCr_ = false;
-    // Why the line cannot go on, once it cannot.
-    std::string failure_;
-    std::deque<std::string> warnings_;
+    TelnetCoder coder_;
 };
 
 }  // namespace vellox::net

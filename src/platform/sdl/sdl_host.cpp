@@ -308,6 +308,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             handleWheel(event);
             break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr && dropped_.size() < kDroppedMost)
+                dropped_.emplace_back(event.drop.file);
+            SDL_free(event.drop.file);
+            break;
         default:
             break;
     }

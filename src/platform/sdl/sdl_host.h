@@ -78,6 +78,7 @@ class SdlHost : public Host {
     bool keyWaiting() override;
     bool quitRequested() const override { return quitRequested_; }
     void showCallState(std::string_view board, std::string_view state) override;
+    std::vector<std::string> takeDroppedFiles() override { return std::exchange(dropped_, {}); }
     int readKey(const bgi::Graphics& screen) override;
     void waitForKeyOr(const bgi::Graphics& screen, const std::function<bool()>& stop) override;
 
@@ -154,6 +155,9 @@ class SdlHost : public Host {
     KeyBuffer keys_;
     bool dropNextText_ = false;  // an Alt chord's character is not typed
     bool quitRequested_ = false;
+    // At most kDroppedMost paths wait; a bigger drop keeps its first ones.
+    static constexpr std::size_t kDroppedMost = 64;
+    std::vector<std::string> dropped_;
 
     LinePacing line_;  // on monotonicMicros
     MouseDriverState mouse_;

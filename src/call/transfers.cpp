@@ -1,0 +1,266 @@
+#include "call/transfers.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "call/terminal.h"
+#include "interact/text_variables.h"
+#include "platform/bgi/settings_saver.h"
+#include "platform/net/board_folders.h"
+#include "scene/trace_sink.h"
+#include "session/session.h"
+#include "shell/startup.h"
+#include "shell/status_line.h"
+
+namespace vellox::call {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPromptText = "Upload file (Enter sends, Esc gives up): ";
+constexpr std::string_view kEscape = "\x1b";
+constexpr std::chrono::milliseconds kProgressEvery{100};
+
+// Runs `draw` with the whole screen as the viewport; the scene's viewport
+// and current position are as they were afterwards.
+template <typename Draw>
+void onWholeScreen(bgi::Graphics& g, Draw draw) {
+    const int x = g.getx();
+    const int y = g.gety();
+    {
+        const bgi::SettingsSaver<bgi::Restore::Viewport> saved(g);
+        g.setviewport(0, 0, bgi::kMaxX, bgi::kMaxY, true);
+        draw(g);
+    }
+    g.moveto(x, y);
+}
+
+void notice(Session& s, const std::string& text) {
+    if (s.trace) s.trace->lineNotice(text);
+}
+
+std::string progressText(std::string_view direction, const net::TransferProgress& p) {
+    std::string text = std::string(direction) + " " + p.file + ": " + std::to_string(p.bytes);
+    if (p.size > 0) text += " of " + std::to_string(p.size);
+    text += " bytes, " + std::to_string(p.bytesPerSecond / 1024) + " KB/s - Esc cancels";
+    return text;
+}
+
+// A typed name: "~/" stands for the home folder.
+fs::path typedPath(const std::string& typed) {
+    const char* home = std::getenv("HOME");
+    if (typed.starts_with("~/") && home != nullptr) return fs::path(home) / typed.substr(2);
+    return typed;
+}
+
+bool isFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+TransferSettings boardTransferSettings(std::string_view board,
+                                       std::optional<std::uint64_t> sizeLimit) {
+    const net::UserDirectories dirs = net::UserDirectories::fromEnvironment();
+    TransferSettings settings;
+    settings.downloadFolder = net::boardDownloadFolder(dirs, board);
+    settings.iconFolder = net::boardIconFolder(dirs, board);
+    settings.sizeLimit = sizeLimit.value_or(kDefaultTransferLimit);
+    return settings;
+}
+
+void useBoardIconFolder(Session& s, const TransferSettings& settings) {
+    std::error_code error;
+    fs::create_directories(settings.iconFolder, error);
+    if (error) notice(s, settings.iconFolder.string() + ": " + error.message());
+    s.shell.iconDirectory = givenIconDirectory(settings.iconFolder.string());
+}
+
+CallTransfers::CallTransfers(TransferSettings settings) : settings_(std::move(settings)) {}
+
+CallTransfers::~CallTransfers() = default;
+
+std::size_t CallTransfers::scan(Terminal& t, std::span<const std::uint8_t> received) {
+    const std::optional<net::ZmodemHeaderDetector::Found> found = detector_.feed(received);
+    if (!found) return received.size();
+    detector_.reset();
+    try {
+        auto transfer = net::ZmodemTransfer::download(settings_.downloadFolder, optionsFor(t));
+        transfer->deliver(received.subspan(found->end));
+        direction_ = "Receiving";
+        sending_.clear();
+        start(t, std::move(transfer));
+    } catch (const LineError& error) {
+        notice(t.session(), std::string("cannot receive: ") + error.what());
+        return received.size();
+    }
+    return found->begin;
+}
+
+net::TransferOptions CallTransfers::optionsFor(Terminal& t) {
+    net::TransferOptions options;
+    options.sizeLimit = settings_.sizeLimit;
+    options.iconFolder = settings_.iconFolder;
+    options.sceneFiles = restoredFileNames();
+    Session& s = t.session();
+    options.onProgress = [this, &s](const net::TransferProgress& progress) {
+        // lrzsz reports every block: the row is drawn a few times a second.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - progressShown_ < kProgressEvery && progress.bytes < progress.size) return;
+        progressShown_ = now;
+        showOnBottomRow(s, progressText(direction_, progress));
+    };
+    options.onEnd = [this, &t](const net::TransferEnd& end) { ended(t, end); };
+    return options;
+}
+
+void CallTransfers::start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> transfer) {
+    transfer_ = std::move(transfer);
+    t.line().hold(true);
+    showOnBottomRow(t.session(), direction_ + " by ZMODEM - Esc cancels");
+}
+
+void CallTransfers::run(Terminal& t) {
+    if (!transfer_) {  // the prompt is open: the line waits
+        ::poll(nullptr, 0, static_cast<int>(Terminal::kPollSlice.count()));
+        return;
+    }
+    Line& line = t.line().transport();
+    std::vector<pollfd> waits = transfer_->pollDescriptors();
+    waits.push_back({line.descriptor(), line.pollEvents(), 0});
+    ::poll(waits.data(), waits.size(), static_cast<int>(Terminal::kPollSlice.count()));
+    try {
+        transfer_->pump(line);
+    } catch (const LineError&) {
+        stop(t);
+        throw;
+    }
+    if (!transfer_->ended()) return;
+    leftover_ = transfer_->takeLeftover();
+    stop(t);
+}
+
+void CallTransfers::stop(Terminal& t) {
+    transfer_.reset();
+    t.line().hold(false);
+    restoreBottomRow(t.session());
+}
+
+void CallTransfers::ended(Terminal& t, const net::TransferEnd& end) {
+    Session& s = t.session();
+    restoreBottomRow(s);
+    for (const fs::path& file : end.files)
+        notice(s, "received " + file.string());
+    for (const std::string& name : end.refused)
+        notice(s, "refused the file the board named " + name);
+    if (end.ok)
+        for (const std::string& path : sending_)
+            notice(s, "sent " + path);
+    if (!end.ok) notice(s, direction_ + " failed: " + end.message);
+}
+
+bool CallTransfers::key(Terminal& t, const KeyTranslator::Bytes& key) {
+    if (typed_) {
+        promptKey(t, key.bytes);
+        return true;
+    }
+    if (key.upload) {
+        if (transfer_) return true;
+        typed_.emplace();
+        promptProblem_.clear();
+        showPrompt(t);
+        return true;
+    }
+    if (!transfer_) return false;
+    // While the transfer has the line no key reaches the board.
+    if (key.bytes == kEscape) transfer_->cancel(t.line().transport());
+    return true;
+}
+
+void CallTransfers::promptKey(Terminal& t, const std::string& bytes) {
+    if (bytes == kEscape) {
+        typed_.reset();
+        restoreBottomRow(t.session());
+        return;
+    }
+    if (bytes == "\r") {
+        const std::string name = std::exchange(*typed_, {});
+        if (name.empty() || isFile(typedPath(name))) {
+            typed_.reset();
+            restoreBottomRow(t.session());
+            if (!name.empty()) upload(t, {typedPath(name).string()});
+            return;
+        }
+        promptProblem_ = "no file " + name + ". ";
+    } else if (bytes == "\b" || bytes == "\x7f") {
+        if (!typed_->empty()) typed_->pop_back();
+    } else if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= ' ' &&
+               typed_->size() < kTypedNameMax) {
+        typed_->push_back(bytes[0]);
+    }
+    showPrompt(t);
+}
+
+void CallTransfers::showPrompt(Terminal& t) {
+    const std::string before = promptProblem_ + std::string(kPromptText);
+    // The end of a long name stays in sight, where the typing goes on.
+    const std::size_t room =
+        kStatusTextMax > before.size() + 1 ? kStatusTextMax - before.size() : 1;
+    std::string shown = *typed_ + "_";
+    if (shown.size() > room) shown.erase(0, shown.size() - room);
+    showOnBottomRow(t.session(), before + shown);
+}
+
+void CallTransfers::upload(Terminal& t, const std::vector<std::string>& paths) {
+    Session& s = t.session();
+    if (transfer_) {
+        notice(s, "not sent while a transfer runs: " + paths.front());
+        return;
+    }
+    std::vector<fs::path> files;
+    sending_.clear();
+    for (const std::string& path : paths) {
+        if (isFile(path)) {
+            files.emplace_back(path);
+            sending_.push_back(path);
+        } else {
+            notice(s, "not sent, no such file: " + path);
+        }
+    }
+    if (files.empty()) return;
+    try {
+        direction_ = "Sending";
+        start(t, net::ZmodemTransfer::upload(files, optionsFor(t)));
+    } catch (const LineError& error) {
+        restoreBottomRow(s);
+        notice(s, std::string("cannot send: ") + error.what());
+    }
+}
+
+void CallTransfers::showOnBottomRow(Session& s, std::string_view text) {
+    onWholeScreen(s.gfx, [this, &s, text](bgi::Graphics& g) {
+        if (savedRow_.empty()) {
+            savedRow_.resize(bgi::Graphics::imagesize(0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY));
+            g.getimage(0, kStatusLineTop, bgi::kMaxX, bgi::kMaxY, savedRow_);
+        } else {
+            g.putimage(0, kStatusLineTop, savedRow_, bgi::COPY_PUT);
+        }
+        drawStatusLine(s, text.substr(0, kStatusTextMax));
+    });
+}
+
+void CallTransfers::restoreBottomRow(Session& s) {
+    if (savedRow_.empty()) return;
+    onWholeScreen(s.gfx, [this](bgi::Graphics& g) {
+        g.putimage(0, kStatusLineTop, savedRow_, bgi::COPY_PUT);
+    });
+    savedRow_.clear();
+}
+
+}  // namespace vellox::call

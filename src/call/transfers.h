@@ -1,0 +1,88 @@
+// ZMODEM in a call: a download starts by itself when the board sends the
+// start header; an upload starts from Alt+U (the file's name typed on the
+// bottom row), from files dropped on the window, or from a script's step.
+// While a transfer runs its progress stands on the bottom row (what was
+// there comes back at its end), Esc cancels it, and the board's bytes go to
+// the transfer, not the interpreter.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call/line_takeover.h"
+#include "platform/net/zmodem_start.h"
+#include "platform/net/zmodem_transfer.h"
+
+namespace vellox {
+struct Session;
+}
+
+namespace vellox::call {
+
+// The most one transfer may bring unless the user says otherwise: 1 GiB.
+constexpr std::uint64_t kDefaultTransferLimit = std::uint64_t{1} << 30;
+
+struct TransferSettings {
+    std::filesystem::path downloadFolder;  // the board's
+    std::filesystem::path iconFolder;      // the board's, the call's icon directory
+    std::uint64_t sizeLimit = kDefaultTransferLimit;
+};
+
+// The board's folders for a call to `board` (a dialing-directory name, or
+// the address dialed) under the user's directories.
+TransferSettings boardTransferSettings(std::string_view board,
+                                       std::optional<std::uint64_t> sizeLimit);
+
+// The board's icon folder becomes the call's icon directory (made when
+// missing), so a scene's icon commands find what the board sent.
+void useBoardIconFolder(Session& s, const TransferSettings& settings);
+
+class CallTransfers : public LineTakeover {
+  public:
+    // The longest file name typed at the upload prompt.
+    static constexpr std::size_t kTypedNameMax = 200;
+
+    explicit CallTransfers(TransferSettings settings);
+    ~CallTransfers() override;
+    CallTransfers(const CallTransfers&) = delete;
+    CallTransfers& operator=(const CallTransfers&) = delete;
+
+    std::size_t scan(Terminal& t, std::span<const std::uint8_t> received) override;
+    bool busy() const override { return transfer_ != nullptr || typed_.has_value(); }
+    void run(Terminal& t) override;
+    std::vector<std::uint8_t> takeLeftover() override { return std::exchange(leftover_, {}); }
+    bool key(Terminal& t, const KeyTranslator::Bytes& key) override;
+    void upload(Terminal& t, const std::vector<std::string>& paths) override;
+
+  private:
+    net::TransferOptions optionsFor(Terminal& t);
+    void start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> transfer);
+    void ended(Terminal& t, const net::TransferEnd& end);
+    void stop(Terminal& t);
+    void promptKey(Terminal& t, const std::string& bytes);
+    void showPrompt(Terminal& t);
+    void showOnBottomRow(Session& s, std::string_view text);
+    void restoreBottomRow(Session& s);
+
+    TransferSettings settings_;
+    net::ZmodemStartDetector detector_;
+    std::unique_ptr<net::ZmodemTransfer> transfer_;
+    std::string direction_;  // "Receiving" or "Sending"
+    std::vector<std::string> sending_;
+    std::vector<std::uint8_t> leftover_;
+    // The name typed so far while the upload prompt is open, and what went
+    // wrong with the name typed before.
+    std::optional<std::string> typed_;
+    std::string promptProblem_;
+    // The bottom row as it was before the transfer's line covered it.
+    std::vector<std::uint8_t> savedRow_;
+    std::chrono::steady_clock::time_point progressShown_;
+};
+
+}  // namespace vellox::call
