@@ -2,9 +2,11 @@
 
 #include <chrono>
 
+#include "call/paced_line.h"
 #include "call/screen_prompter.h"
 #include "platform/image/png_image.h"
 #include "session/session.h"
+#include "shell/startup.h"
 
 namespace vellox::call {
 
@@ -39,21 +41,35 @@ CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOpt
     return runScriptedCall(s, std::move(line), script);
 }
 
+Board boardOfUrl(std::string_view url) {
+    return Board{.name = std::string(url), .url = std::string(url)};
+}
+
 namespace {
 
+std::unique_ptr<Line> dialBoard(const Board& board, const net::CallOptions& options,
+                                net::CallPrompter& prompter) {
+    net::Address address = net::parseAddress(board.url);
+    if (address.scheme == net::Scheme::Ssh && address.user.empty()) address.user = board.user;
+    return net::openLine(address, options, prompter);
+}
+
 // The call once the session is up; the line hangs up as this returns.
-std::optional<LineError> callFromTheDesktop(Session& s, std::string_view url,
+std::optional<LineError> callFromTheDesktop(Session& s, const Board& board,
+                                            const ViewerSettings& settings,
                                             const CallRecords& records) {
     net::CallOptions options;
+    options.terminalType = board.terminalType;
     // While the call is made the window goes on, and closing it gives up.
     options.connect.keepWaiting = [&s] {
         pumpHost(s);
         return !s.host.quitRequested();
     };
     ScreenPrompter prompter(s);
-    s.host.showCallState(url, "connecting");
+    s.host.showCallState(board.name, "connecting");
+    const int baud = settings.baud > 0 ? settings.baud : static_cast<int>(board.baud);
     try {
-        CallLine line(dial(url, options, prompter), records);
+        CallLine line(pacedAt(dialBoard(board, options, prompter), baud), records);
         Terminal terminal(s, line, DesktopTurn{});
         terminal.run();
         return terminal.lineEnded();
@@ -62,19 +78,46 @@ std::optional<LineError> callFromTheDesktop(Session& s, std::string_view url,
     }
 }
 
+// The board's icon folder stands for the session's own while it is called.
+class BoardIcons {
+  public:
+    BoardIcons(Session& s, const Board& board, const ViewerSettings& settings)
+        : s_(s), kept_(s.shell.iconDirectory) {
+        if (!board.iconFolder.empty() && !settings.iconDirectory)
+            s.shell.iconDirectory = givenIconDirectory(board.iconFolder);
+    }
+    ~BoardIcons() { s_.shell.iconDirectory = kept_; }
+    BoardIcons(const BoardIcons&) = delete;
+    BoardIcons& operator=(const BoardIcons&) = delete;
+
+  private:
+    Session& s_;
+    std::string kept_;
+};
+
 }  // namespace
 
-CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, std::string_view url,
+CallOutcome callOnScreen(Session& s, const Board& board, const ViewerSettings& settings,
+                         const CallRecords& records) {
+    const BoardIcons icons(s, board, settings);
+    const std::optional<LineError> ended = callFromTheDesktop(s, board, settings, records);
+    s.host.showCallState(board.name, "hung up");
+    if (!ended) return {};  // the user hung up
+    leaveMessageShown(s, ended->what());
+    // A board that hangs up when the caller logs off ends a call that went
+    // well; a refusal or a drop is a call that failed.
+    return {ended->saidGoodbye() ? 0 : 1, ended->what()};
+}
+
+CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, const Board& board,
                            const ViewerSettings& settings, const CallRecords& records) {
+    // The board's icon folder is where its scenes look: nothing to search
+    // for or ask at the start.
+    ViewerSettings started = settings;
+    if (!board.iconFolder.empty() && !started.iconDirectory) started.iconDirectory = board.iconFolder;
     CallOutcome outcome;
-    const int status = runInViewerSession(host, files, "", settings, [&](Session& s) {
-        const std::optional<LineError> ended = callFromTheDesktop(s, url, records);
-        s.host.showCallState(url, "hung up");
-        if (!ended) return 0;  // the user hung up
-        leaveMessageShown(s, ended->what());
-        // A board that hangs up when the caller logs off ends a call that
-        // went well; a refusal or a drop is a call that failed.
-        outcome = {ended->saidGoodbye() ? 0 : 1, ended->what()};
+    const int status = runInViewerSession(host, files, "", started, [&](Session& s) {
+        outcome = callOnScreen(s, board, settings, records);
         return outcome.exitStatus;
     });
     if (status == kExitRefused) return {kExitRefused, ""};

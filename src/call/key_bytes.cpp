@@ -8,7 +8,6 @@ namespace vellox::call {
 
 namespace {
 
-constexpr int kScanAltX = 45;
 constexpr int kScanF1 = 59;
 constexpr int kDelete = 127;
 

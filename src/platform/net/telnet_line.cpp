@@ -33,9 +33,10 @@ void TelnetLine::TelnetFree::operator()(telnet_t* telnet) const {
     telnet_free(telnet);
 }
 
-TelnetLine::TelnetLine(UniqueFd socket, std::string name)
+TelnetLine::TelnetLine(UniqueFd socket, std::string name, std::string terminalType)
     : DescriptorLine(std::move(socket), std::move(name), true),
-      telnet_(telnet_init(kOptions.data(), &TelnetLine::onEvent, 0, this)) {
+      telnet_(telnet_init(kOptions.data(), &TelnetLine::onEvent, 0, this)),
+      terminalType_(terminalType.empty() ? kTerminalType : std::move(terminalType)) {
     if (!telnet_) throw LineError(this->name() + ": out of memory for the telnet coder");
     telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_BINARY);
     telnet_negotiate(telnet_.get(), TELNET_DO, TELNET_TELOPT_BINARY);
@@ -78,7 +79,8 @@ void TelnetLine::handle(const telnet_event_t& event) {
             onOption(event);
             break;
         case TELNET_EV_TTYPE:
-            if (event.ttype.cmd == TELNET_TTYPE_SEND) telnet_ttype_is(telnet_.get(), kTerminalType);
+            if (event.ttype.cmd == TELNET_TTYPE_SEND) 
+                telnet_ttype_is(telnet_.get(), terminalType_.c_str());
             break;
         case TELNET_EV_WARNING:
             warn(std::string("telnet: ") + event.error.msg);

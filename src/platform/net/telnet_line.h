@@ -30,7 +30,8 @@ class TelnetLine : public DescriptorLine {
     static constexpr std::size_t kHoldReading = 64U * 1024U;
     static constexpr std::size_t kMaxWarnings = 32;
 
-    TelnetLine(UniqueFd socket, std::string name);
+    // TTYPE is answered with `terminalType` (empty: ANSI).
+    TelnetLine(UniqueFd socket, std::string name, std::string terminalType = "");
     ~TelnetLine() override;
     TelnetLine(const TelnetLine&) = delete;
     TelnetLine& operator=(const TelnetLine&) = delete;
@@ -66,6 +67,7 @@ class TelnetLine : public DescriptorLine {
     bool afterCr_ = false;
     // Why the line cannot go on, once it cannot.
     std::string failure_;
+    std::string terminalType_;
     std::deque<std::string> warnings_;
 };
 
