@@ -24,9 +24,9 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
     static const std::vector<convert::Option<ViewerSettings>> table = {
         {{{"--baud"},
           convert::whole("RATE", "a rate", kBaudMin, kBaudMax),
-          "draw each file, or a call, as its bytes arrive over a modem\n"
-          "line of RATE baud ({range}); Space or Enter shows the rest\n"
-          "of a file at once"},
+          "draw each file, or a call, as its bytes arrive over a\n"
+          "modem line of RATE baud ({range});\n"
+          "Space or Enter shows the rest of a file at once"},
          [](ViewerSettings& s, const OptionValue& v) {
              s.baud = static_cast<int>(v.whole);
              return true;
