@@ -57,9 +57,9 @@ class BoardList : public ::testing::Test {
     std::vector<std::string> run() {
         harness_.host().queueKey(dos::kEscape);
         std::vector<std::string> called;
-        call::runBoardList(harness_.session(), path_, [&](Session&, const call::Board& board) {
-            called.push_back(board.name);
-        });
+        call::runBoardList(
+            harness_.session(), path_, call::DialingDirectory::read(path_),
+            [&](Session&, const call::Board& board) { called.push_back(board.name); });
         return called;
     }
 
@@ -103,8 +103,8 @@ TEST_F(BoardList, KeysMoveTheHighlightAndEnterCallsItsBoard) {
         std::vector<int> keys;  // negative: an extended key's scan code
         std::string called;
     };
-    const int up = -pc::kScanUp, down = -pc::kScanDown, home = -pc::kScanHome,
-              end = -pc::kScanEnd, pageUp = -pc::kScanPageUp, pageDown = -pc::kScanPageDown;
+    const int up = -pc::kScanUp, down = -pc::kScanDown, home = -pc::kScanHome, end = -pc::kScanEnd,
+              pageUp = -pc::kScanPageUp, pageDown = -pc::kScanPageDown;
     const Case cases[] = {
         {"the first board at the start", {}, "Aoard 1"},
         {"Down twice", {down, down}, "Board 1"},
@@ -174,7 +174,7 @@ TEST_F(BoardList, BoardsAreAddedEditedAndDeletedThroughThePrompts) {
 TEST_F(BoardList, ARefusedOrAbandonedChangeLeavesTheFileAsItWas) {
     write(kThreeBoards);
     type("aDOORS\rraw://x.example.org:1\r\r");  // a name taken, in another case
-    type("aNo address\r\r\r");                    // no URL
+    type("aNo address\r\r\r");                  // no URL
     type("aHalf");
     type("\x1b");
     type("e\x1b");

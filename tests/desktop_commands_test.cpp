@@ -71,8 +71,10 @@ TEST_F(DesktopCommands, ACallByNameReachesTheBoardAtItsBaud) {
     for (const bool byName : {true, false}) {
         settings_.callName.reset();
         settings_.baud = 0;
-        if (byName) settings_.callName = "TEST board";  // without regard to case
-        else settings_.baud = 9600;
+        if (byName)
+            settings_.callName = "TEST board";  // without regard to case
+        else
+            settings_.baud = 9600;
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
         EXPECT_EQ(run(byName ? std::vector<std::string>{} : std::vector<std::string>{url}), 0)
@@ -115,9 +117,9 @@ TEST_F(DesktopCommands, ASynctermDirectoryIsTakenIntoBoardsIni) {
     settings_.importSyncterm = std::string(VELLOX_SOURCE_DIR) + "/tests/directories/syncterm.lst";
     EXPECT_EQ(run(), 0) << err_.str();
     const std::string report = out_.str();
-    for (const char* taken : {"taken: Plain Telnet (telnet://bbs.example.org)\n",
-                              "taken: Secure (ssh://[::1]:2222)\n",
-                              "taken: Doors (raw://doors.example.org:5000)\n"})
+    for (const char* taken :
+         {"taken: Plain Telnet (telnet://bbs.example.org)\n", "taken: Secure (ssh://[::1]:2222)\n",
+          "taken: Doors (raw://doors.example.org:5000)\n"})
         EXPECT_NE(report.find(taken), std::string::npos) << report;
     EXPECT_NE(report.find("syncterm.lst:19: Modem board left out: a Modem connection, which "
                           "Vellox does not make\n"),

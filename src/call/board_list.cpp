@@ -48,8 +48,11 @@ bool isCommandOrFindKey(int key) {
 
 class BoardList {
   public:
-    BoardList(Session& s, fs::path path, const BoardCaller& call)
-        : s_(s), path_(std::move(path)), call_(call), directory_(DialingDirectory::read(path_)),
+    BoardList(Session& s, fs::path path, DialingDirectory directory, const BoardCaller& call)
+        : s_(s),
+          path_(std::move(path)),
+          call_(call),
+          directory_(std::move(directory)),
           boards_(directory_.boards()) {}
 
     void run() {
@@ -61,6 +64,7 @@ class BoardList {
     }
 
   private:
+    const Board& boardAt(int index) const { return boards_[static_cast<std::size_t>(index)]; }
     bool take(int key);
     void takeExtended(int scan);
     void move(int to);
@@ -93,7 +97,7 @@ bool BoardList::take(int key) {
         if (scan == kScanAltX) return false;
         takeExtended(scan);
     } else if (key == dos::kCarriageReturn) {
-        if (!boards_.empty()) call_(s_, boards_[static_cast<std::size_t>(current_)]);
+        if (!boards_.empty()) call_(s_, boardAt(current_));
     } else if (key == 'a') {
         add();
     } else if (key == 'e' && !boards_.empty()) {
@@ -108,13 +112,26 @@ bool BoardList::take(int key) {
 
 void BoardList::takeExtended(int scan) {
     switch (scan) {
-        case pc::kScanUp: move(current_ - 1); break;
-        case pc::kScanDown: move(current_ + 1); break;
-        case pc::kScanPageUp: move(current_ - kBoardRowsShown); break;
-        case pc::kScanPageDown: move(current_ + kBoardRowsShown); break;
-        case pc::kScanHome: move(0); break;
-        case pc::kScanEnd: move(static_cast<int>(boards_.size()) - 1); break;
-        default: break;
+        case pc::kScanUp:
+            move(current_ - 1);
+            break;
+        case pc::kScanDown:
+            move(current_ + 1);
+            break;
+        case pc::kScanPageUp:
+            move(current_ - kBoardRowsShown);
+            break;
+        case pc::kScanPageDown:
+            move(current_ + kBoardRowsShown);
+            break;
+        case pc::kScanHome:
+            move(0);
+            break;
+        case pc::kScanEnd:
+            move(static_cast<int>(boards_.size()) - 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -133,7 +150,7 @@ void BoardList::findNext(char letter) {
     const int count = static_cast<int>(boards_.size());
     for (int step = 1; step <= count; ++step) {
         const int k = (current_ + step) % count;
-        const std::string& name = boards_[static_cast<std::size_t>(k)].name;
+        const std::string& name = boardAt(k).name;
         if (!name.empty() && dos::lowerAscii(name.front()) == dos::lowerAscii(letter)) {
             move(k);
             return;
@@ -144,8 +161,7 @@ void BoardList::findNext(char letter) {
 void BoardList::draw() {
     resetForNextFile(s_);
     const int shown = std::clamp(static_cast<int>(boards_.size()) - first_, 1, kBoardRowsShown);
-    const PickListLook look =
-        PickListLook::forRows(std::string(kTitle), shown, kBoardRowColumns);
+    const PickListLook look = PickListLook::forRows(std::string(kTitle), shown, kBoardRowColumns);
     drawPickListBox(s_.gfx, look);
     drawRows(look);
     drawStatusLine(s_, notice_.empty() ? kKeysHelp : std::string_view(notice_));
@@ -164,7 +180,7 @@ void BoardList::drawRows(const PickListLook& look) {
     }
     for (int k = 0; k < look.rows; ++k) {
         const PickListRow row = pickListRow(look, k);
-        g.outtextxy(row.textX, row.textY, rowText(boards_[static_cast<std::size_t>(first_ + k)]));
+        g.outtextxy(row.textX, row.textY, rowText(boardAt(first_ + k)));
         // The highlight is the inversion a pressed field shows.
         if (first_ + k == current_) invertRectangle(g, row.left, row.top, row.right, row.bottom);
     }
@@ -206,14 +222,14 @@ void BoardList::add() {
 }
 
 void BoardList::edit() {
-    const Board was = boards_[static_cast<std::size_t>(current_)];
+    const Board was = boardAt(current_);
     if (const std::optional<Board> board = askForBoard(was))
         changed(directory_.edit(was.name, *board), board->name,
                 "Not changed: that name is another board's");
 }
 
 void BoardList::remove() {
-    const std::string name = boards_[static_cast<std::size_t>(current_)].name;
+    const std::string name = boardAt(current_).name;
     if (saidYes(ask("Delete " + name + "? (yes/no) ")))
         changed(directory_.remove(name), "", "Not deleted");
 }
@@ -235,8 +251,9 @@ void BoardList::changed(bool done, const std::string& selected, const std::strin
 
 }  // namespace
 
-void runBoardList(Session& s, const fs::path& path, const BoardCaller& call) {
-    BoardList(s, path, call).run();
+void runBoardList(Session& s, const fs::path& path, DialingDirectory directory,
+                  const BoardCaller& call) {
+    BoardList(s, path, std::move(directory), call).run();
 }
 
 }  // namespace vellox::call

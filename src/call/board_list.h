@@ -31,7 +31,9 @@ constexpr int kBoardRowsShown = 18;
 constexpr int kBoardRowColumns = 60;
 constexpr int kBoardNameColumns = 20;
 
-// Shows the directory read from `path` until the user leaves it.
-void runBoardList(Session& s, const std::filesystem::path& path, const BoardCaller& call);
+// Shows `directory`, read from `path` and written back there after each
+// change, until the user leaves it.
+void runBoardList(Session& s, const std::filesystem::path& path, DialingDirectory directory,
+                  const BoardCaller& call);
 
 }  // namespace vellox::call

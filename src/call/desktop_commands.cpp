@@ -35,10 +35,10 @@ int callOnTheDesktop(Host& host, const dos::FileSystem& files, const Board& boar
 }
 
 int showBoardList(Host& host, const dos::FileSystem& files, const fs::path& path,
-                  const ViewerSettings& settings) {
+                  DialingDirectory directory, const ViewerSettings& settings) {
     const CallRecords records = recordsOf(settings);
     return runInViewerSession(host, files, "", settings, [&](Session& s) {
-        runBoardList(s, path, [&](Session& session, const Board& board) {
+        runBoardList(s, path, std::move(directory), [&](Session& session, const Board& board) {
             callOnScreen(session, board, settings, records);
         });
         return 0;
@@ -94,11 +94,10 @@ std::optional<int> runDesktopCommand(Host& host, const dos::FileSystem& files,
     if (directoryCommand && !operands.empty())
         return refuseCommandLine(host, "--call, --boards and --import-syncterm take no files",
                                  settings);
-    if (settings.importSyncterm) return importSynctermFile(*settings.importSyncterm, path, out, err);
-    if (settings.boardList) {
-        readWarning(path, err);
-        return showBoardList(host, files, path, settings);
-    }
+    if (settings.importSyncterm)
+        return importSynctermFile(*settings.importSyncterm, path, out, err);
+    if (settings.boardList)
+        return showBoardList(host, files, path, readWarning(path, err), settings);
     if (settings.callName) {
         const std::optional<Board> board = readWarning(path, err).find(*settings.callName);
         if (!board) {

@@ -66,7 +66,7 @@ std::optional<LineError> callFromTheDesktop(Session& s, const Board& board,
         return !s.host.quitRequested();
     };
     ScreenPrompter prompter(s);
-    s.host.showCallState(board.name, "connecting");
+    s.host.showCallState(board.url, "connecting");
     const int baud = settings.baud > 0 ? settings.baud : static_cast<int>(board.baud);
     try {
         CallLine line(pacedAt(dialBoard(board, options, prompter), baud), records);
@@ -101,7 +101,7 @@ CallOutcome callOnScreen(Session& s, const Board& board, const ViewerSettings& s
                          const CallRecords& records) {
     const BoardIcons icons(s, board, settings);
     const std::optional<LineError> ended = callFromTheDesktop(s, board, settings, records);
-    s.host.showCallState(board.name, "hung up");
+    s.host.showCallState(board.url, "hung up");
     if (!ended) return {};  // the user hung up
     leaveMessageShown(s, ended->what());
     // A board that hangs up when the caller logs off ends a call that went
@@ -114,7 +114,8 @@ CallOutcome runDesktopCall(Host& host, const dos::FileSystem& files, const Board
     // The board's icon folder is where its scenes look: nothing to search
     // for or ask at the start.
     ViewerSettings started = settings;
-    if (!board.iconFolder.empty() && !started.iconDirectory) started.iconDirectory = board.iconFolder;
+    if (!board.iconFolder.empty() && !started.iconDirectory)
+        started.iconDirectory = board.iconFolder;
     CallOutcome outcome;
     const int status = runInViewerSession(host, files, "", started, [&](Session& s) {
         outcome = callOnScreen(s, board, settings, records);

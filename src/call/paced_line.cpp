@@ -35,7 +35,8 @@ void PacedLine::takeArrived(std::int64_t nowUs) {
             ended_ = error;
         }
         if (count == 0) break;
-        held_.insert(held_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        held_.insert(held_.end(), chunk.begin(),
+                     chunk.begin() + static_cast<std::ptrdiff_t>(count));
     }
     if (wasEmpty && !held_.empty() && clock_.dueUs() < nowUs) {
         clock_.restart();
@@ -49,8 +50,8 @@ std::size_t PacedLine::receive(std::span<std::uint8_t> into) {
     std::size_t count = 0;
     while (count < into.size() && !held_.empty()) {
         if (!pending_) {
-            clock_.add(nowUs, lineMicrosFor(onTheLine_ + 1, baud_) -
-                                  lineMicrosFor(onTheLine_, baud_));
+            clock_.add(nowUs,
+                       lineMicrosFor(onTheLine_ + 1, baud_) - lineMicrosFor(onTheLine_, baud_));
             ++onTheLine_;
             pending_ = true;
         }

@@ -243,8 +243,8 @@ PickListLook PickListLook::forRows(std::string title, int rows, int columns) {
 
 PickListRow pickListRow(const PickListLook& look, int k) {
     const int textY = 172 - look.halfHeight + kRowHeight * k;
-    return {320 - look.halfWidth, textY,   311 - look.halfWidth,
-            textY,                329 + look.halfWidth, textY + kGlyphHeight};
+    return {320 - look.halfWidth, textY, 311 - look.halfWidth, textY, 329 + look.halfWidth,
+            textY + kGlyphHeight};
 }
 
 void drawPickListBox(bgi::Graphics& g, const PickListLook& look) {

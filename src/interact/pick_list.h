@@ -27,7 +27,7 @@ class Graphics;
 // title above rows of text, each row a raised frame in a sunken well. The
 // scenes' lists are drawn in it, and so is any other list of ours.
 struct PickListLook {
-    std::string title;   // empty when the list has none
+    std::string title;  // empty when the list has none
     int rows = 0;
     int halfWidth = 0;   // 4 pixels for each character of the widest row
     int halfHeight = 0;  // 6 pixels for each row

@@ -79,7 +79,7 @@ void TelnetLine::handle(const telnet_event_t& event) {
             onOption(event);
             break;
         case TELNET_EV_TTYPE:
-            if (event.ttype.cmd == TELNET_TTYPE_SEND) 
+            if (event.ttype.cmd == TELNET_TTYPE_SEND)
                 telnet_ttype_is(telnet_.get(), terminalType_.c_str());
             break;
         case TELNET_EV_WARNING:
