@@ -53,13 +53,17 @@ class BoardList : public ::testing::Test {
     }
 
     // Runs the list until the keys queued, then Esc, have been taken; the
-    // boards Enter called, by name.
+    // boards Enter called, by name. Each call leaves the screen scribbled
+    // over, as a board's scenes would.
     std::vector<std::string> run() {
         harness_.host().queueKey(dos::kEscape);
         std::vector<std::string> called;
-        call::runBoardList(
-            harness_.session(), path_, call::DialingDirectory::read(path_),
-            [&](Session&, const call::Board& board) { called.push_back(board.name); });
+        call::runBoardList(harness_.session(), path_, call::DialingDirectory::read(path_),
+                           [&](Session& s, const call::Board& board) {
+                               called.push_back(board.name);
+                               s.gfx.setfillstyle(bgi::SOLID_FILL, 4);
+                               s.gfx.bar(0, 100, 639, 200);
+                           });
         return called;
     }
 
@@ -72,11 +76,13 @@ class BoardList : public ::testing::Test {
 };
 
 // The list as it stands after Down: the pick list's box and title, a row a
-// board, the second one highlighted, the keys on the status line.
-TEST_F(BoardList, IsDrawnInThePickListsBoxWithTheHighlightedRowInverted) {
+// board, the second one highlighted, the keys on the status line; and so it
+// comes back after the call Enter makes.
+TEST_F(BoardList, IsDrawnInThePickListsBoxAndComesBackSoAfterACall) {
     write(kThreeBoards);
     typeExtended(pc::kScanDown);
-    run();
+    type("\r");
+    EXPECT_EQ(run(), std::vector<std::string>{"Doors"});
     const bgi::Graphics& g = harness_.session().gfx;
     if (std::getenv("VELLOX_UPDATE_GOLDEN") != nullptr) {
         ASSERT_TRUE(writeIndexedPng(kGolden, g));
