@@ -22,9 +22,21 @@ void leaveMessageShown(Session& s, std::string_view message) {
 
 }  // namespace
 
+Board boardOfUrl(std::string_view url) {
+    return Board{.name = std::string(url), .url = std::string(url)};
+}
+
 std::unique_ptr<Line> dial(std::string_view url, const net::CallOptions& options,
                            net::CallPrompter& prompter) {
-    return net::openLine(net::parseAddress(url), options, prompter);
+    return dial(boardOfUrl(url), options, prompter);
+}
+
+std::unique_ptr<Line> dial(const Board& board, net::CallOptions options,
+                           net::CallPrompter& prompter) {
+    net::Address address = net::parseAddress(board.url);
+    if (address.scheme == net::Scheme::Ssh && address.user.empty()) address.user = board.user;
+    if (!board.terminalType.empty()) options.terminalType = board.terminalType;
+    return net::openLine(address, options, prompter);
 }
 
 CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOptions& options,
@@ -41,25 +53,13 @@ CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOpt
     return runScriptedCall(s, std::move(line), script);
 }
 
-Board boardOfUrl(std::string_view url) {
-    return Board{.name = std::string(url), .url = std::string(url)};
-}
-
 namespace {
-
-std::unique_ptr<Line> dialBoard(const Board& board, const net::CallOptions& options,
-                                net::CallPrompter& prompter) {
-    net::Address address = net::parseAddress(board.url);
-    if (address.scheme == net::Scheme::Ssh && address.user.empty()) address.user = board.user;
-    return net::openLine(address, options, prompter);
-}
 
 // The call once the session is up; the line hangs up as this returns.
 std::optional<LineError> callFromTheDesktop(Session& s, const Board& board,
                                             const ViewerSettings& settings,
                                             const CallRecords& records) {
     net::CallOptions options;
-    options.terminalType = board.terminalType;
     // While the call is made the window goes on, and closing it gives up.
     options.connect.keepWaiting = [&s] {
         pumpHost(s);
@@ -69,7 +69,7 @@ std::optional<LineError> callFromTheDesktop(Session& s, const Board& board,
     s.host.showCallState(board.url, "connecting");
     const int baud = settings.baud > 0 ? settings.baud : static_cast<int>(board.baud);
     try {
-        CallLine line(pacedAt(dialBoard(board, options, prompter), baud), records);
+        CallLine line(pacedAt(dial(board, options, prompter), baud), records);
         Terminal terminal(s, line, DesktopTurn{});
         terminal.run();
         return terminal.lineEnded();

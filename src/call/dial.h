@@ -12,20 +12,25 @@
 
 namespace vellox::call {
 
+// The board a call to `url` makes when no directory entry names it: the
+// URL is its name, and everything else is the terminal's own.
+Board boardOfUrl(std::string_view url);
+
 // The line `url` names, or LineError saying why there is none: an address
 // that is not one, a bad host name, a refused port, a host that does not
 // answer in time, an ssh login or host key refused.
 std::unique_ptr<Line> dial(std::string_view url, const net::CallOptions& options,
+                           net::CallPrompter& prompter);
+// The line to a board of the directory: its URL dialled with its terminal
+// type (when it names one), an ssh address without a user logging in as
+// the board's user.
+std::unique_ptr<Line> dial(const Board& board, net::CallOptions options,
                            net::CallPrompter& prompter);
 
 // Dials and runs the script; a call that cannot be made ends with exit
 // status 1 and its message, also on the screen (and in -o's picture).
 CallOutcome runScriptedCall(Session& s, std::string_view url, const net::CallOptions& options,
                             net::CallPrompter& prompter, const CallScript& script);
-
-// The board a call to `url` makes when no directory entry names it: the
-// URL is its name, and everything else is the terminal's own.
-Board boardOfUrl(std::string_view url);
 
 // A call on the screen of a session already started: the ssh prompts are
 // asked on the screen (an ssh address without a user logs in as the
