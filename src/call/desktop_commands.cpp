@@ -1,7 +1,6 @@
 #include "call/desktop_commands.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "call/board_list.h"
@@ -62,12 +61,12 @@ int importSynctermFile(const fs::path& file, const fs::path& path, std::ostream&
                        std::ostream& err) {
     std::error_code error;
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (fs::is_regular_file(file, error) && in) text << in.rdbuf();
-    if (!fs::is_regular_file(file, error) || !in || in.bad()) {
+    if (!fs::is_regular_file(file, error) || !in) {
         err << "vellox: " << file.string() << ": cannot be read\n";
         return 1;
     }
+    std::ostringstream text;
+    text << in.rdbuf();
     DialingDirectory directory = readWarning(path, err);
     const std::size_t before = directory.boards().size();
     const std::vector<DirectoryProblem> leftOut = importSyncterm(directory, text.str());

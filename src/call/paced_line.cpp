@@ -50,8 +50,7 @@ std::size_t PacedLine::receive(std::span<std::uint8_t> into) {
     std::size_t count = 0;
     while (count < into.size() && !held_.empty()) {
         if (!pending_) {
-            clock_.add(nowUs,
-                       lineMicrosFor(onTheLine_ + 1, baud_) - lineMicrosFor(onTheLine_, baud_));
+            clock_.add(nowUs, lineMicrosBetween(onTheLine_, onTheLine_ + 1, baud_));
             ++onTheLine_;
             pending_ = true;
         }

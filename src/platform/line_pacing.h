@@ -39,7 +39,6 @@ class LineClock {
     }
     // The next byte starts a fresh line, counted from its own time.
     void restart() { started_ = false; }
-    bool started() const { return started_; }
     std::int64_t dueUs() const { return dueUs_; }
 
   private:
@@ -52,8 +51,6 @@ class LinePacing {
     // Runs the host (its events, frames and sounds) until `deadlineUs` of its
     // clock has come or `done` says the wait is over.
     using Wait = std::function<void(std::int64_t deadlineUs, const std::function<bool()>& done)>;
-
-    static constexpr std::int64_t kSlackUs = LineClock::kSlackUs;
 
     enum class Outcome { Arrived, EscTyped };
     // Holds the scene until its next byte, `travelMicros` after the one
