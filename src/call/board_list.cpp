@@ -42,7 +42,7 @@ std::string rowText(const Board& board) {
     return text.substr(0, kBoardRowColumns);
 }
 
-bool isCommandOrFindKey(int key) {
+bool isPrintable(int key) {
     return key > ' ' && key < 0x7F;
 }
 
@@ -104,7 +104,7 @@ bool BoardList::take(int key) {
         edit();
     } else if (key == 'd' && !boards_.empty()) {
         remove();
-    } else if (isCommandOrFindKey(key)) {
+    } else if (isPrintable(key)) {
         findNext(static_cast<char>(key));
     }
     return !s_.host.quitRequested();
