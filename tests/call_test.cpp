@@ -249,6 +249,21 @@ TEST_P(EachTransport, TheRipMenuIsDrawnAndAButtonReachesTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Call, EachTransport, ::testing::Values(Via::Telnet, Via::Raw, Via::Ssh),
                          [](const auto& info) { return test::viaName(info.param); });
 
+// A board of the directory: an ssh address without a user logs in as the
+// board's user (root has the test's key; nobody is refused), and the board
+// is told the entry's terminal type.
+TEST_F(CallTerminal, ADirectoryBoardLogsInAsItsUserWithItsTerminalType) {
+    std::string url = serve(Via::Ssh, "--terminal");
+    url.erase(url.find("root@"), 5);
+    call::Board board{.name = "Test board", .url = url, .user = "root", .terminalType = "vt100"};
+    const auto line = call::dial(board, options_, prompter_);
+    const test::Received received = test::receiveUntil(*line, "|");
+    EXPECT_NE(received.bytes.find("TERM=vt100 SIZE=80x25|"), std::string::npos) << received.bytes;
+
+    board.user = "nobody";
+    EXPECT_THROW(call::dial(board, options_, prompter_), LineError);
+}
+
 TEST_F(CallTerminal, TheMenuCapturedReplaysToTheSamePictureAsTheCall) {
     script_.steps = {waitFor(kMenuEnd), idle(300)};
     ASSERT_EQ(callBoard(serve(Via::Raw, "")).exitStatus, 0);

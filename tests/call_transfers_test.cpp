@@ -235,5 +235,38 @@ TEST_F(CallTransfer, AScriptsUploadStepReachesTheBoard) {
     EXPECT_TRUE(trace_.noticed("sent " + (dir_ / "readme.txt").string()));
 }
 
+// A board of the dialing directory keeps its files and icons in the folders
+// its entry names, else in folders named after it; a call by address in
+// folders named after the address.
+TEST(BoardTransferSettings, TheEntrysFoldersElseTheBoardsOwn) {
+    const test::ScratchDir dir;
+    const test::ScopedEnvironment downloads{"XDG_DOWNLOAD_DIR", (dir / "Downloads").string()};
+    const test::ScopedEnvironment cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    const net::UserDirectories user = net::UserDirectories::fromEnvironment();
+    const call::Board named{.name = "Test Board", .url = "telnet://127.0.0.1:2323"};
+    call::Board own = named;
+    own.iconFolder = (dir / "icons").string();
+    own.downloadFolder = (dir / "files").string();
+    const struct {
+        call::Board board;
+        fs::path downloads, icons;
+    } cases[] = {
+        {named, net::boardDownloadFolder(user, "Test Board"),
+         net::boardIconFolder(user, "Test Board")},
+        {own, dir / "files", dir / "icons"},
+        {call::boardOfUrl("telnet://127.0.0.1:2323"),
+         net::boardDownloadFolder(user, "telnet://127.0.0.1:2323"),
+         net::boardIconFolder(user, "telnet://127.0.0.1:2323")},
+    };
+    for (const auto& c : cases) {
+        const call::TransferSettings settings = call::boardTransferSettings(c.board, 1000);
+        EXPECT_EQ(settings.downloadFolder, c.downloads) << c.board.name;
+        EXPECT_EQ(settings.iconFolder, c.icons) << c.board.name;
+        EXPECT_EQ(settings.sizeLimit, 1000U);
+    }
+    EXPECT_NE(net::boardIconFolder(user, "Test Board"),
+              net::boardIconFolder(user, "telnet://127.0.0.1:2323"));
+}
+
 }  // namespace
 }  // namespace vellox

@@ -229,12 +229,18 @@ INSTANTIATE_TEST_SUITE_P(Call, EachServer, ::testing::Values(Via::Telnet, Via::R
 class EachTerminal : public CallTest, public ::testing::WithParamInterface<Via> {};
 
 // Telnet's TTYPE and NAWS, ssh's pty request and the local terminal all
-// give the board an ANSI terminal of 80x25.
-TEST_P(EachTerminal, IsAnAnsiTerminalOf80By25) {
-    const auto line = call(serve(GetParam(), "--terminal"));
-    const auto received = receiveUntil(*line, "|");
-    ASSERT_FALSE(received.ended) << *received.ended;
-    EXPECT_NE(received.bytes.find("TERM=ansi SIZE=80x25|"), std::string::npos) << received.bytes;
+// give the board an ANSI terminal of 80x25, or a terminal of the type the
+// call names.
+TEST_P(EachTerminal, IsAnAnsiTerminalOf80By25UnlessTheCallNamesAType) {
+    const std::string url = serve(GetParam(), "--terminal");
+    for (const std::string type : {"", "vt100"}) {
+        options_.terminalType = type;
+        const auto line = call(url);
+        const auto received = receiveUntil(*line, "|");
+        ASSERT_FALSE(received.ended) << *received.ended;
+        const std::string expected = "TERM=" + (type.empty() ? "ansi" : type) + " SIZE=80x25|";
+        EXPECT_NE(received.bytes.find(expected), std::string::npos) << received.bytes;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Call, EachTerminal, ::testing::Values(Via::Telnet, Via::Ssh, Via::Exec),

@@ -25,8 +25,9 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
     static const std::vector<convert::Option<ViewerSettings>> table = {
         {{{"--baud"},
           convert::whole("RATE", "a rate", kBaudMin, kBaudMax),
-          "draw each file as its bytes arrive over a modem line of RATE\n"
-          "baud ({range}); Space or Enter shows the rest at once"},
+          "draw each file, or a call, as its bytes arrive over a\n"
+          "modem line of RATE baud ({range});\n"
+          "Space or Enter shows the rest of a file at once"},
          [](ViewerSettings& s, const OptionValue& v) {
              s.baud = static_cast<int>(v.whole);
              return true;
@@ -54,6 +55,30 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
          [](ViewerSettings& s, const OptionValue& v) {
              s.transferLimit = convert::byteSize(v.text);
              return s.transferLimit.has_value();
+         }},
+        {{{"--call"},
+          convert::text("NAME", "a board's name"),
+          "call the board of that name in the dialing directory\n"
+          "(boards.ini in the configuration folder)"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             if (!v.text.empty()) s.callName = v.text;
+             return !v.text.empty();
+         }},
+        {{{"--boards"},
+          convert::flag(),
+          "show the dialing directory: pick a board to call, add,\n"
+          "edit or delete boards"},
+         [](ViewerSettings& s, const OptionValue&) {
+             s.boardList = true;
+             return true;
+         }},
+        {{{"--import-syncterm"},
+          convert::text("FILE", "a file name"),
+          "take the Telnet, Raw and SSH boards of a SyncTERM\n"
+          "directory file into the dialing directory"},
+         [](ViewerSettings& s, const OptionValue& v) {
+             if (!v.text.empty()) s.importSyncterm = v.text;
+             return !v.text.empty();
          }},
     };
     return table;

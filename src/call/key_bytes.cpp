@@ -8,8 +8,6 @@ namespace vellox::call {
 
 namespace {
 
-constexpr int kScanAltX = 45;
-constexpr int kScanAltU = 22;
 constexpr int kScanF1 = 59;
 constexpr int kDelete = 127;
 

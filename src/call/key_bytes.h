@@ -6,6 +6,11 @@
 
 namespace vellox::call {
 
+// The scan codes of Alt+X, which hangs up a call and leaves the directory,
+// and of Alt+U, which uploads a file in a call.
+constexpr int kScanAltX = 45;
+constexpr int kScanAltU = 22;
+
 // Printable and control keys are their own byte (Enter CR, Esc ESC,
 // Backspace 8); Delete 127; the arrows ESC[A..ESC[D; Home ESC[H, End ESC[K,
 // PgUp ESC[V, PgDn ESC[U, Insert ESC[@; F1..F4 ESC O P..ESC O S. Other

@@ -14,11 +14,18 @@ struct Session;
 
 namespace vellox::call {
 
+// The longest answer taken at a prompt on the screen.
+constexpr std::size_t kAnswerMax = 200;
+
+// A line typed after `prompt` in the text window (a secret one shown as
+// stars); nothing for Esc or a closed window.
+std::optional<std::string> readLineOnScreen(Session& s, const std::string& prompt, bool echo);
+
+// "yes" or "y", in either case.
+bool saidYes(const std::optional<std::string>& reply);
+
 class ScreenPrompter : public net::CallPrompter {
   public:
-    // The longest answer taken.
-    static constexpr std::size_t kAnswerMax = 200;
-
     explicit ScreenPrompter(Session& s) : s_(s) {}
 
     std::optional<std::string> answer(const std::string& question, bool echo) override;
@@ -26,9 +33,6 @@ class ScreenPrompter : public net::CallPrompter {
     bool trustNewHostKey(const std::string& host, const std::string& fingerprint) override;
 
   private:
-    // A line typed after the prompt; nothing for Esc or a closed window.
-    std::optional<std::string> readLine(const std::string& prompt, bool echo);
-
     Session& s_;
 };
 

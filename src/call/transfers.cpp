@@ -65,21 +65,28 @@ bool isFile(const fs::path& path) {
 
 }  // namespace
 
-TransferSettings boardTransferSettings(std::string_view board,
-                                       std::optional<std::uint64_t> sizeLimit) {
+TransferSettings boardTransferSettings(const Board& board, std::optional<std::uint64_t> sizeLimit) {
     const net::UserDirectories dirs = net::UserDirectories::fromEnvironment();
     TransferSettings settings;
-    settings.downloadFolder = net::boardDownloadFolder(dirs, board);
-    settings.iconFolder = net::boardIconFolder(dirs, board);
+    settings.downloadFolder = board.downloadFolder.empty()
+                                  ? net::boardDownloadFolder(dirs, board.name)
+                                  : fs::path(board.downloadFolder);
+    settings.iconFolder = board.iconFolder.empty() ? net::boardIconFolder(dirs, board.name)
+                                                   : fs::path(board.iconFolder);
     settings.sizeLimit = sizeLimit.value_or(kDefaultTransferLimit);
     return settings;
 }
 
-void useBoardIconFolder(Session& s, const TransferSettings& settings) {
+CallIconFolder::CallIconFolder(Session& s, const TransferSettings& settings)
+    : s_(s), kept_(s.shell.iconDirectory) {
     std::error_code error;
     fs::create_directories(settings.iconFolder, error);
     if (error) notice(s, settings.iconFolder.string() + ": " + error.message());
     s.shell.iconDirectory = givenIconDirectory(settings.iconFolder.string());
+}
+
+CallIconFolder::~CallIconFolder() {
+    s_.shell.iconDirectory = kept_;
 }
 
 CallTransfers::CallTransfers(TransferSettings settings) : settings_(std::move(settings)) {}

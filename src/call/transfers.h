@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "call/dialing_directory.h"
 #include "call/line_takeover.h"
 #include "platform/net/zmodem_start.h"
 #include "platform/net/zmodem_transfer.h"
@@ -34,14 +35,26 @@ struct TransferSettings {
     std::uint64_t sizeLimit = kDefaultTransferLimit;
 };
 
-// The board's folders for a call to `board` (a dialing-directory name, or
-// the address dialed) under the user's directories.
-TransferSettings boardTransferSettings(std::string_view board,
-                                       std::optional<std::uint64_t> sizeLimit);
+// The folders of a call to `board`: the ones its dialing-directory entry
+// names, else one of each under the user's directories named after the
+// board (its entry's name, or the address dialed).
+TransferSettings boardTransferSettings(const Board& board, std::optional<std::uint64_t> sizeLimit);
 
-// The board's icon folder becomes the call's icon directory (made when
-// missing), so a scene's icon commands find what the board sent.
-void useBoardIconFolder(Session& s, const TransferSettings& settings);
+// While it lives, the call's icon folder (made when missing) is the
+// session's icon directory, so a scene's icon commands find what the board
+// sent; the directory before it comes back after the call, for the next
+// one from the dialing directory.
+class CallIconFolder {
+  public:
+    CallIconFolder(Session& s, const TransferSettings& settings);
+    ~CallIconFolder();
+    CallIconFolder(const CallIconFolder&) = delete;
+    CallIconFolder& operator=(const CallIconFolder&) = delete;
+
+  private:
+    Session& s_;
+    std::string kept_;
+};
 
 class CallTransfers : public LineTakeover {
   public:

@@ -24,6 +24,7 @@ constexpr int kBoxBottom = 180;
 constexpr int kBorderRings = 4;
 constexpr int kRowHeight = 12;
 constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 8;
 
 constexpr int kFaceColour = 7;     // light grey
 constexpr int kBrightColour = 15;  // white
@@ -36,12 +37,8 @@ constexpr int kHotKeyColour = 1;   // blue
 constexpr bgi::Restore kListSettings =
     bgi::Restore::Fill | bgi::Restore::Text | bgi::Restore::Colour;
 
-struct Layout {
-    std::string title;         // empty when the list has none
+struct Layout : PickListLook {
     std::string_view choices;  // from the first choice to the end of the text
-    int count = 0;
-    int halfWidth = 0;   // hw: 4 pixels for each character of the widest entry
-    int halfHeight = 0;  // hh: 6 pixels for each choice
 };
 
 bool isColourMarker(char c) {
@@ -84,12 +81,12 @@ Layout measure(std::string_view text) {
     for (bool first = true;; first = false) {
         const std::size_t comma = listed.find(',', start);
         widest = std::max(widest, choiceWidth(listed.substr(start, comma - start), first));
-        ++layout.count;
+        ++layout.rows;
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    layout.halfWidth = 4 * widest;
-    layout.halfHeight = 6 * layout.count;
+    static_cast<PickListLook&>(layout) =
+        PickListLook::forRows(std::move(layout.title), layout.rows, widest);
     return layout;
 }
 
@@ -97,7 +94,7 @@ struct Box {
     int left, top, right, bottom;
 };
 
-Box boxOf(const Layout& l) {
+Box boxOf(const PickListLook& l) {
     return {kBoxLeft - l.halfWidth, kBoxTop - l.halfHeight, kBoxRight + l.halfWidth,
             kBoxBottom + l.halfHeight};
 }
@@ -118,7 +115,7 @@ void saveBackground(Session& s, const Box& box) {
     list.backgroundSaved = true;
 }
 
-void drawBoxAndWell(bgi::Graphics& g, const Layout& l, const Box& box) {
+void drawBoxAndWell(bgi::Graphics& g, const PickListLook& l, const Box& box) {
     const int hw = l.halfWidth, hh = l.halfHeight;
     g.setfillstyle(bgi::SOLID_FILL, kFaceColour);
     g.settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
@@ -131,8 +128,8 @@ void drawBoxAndWell(bgi::Graphics& g, const Layout& l, const Box& box) {
     drawFrame(g, 308 - hw, 168 - hh, 332 + hw, 171 + hh, kDarkColour, kBrightColour, kFaceColour);
 }
 
-void drawChoiceRows(bgi::Graphics& g, const Layout& l) {
-    for (int k = 0; k < l.count; ++k) {
+void drawChoiceRows(bgi::Graphics& g, const PickListLook& l) {
+    for (int k = 0; k < l.rows; ++k) {
         const int top = 170 - l.halfHeight + kRowHeight * k;
         drawFrame(g, 310 - l.halfWidth, top, 330 + l.halfWidth, top + kRowHeight - 1, kBrightColour,
                   kDarkColour, kFaceColour);
@@ -140,7 +137,7 @@ void drawChoiceRows(bgi::Graphics& g, const Layout& l) {
 }
 
 // Yellow over a black shadow one pixel down and right, centred.
-void drawTitle(bgi::Graphics& g, const Layout& l) {
+void drawTitle(bgi::Graphics& g, const PickListLook& l) {
     g.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
     g.setcolor(0);
     g.outtextxy(320, 157 - l.halfHeight, l.title);
@@ -222,12 +219,14 @@ class ChoiceWriter {
 
 // Returns the number of fields added; a full table refuses some.
 int drawChoicesAndAddFields(Session& s, const Layout& l) {
+    s.gfx.settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
     s.gfx.settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
     int added = 0;
     std::size_t pos = 0;
-    for (int k = 0; k < l.count; ++k) {
+    for (int k = 0; k < l.rows; ++k) {
         const int before = s.mouseFields.fieldCount;
-        ChoiceWriter writer(s, 320 - l.halfWidth, 172 - l.halfHeight + kRowHeight * k);
+        const PickListRow row = pickListRow(l, k);
+        ChoiceWriter writer(s, row.textX, row.textY);
         writer.write(l.choices, pos);
         if (s.trace) s.trace->textShown(TraceText::PickList, writer.shownText());
         writer.addField(l.halfWidth);
@@ -238,20 +237,34 @@ int drawChoicesAndAddFields(Session& s, const Layout& l) {
 
 }  // namespace
 
+PickListLook PickListLook::forRows(std::string title, int rows, int columns) {
+    return {std::move(title), rows, 4 * columns, 6 * rows};
+}
+
+PickListRow pickListRow(const PickListLook& look, int k) {
+    const int textY = 172 - look.halfHeight + kRowHeight * k;
+    return {320 - look.halfWidth, textY, 311 - look.halfWidth, textY, 329 + look.halfWidth,
+            textY + kGlyphHeight};
+}
+
+void drawPickListBox(bgi::Graphics& g, const PickListLook& look) {
+    const bgi::SettingsSaver<kListSettings> saved(g);
+    drawBoxAndWell(g, look, boxOf(look));
+    drawChoiceRows(g, look);
+    drawTitle(g, look);
+}
+
 void openPickList(Session& s, std::string_view text) {
     const Layout layout = measure(text);
-    const Box box = boxOf(layout);
-    saveBackground(s, box);
+    saveBackground(s, boxOf(layout));
+    drawPickListBox(s.gfx, layout);
+    // The pointer cannot leave the choices while the list is open.
+    s.host.mouseSetRange(310 - layout.halfWidth, 170 - layout.halfHeight, 330 + layout.halfWidth,
+                         169 + layout.halfHeight);
+    if (s.trace && !layout.title.empty()) s.trace->textShown(TraceText::PickList, layout.title);
     int added = 0;
     {
         const bgi::SettingsSaver<kListSettings> saved(s.gfx);
-        drawBoxAndWell(s.gfx, layout, box);
-        // The pointer cannot leave the choices while the list is open.
-        s.host.mouseSetRange(310 - layout.halfWidth, 170 - layout.halfHeight,
-                             330 + layout.halfWidth, 169 + layout.halfHeight);
-        drawChoiceRows(s.gfx, layout);
-        drawTitle(s.gfx, layout);
-        if (s.trace && !layout.title.empty()) s.trace->textShown(TraceText::PickList, layout.title);
         added = drawChoicesAndAddFields(s, layout);
     }
     PickList& list = s.pickList;

@@ -13,14 +13,10 @@ constexpr std::uint8_t kSpace = ' ';
 LinePacing::Outcome LinePacing::awaitByte(std::int64_t nowUs, std::int64_t travelMicros,
                                           KeyBuffer& keys, const Wait& wait) {
     if (restAtOnce_) return Outcome::Arrived;
-    if (!started_) {
-        started_ = true;
-        dueUs_ = nowUs;
-    }
-    dueUs_ += travelMicros;
+    const std::int64_t dueUs = clock_.add(nowUs, travelMicros);
     LineKey key = takeLineKey(keys);
-    if (key == LineKey::None && dueUs_ - nowUs > kSlackUs) {
-        wait(dueUs_, [this, &keys, &key] {
+    if (key == LineKey::None && !clock_.arrivedBy(nowUs)) {
+        wait(dueUs, [this, &keys, &key] {
             key = takeLineKey(keys);
             return key != LineKey::None;
         });

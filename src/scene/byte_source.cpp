@@ -63,9 +63,9 @@ bool readLineChunk(ByteSource& src) {
 void awaitArrival(Session& s, std::size_t offset) {
     ByteClock& clock = s.source.clock;
     if (offset < clock.bytesArrived) return;
-    const std::int64_t before = lineMicrosFor(clock.bytesArrived, clock.baud);
+    const std::uint64_t before = clock.bytesArrived;
     clock.bytesArrived = offset + 1;
-    s.host.awaitSceneByte(s.gfx, lineMicrosFor(clock.bytesArrived, clock.baud) - before);
+    s.host.awaitSceneByte(s.gfx, lineMicrosBetween(before, clock.bytesArrived, clock.baud));
 }
 
 // The content ends at a Ctrl-Z; the trace hears how much of the file it

@@ -41,6 +41,10 @@ constexpr std::int64_t lineMicrosFor(std::uint64_t bytes, int baud) {
     return static_cast<std::int64_t>(bytes * kBitsPerByte * 1'000'000u /
                                      static_cast<std::uint64_t>(baud));
 }
+// How long the bytes after the first `from` up to the first `to` take.
+constexpr std::int64_t lineMicrosBetween(std::uint64_t from, std::uint64_t to, int baud) {
+    return lineMicrosFor(to, baud) - lineMicrosFor(from, baud);
+}
 
 // '|' -> 2, CR or LF -> 1, 0xFF -> -1, any other byte -> 0.
 int terminatorClass(std::uint8_t byte);

@@ -68,6 +68,13 @@ struct ViewerSettings {
     // In a call, the most one file transfer may bring (--transfer-limit);
     // none: the call's own default.
     std::optional<std::uint64_t> transferLimit;
+    // What the desktop does with its dialing directory instead of showing
+    // files: calls the board of this name (--call NAME), shows the list of
+    // boards (--boards), or takes in a SyncTERM directory file
+    // (--import-syncterm FILE).
+    std::optional<std::string> callName;
+    bool boardList = false;
+    std::optional<std::string> importSyncterm;
 };
 
 // Runs the viewer on the file arguments of its original command line (argv

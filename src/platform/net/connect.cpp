@@ -16,12 +16,14 @@ std::unique_ptr<Line> openLine(const Address& address, const CallOptions& option
             if (address.scheme == Scheme::Raw) {
                 return std::make_unique<DescriptorLine>(std::move(socket), address.text, true);
             }
-            return std::make_unique<TelnetLine>(std::move(socket), address.text);
+            return std::make_unique<TelnetLine>(std::move(socket), address.text,
+                                                options.terminalType);
         }
         case Scheme::Ssh:
-            return std::make_unique<SshLine>(address, options.ssh, prompter, options.connect);
+            return std::make_unique<SshLine>(address, options.ssh, prompter, options.connect,
+                                             options.terminalType);
         case Scheme::Exec:
-            return std::make_unique<PtyLine>(address.command, address.text);
+            return std::make_unique<PtyLine>(address.command, address.text, options.terminalType);
     }
     throw LineError(address.text + ": not a call address");
 }

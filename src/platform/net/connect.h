@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/line.h"
 #include "platform/net/address.h"
@@ -14,6 +15,9 @@ namespace vellox::net {
 struct CallOptions {
     ConnectOptions connect;
     SshOptions ssh;
+    // The terminal type the board is told (telnet's TTYPE, the ssh pty's
+    // type, TERM of a local program); empty: ANSI.
+    std::string terminalType;
 };
 
 // The connected line, or LineError saying why there is none. The prompter

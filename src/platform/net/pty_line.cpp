@@ -21,7 +21,8 @@ constexpr unsigned short kRows = 25;
 
 }  // namespace
 
-PtyLine::Started PtyLine::start(const std::string& command, const std::string& name) {
+PtyLine::Started PtyLine::start(const std::string& command, const std::string& name,
+                                const std::string& terminalType) {
     int master = -1;
     winsize size{kRows, kColumns, 0, 0};
     const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
@@ -30,7 +31,7 @@ PtyLine::Started PtyLine::start(const std::string& command, const std::string& n
                         ")");
     }
     if (child == 0) {
-        ::setenv("TERM", "ansi", 1);
+        ::setenv("TERM", terminalType.empty() ? "ansi" : terminalType.c_str(), 1);
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -52,8 +53,9 @@ bool reap(pid_t child, int& status, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-PtyLine::PtyLine(const std::string& command, const std::string& name)
-    : PtyLine(start(command, name), name) {}
+PtyLine::PtyLine(const std::string& command, const std::string& name,
+                 const std::string& terminalType)
+    : PtyLine(start(command, name, terminalType), name) {}
 
 // The child's id is kept only once the base holds the terminal, so no
 // member initialisation can overwrite it.

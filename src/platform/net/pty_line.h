@@ -14,7 +14,9 @@ namespace vellox::net {
 
 class PtyLine : public DescriptorLine {
   public:
-    PtyLine(const std::string& command, const std::string& name);
+    // TERM is `terminalType` (empty: ansi).
+    PtyLine(const std::string& command, const std::string& name,
+            const std::string& terminalType = "");
     ~PtyLine() override;
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
@@ -27,7 +29,8 @@ class PtyLine : public DescriptorLine {
         UniqueFd terminal;
         pid_t child;
     };
-    static Started start(const std::string& command, const std::string& name);
+    static Started start(const std::string& command, const std::string& name,
+                         const std::string& terminalType);
     PtyLine(Started started, std::string name);
 
     pid_t child_;

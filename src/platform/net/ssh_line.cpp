@@ -82,7 +82,7 @@ void SshLine::ChannelFree::operator()(ssh_channel_struct* channel) const {
 }
 
 SshLine::SshLine(const Address& address, const SshOptions& options, CallPrompter& prompter,
-                 const ConnectOptions& connect)
+                 const ConnectOptions& connect, const std::string& terminalType)
     : name_(address.text), session_(ssh_new()), connect_(connect), deadline_(connect_) {
     if (!session_) throw LineError(name_ + ": out of memory for the ssh session");
     UniqueFd socket = connectTcp(name_, address.host, address.port, *deadline_);
@@ -106,7 +106,7 @@ SshLine::SshLine(const Address& address, const SshOptions& options, CallPrompter
     await([&] { return ssh_connect(s); }, SSH_AGAIN, "the ssh server");
     checkHostKey(address, prompter);
     logIn(address, options, prompter);
-    openShell();
+    openShell(terminalType.empty() ? kTerminalType : terminalType);
     deadline_.reset();
 }
 
@@ -245,13 +245,13 @@ bool SshLine::tryPassword(const Address& address, int tries, CallPrompter& promp
     return false;
 }
 
-void SshLine::openShell() {
+void SshLine::openShell(const std::string& terminalType) {
     channel_.reset(ssh_channel_new(session_.get()));
     if (!channel_) fail("no channel could be opened");
     ssh_channel c = channel_.get();
     const std::string server = "the ssh server";
     await([&] { return ssh_channel_open_session(c); }, SSH_AGAIN, server);
-    await([&] { return ssh_channel_request_pty_size(c, kTerminalType, kColumns, kRows); },
+    await([&] { return ssh_channel_request_pty_size(c, terminalType.c_str(), kColumns, kRows); },
           SSH_AGAIN, server);
     await([&] { return ssh_channel_request_shell(c); }, SSH_AGAIN, server);
 }

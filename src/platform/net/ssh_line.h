@@ -54,8 +54,9 @@ class SshLine : public Line {
   public:
     // Connects, checks the host key and logs in; LineError saying why not.
     // The prompter must outlive the call to the constructor only.
+    // The pty asked for is of `terminalType` (empty: ansi).
     SshLine(const Address& address, const SshOptions& options, CallPrompter& prompter,
-            const ConnectOptions& connect);
+            const ConnectOptions& connect, const std::string& terminalType = "");
     ~SshLine() override;
     SshLine(const SshLine&) = delete;
     SshLine& operator=(const SshLine&) = delete;
@@ -80,7 +81,7 @@ class SshLine : public Line {
     void logIn(const Address& address, const SshOptions& options, CallPrompter& prompter);
     bool tryKeyboardInteractive(CallPrompter& prompter);
     bool tryPassword(const Address& address, int tries, CallPrompter& prompter);
-    void openShell();
+    void openShell(const std::string& terminalType);
     // Repeats a libssh step that answers "again" until it is done, waiting
     // for the socket within the call's time.
     template <typename Step>

@@ -35,9 +35,10 @@ void TelnetCoder::TelnetFree::operator()(telnet_t* telnet) const {
     telnet_free(telnet);
 }
 
-TelnetCoder::TelnetCoder(std::string name, Wire wire)
+TelnetCoder::TelnetCoder(std::string name, Wire wire, std::string terminalType)
     : name_(std::move(name)),
       wire_(std::move(wire)),
+      terminalType_(terminalType.empty() ? kTerminalType : std::move(terminalType)),
       telnet_(telnet_init(kOptions.data(), &TelnetCoder::onEvent, 0, this)) {
     if (!telnet_) throw LineError(name_ + ": out of memory for the telnet coder");
     telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_BINARY);
@@ -79,7 +80,8 @@ void TelnetCoder::handle(const telnet_event_t& event) {
             onOption(event);
             break;
         case TELNET_EV_TTYPE:
-            if (event.ttype.cmd == TELNET_TTYPE_SEND) telnet_ttype_is(telnet_.get(), kTerminalType);
+            if (event.ttype.cmd == TELNET_TTYPE_SEND)
+                telnet_ttype_is(telnet_.get(), terminalType_.c_str());
             break;
         case TELNET_EV_WARNING:
             warn(std::string("telnet: ") + event.error.msg);

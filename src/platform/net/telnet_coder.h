@@ -2,7 +2,8 @@
 // sends decoded into data (negotiations answered, IAC IAC made one byte, a
 // lone CR's NUL dropped outside BINARY), and data encoded for the wire.
 // What we agree to: BINARY both ways, SGA, the server's ECHO, TTYPE
-// answered "ANSI", NAWS 80x25; every other option is refused.
+// answered with the terminal type ("ANSI" unless told), NAWS 80x25; every
+// other option is refused.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,9 @@ class TelnetCoder {
     using Wire = std::function<void(std::span<const std::uint8_t>)>;
 
     // Sends the opening negotiations to `wire`; `name` is the line's, for
-    // messages. LineError when libtelnet cannot start.
-    TelnetCoder(std::string name, Wire wire);
+    // messages; TTYPE is answered with `terminalType` (empty: ANSI).
+    // LineError when libtelnet cannot start.
+    TelnetCoder(std::string name, Wire wire, std::string terminalType = "");
     ~TelnetCoder();
     TelnetCoder(const TelnetCoder&) = delete;
     TelnetCoder& operator=(const TelnetCoder&) = delete;
@@ -57,6 +59,7 @@ class TelnetCoder {
     };
     std::string name_;
     Wire wire_;
+    std::string terminalType_;
     std::unique_ptr<telnet_t, TelnetFree> telnet_;
     std::vector<std::uint8_t> data_;
     std::size_t dataStart_ = 0;

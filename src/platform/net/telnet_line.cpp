@@ -4,9 +4,11 @@
 
 namespace vellox::net {
 
-TelnetLine::TelnetLine(UniqueFd socket, std::string name)
+TelnetLine::TelnetLine(UniqueFd socket, std::string name, std::string terminalType)
     : DescriptorLine(std::move(socket), std::move(name), true),
-      coder_(this->name(), [this](std::span<const std::uint8_t> bytes) { queueEncoded(bytes); }) {
+      coder_(
+          this->name(), [this](std::span<const std::uint8_t> bytes) { queueEncoded(bytes); },
+          std::move(terminalType)) {
     flush();
 }
 

@@ -25,7 +25,8 @@ class TelnetLine : public DescriptorLine {
     // rather than growing the queue.
     static constexpr std::size_t kHoldReading = 64U * 1024U;
 
-    TelnetLine(UniqueFd socket, std::string name);
+    // TTYPE is answered with `terminalType` (empty: ANSI).
+    TelnetLine(UniqueFd socket, std::string name, std::string terminalType = "");
     TelnetLine(const TelnetLine&) = delete;
     TelnetLine& operator=(const TelnetLine&) = delete;
 
