@@ -211,9 +211,4 @@ ArtPicture ArtPiece::drawForFile(bool blinkOff, bool aspect, int scale) const {
     return scaledBy(picture, scale);
 }
 
-ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view /*fileName*/,
-                      FontLibrary& fonts, const ArtOverrides& overrides, TraceSink* trace) {
-    return readAnsiFile(file, fonts, overrides, trace);
-}
-
 }  // namespace vellox::art
