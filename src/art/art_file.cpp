@@ -208,7 +208,9 @@ ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileN
 ArtPicture ArtPiece::drawForFile(bool blinkOff, bool aspect, int scale) const {
     ArtPicture picture = draw(DrawOptions{settings.nineDots, blinkOff});
     if (aspect && settings.legacyAspect) picture = withLegacyAspect(picture);
-    return scaledBy(picture, scale);
+    // Unscaled, the picture drawn is the one returned, not a copy of it.
+    if (scale > 1) picture = scaledBy(picture, scale);
+    return picture;
 }
 
 }  // namespace vellox::art

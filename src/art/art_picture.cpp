@@ -138,15 +138,17 @@ std::vector<std::uint8_t> stretchedRows(const std::vector<std::uint8_t>& pixels,
 }  // namespace
 
 ArtPicture withLegacyAspect(const ArtPicture& picture) {
-    ArtPicture out = picture;
     const int height = (picture.height() * 135 + 50) / 100;
     const auto width = static_cast<std::size_t>(picture.width());
+    ArtPicture out;
+    out.trueColour = picture.trueColour;
     if (picture.trueColour) {
-        out.rgb.pixels = stretchedRows(picture.rgb.pixels, width * 3, picture.height(), height);
-        out.rgb.height = height;
+        out.rgb = {picture.rgb.width, height,
+                   stretchedRows(picture.rgb.pixels, width * 3, picture.height(), height)};
     } else {
-        out.indexed.pixels = stretchedRows(picture.indexed.pixels, width, picture.height(), height);
-        out.indexed.height = height;
+        out.indexed = {picture.indexed.width, height,
+                       stretchedRows(picture.indexed.pixels, width, picture.height(), height),
+                       picture.indexed.palette};
     }
     return out;
 }
