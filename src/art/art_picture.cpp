@@ -92,9 +92,8 @@ ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions&
     picture.trueColour = canvas.usesTrueColour();
     const auto [width, height] = pictureSize(canvas, font, options);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const auto at = [width](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x);
+    const auto at = [stride = static_cast<std::size_t>(width)](int x, int y) {
+        return static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
     };
     if (!picture.trueColour) {
         IndexedPicture& out = picture.indexed;

@@ -104,7 +104,9 @@ namespace vellox::net {
 
 namespace {
 
-#define VELLOX_POINTER(result, name, parameters, arguments) decltype(&::name) name = nullptr;
+// (`name` declares a member: it takes no parentheses.)
+#define VELLOX_POINTER(result, name, parameters, arguments) \
+    decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
 struct Libssh {
     static constexpr const char* kName = "libssh.so.4";
     static constexpr const char* kTransport = "ssh";
