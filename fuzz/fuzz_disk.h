@@ -16,6 +16,7 @@
 
 #include "platform/dos/file_system.h"
 #include "platform/dos/memory_file_system.h"
+#include "shell/art_view.h"
 #include "shell/file_loop.h"
 #include "support/harness_session.h"
 
@@ -102,7 +103,10 @@ inline void showScene(const std::shared_ptr<dos::MemoryFileSystem>& disk,
                       std::string_view scenePath, std::span<const std::uint8_t> script) {
     HarnessSession started(dos::FileSystem(disk), HarnessMouse::Started);
     queueScript(started.host(), script);
-    runFileLoop(started.session(), {SceneFile::toOpen(std::string(scenePath))});
+    // The file harnesses fuzz what a scene reads: the loop stays in scene
+    // mode whatever the name.
+    runFileLoop(started.session(), {SceneFile::toOpen(std::string(scenePath))},
+                ArtModeSettings{.mode = art::ModeChoice::Scene});
 }
 
 // Puts the input on the disk as `fileNames` (each a copy), then shows a

@@ -382,8 +382,10 @@ class ThumbnailerTest : public AppsTest {
     // vellox-render's picture of a scene, scaled as a thumbnail is; of a
     // piece in art mode, its top 25 rows of 16 pixels.
     thumbnail::RgbImage renderedAndScaled(const std::string& scene, int size,
-                                          const std::string& mode) {
-        EXPECT_EQ(render({"--mode", mode, "-o", "rendered.png", scene}).status, 0) << scene;
+                                          const std::vector<std::string>& options) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-o", "rendered.png", scene});
+        EXPECT_EQ(render(args).status, 0) << scene;
         IndexedImage screen = picture("rendered.png");
         if (screen.height != 350) {
             screen.height = 400;
@@ -397,10 +399,10 @@ class ThumbnailerTest : public AppsTest {
                                       thumbnail::thumbnailSize(size));
     }
     void expectThumbnailOf(const std::string& scene, const fs::path& png, int size,
-                           const std::string& mode = "auto") {
+                           const std::vector<std::string>& options = {}) {
         const std::optional<thumbnail::RgbImage> made = readRgbPng(dir_ / png);
         ASSERT_TRUE(made) << png << " is not an RGB PNG";
-        const thumbnail::RgbImage wanted = renderedAndScaled(scene, size, mode);
+        const thumbnail::RgbImage wanted = renderedAndScaled(scene, size, options);
         EXPECT_EQ(made->width, wanted.width) << scene;
         EXPECT_EQ(made->height, wanted.height) << scene;
         EXPECT_TRUE(made->rgb == wanted.rgb) << scene << " at " << size;
@@ -412,20 +414,30 @@ class ThumbnailerTest : public AppsTest {
 TEST_F(ThumbnailerTest, AThumbnailIsTheRenderedScreenInTheViewersShape) {
     copyExamples(dir_);
     // The colour sheet is drawn in art mode (the top of the piece) unless
-    // scene mode is asked for.
-    const std::vector<std::tuple<std::string, int, std::string>> cases = {
-        {"TEXT.RIP", 256, "auto"},
-        {"COLORS.ANS", 128, "auto"},
-        {"COLORS.ANS", 128, "scene"},
-        {"DRAWING.RIP", 512, "auto"}};
-    for (const auto& [scene, size, mode] : cases) {
-        const Outcome run =
-            thumbnail({"-s", std::to_string(size), "--mode", mode, scene, "thumb.png"});
+    // scene mode is asked for; a board's message with its pipe codes read,
+    // or drawn as the glyphs they are.
+    using Options = std::vector<std::string>;
+    const std::string pipes = (fs::path(VELLOX_SOURCE_DIR) / "examples/art/PIPES.MSG").string();
+    const std::vector<std::tuple<std::string, int, Options>> cases = {
+        {"TEXT.RIP", 256, {"--mode", "auto"}},
+        {"COLORS.ANS", 128, {"--mode", "auto"}},
+        {"COLORS.ANS", 128, {"--mode", "scene"}},
+        {"DRAWING.RIP", 512, {"--mode", "auto"}},
+        {pipes, 256, {"--mode", "art"}},
+        {pipes, 256, {"--mode", "art", "--codes", "none"}}};
+    std::vector<std::string> made;
+    for (const auto& [scene, size, options] : cases) {
+        Options args = {"-s", std::to_string(size)};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {scene, "thumb.png"});
+        const Outcome run = thumbnail(args);
         ASSERT_EQ(run.status, 0) << scene << ": " << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
-        expectThumbnailOf(scene, "thumb.png", size, mode);
+        expectThumbnailOf(scene, "thumb.png", size, options);
+        made.push_back(readWhole(dir_ / "thumb.png"));
     }
+    EXPECT_NE(made[4], made[5]) << "--codes none draws the pipe codes as text";
     // To standard output, the same bytes.
     ASSERT_EQ(thumbnail({"-s", "128", "COLORS.ANS", "file.png"}).status, 0);
     const Outcome piped = thumbnail({"-s", "128", "COLORS.ANS", "-"});
@@ -462,7 +474,7 @@ TEST_F(ThumbnailerTest, AnyFileNameWorksAndTheFolderIsLeftAsItWas) {
     fs::remove(dir_ / "BOX.ICN");
     const std::optional<thumbnail::RgbImage> withIcon = readRgbPng(dir_ / "icon.png");
     ASSERT_TRUE(withIcon);
-    EXPECT_FALSE(withIcon->rgb == renderedAndScaled("ICON.RIP", 128, "auto").rgb)
+    EXPECT_FALSE(withIcon->rgb == renderedAndScaled("ICON.RIP", 128, {}).rgb)
         << "the icon made no difference";
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir_ / deep))

@@ -1,6 +1,7 @@
 #include "viewer_command_line.h"
 
 #include "art/art_mode.h"
+#include "convert/art_options.h"
 #include "scene/byte_source.h"
 
 namespace vellox::viewer {
@@ -30,12 +31,10 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
              s.baud = static_cast<int>(v.whole);
              return true;
          }},
-        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
-         [](ViewerSettings& s, const OptionValue& v) {
-             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
-             if (mode) s.art.mode = *mode;
-             return mode.has_value();
-         }},
+        convert::artModeOption<ViewerSettings>(
+            [](ViewerSettings& s) -> art::ModeChoice& { return s.art.mode; }),
+        convert::artCodesOption<ViewerSettings>(
+            [](ViewerSettings& s) -> std::optional<art::CodeSet>& { return s.art.codes; }),
         directoryEntry("--icons", "the icon directory (no search, no prompt)",
                        &ViewerSettings::iconDirectory),
         directoryEntry("--fonts", "the font directory (no search, no prompt)",

@@ -6,6 +6,7 @@
 #include "art/art_mode.h"
 #include "call/script.h"
 #include "convert/animate.h"
+#include "convert/art_options.h"
 #include "convert/call_conversion.h"
 #include "platform/bgi/graphics.h"
 #include "platform/image/animation.h"
@@ -79,12 +80,9 @@ std::vector<OptionEntry> outputEntries() {
              if (list) o.extensions = *list;
              return list.has_value();
          }},
-        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
-         [](Options& o, const OptionValue& v) {
-             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
-             if (mode) o.mode = *mode;
-             return mode.has_value();
-         }},
+        convert::artModeOption<Options>([](Options& o) -> art::ModeChoice& { return o.mode; }),
+        convert::artCodesOption<Options>(
+            [](Options& o) -> std::optional<art::CodeSet>& { return o.codes; }),
         flagEntry({"--one-loop"},
                   "run the files through one file loop, in order, as the viewer\n"
                   "does: state and the scripted input carry from file to file",

@@ -1,6 +1,7 @@
 #include "thumbnailer.h"
 
 #include "art/art_mode.h"
+#include "convert/art_options.h"
 #include "convert/option_grammar.h"
 
 namespace vellox::thumbnail {
@@ -21,12 +22,9 @@ const std::vector<Entry>& optionTable() {
              o.sizePx = static_cast<int>(v.whole);
              return true;
          }},
-        {{{"--mode"}, convert::choice("MODE", {"auto", "scene", "art"}), art::kModeHelp},
-         [](Options& o, const OptionValue& v) {
-             const std::optional<art::ModeChoice> mode = art::parseModeChoice(v.text);
-             if (mode) o.mode = *mode;
-             return mode.has_value();
-         }},
+        convert::artModeOption<Options>([](Options& o) -> art::ModeChoice& { return o.mode; }),
+        convert::artCodesOption<Options>(
+            [](Options& o) -> std::optional<art::CodeSet>& { return o.codes; }),
         {{{"-h", "--help"}, flag(), "show this text"}, {}},
         {{{"--"}, flag(), "every later argument is a file"}, {}},
     };

@@ -78,17 +78,19 @@ extern "C" {
 // itself, whatever its extension: the page has no shell to expand patterns.
 // No banner, and no prompt for a path: the icons are the page's files.
 // Returns the exit status; kExitRefused for a rate that is no rate.
-EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const char* names) {
+EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const char* codes,
+                                    const char* names) {
     host().clearStop();
     vellox::ViewerSettings settings;
     settings.banner = false;
     settings.iconDirectory = "";
     settings.art.fontDirectory = std::string(kDataHome) + "/fonts/art";
-    // The rate and the mode are read by the viewer's own option table, so
+    // The rate, the mode and the codes are read by the viewer's own option table, so
     // their ranges and checks are the desktop's.
     std::vector<std::string> options;
     if (*baud != '\0') options.insert(options.end(), {"--baud", baud});
     if (*mode != '\0') options.insert(options.end(), {"--mode", mode});
+    if (*codes != '\0') options.insert(options.end(), {"--codes", codes});
     if (!vellox::convert::parseArguments(vellox::viewer::optionTable(), options, settings)
              .error.empty())
         return vellox::kExitRefused;

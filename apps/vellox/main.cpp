@@ -1,5 +1,7 @@
-// vellox [--mode MODE] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC: the desktop viewer.
-// vellox [--icons DIR] [--fonts DIR] [--capture FILE] URL: a call to a board.
+// The desktop viewer:
+//   vellox [--mode MODE] [--codes LIST] [--icons DIR] [--fonts DIR] [--baud RATE] FILESPEC
+// and a call to a board:
+//   vellox [--icons DIR] [--fonts DIR] [--capture FILE] URL
 #include <filesystem>
 #include <iostream>
 #include <optional>

@@ -38,12 +38,12 @@ struct ArtSettings {
 // What the command line forces; unset fields come from SAUCE (and, for
 // the formats with a header, from the header).
 struct ArtOverrides {
-    std::optional<int> columns;
-    std::optional<bool> iceColours;
-    std::optional<bool> nineDots;
-    std::optional<std::string> fontName;
-    // --codes: the boards' colour-code dialects read; unset, by the file.
-    std::optional<CodeSet> codes;
+    std::optional<int> columns{};
+    std::optional<bool> iceColours{};
+    std::optional<bool> nineDots{};
+    std::optional<std::string> fontName{};
+    // --codes: the boards' colour-code dialects read{}; unset, by the file.
+    std::optional<CodeSet> codes{};
 };
 
 // The settings a SAUCE record gives: for character art (ASCII, ANSI,

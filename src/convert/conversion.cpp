@@ -289,6 +289,7 @@ class Renderer {
         settings_.iconDirectory = options.iconDirectory;
         settings_.fontDirectory = options.fontDirectory;
         settings_.art.mode = options.mode;
+        settings_.art.codes = options.codes;
         settings_.art.fontDirectory = options.artFonts;
     }
 
@@ -374,7 +375,8 @@ class Renderer {
             checker.emplace(options_.check, *item.files, severalFiles_, traced);
         if (checker) checker->sceneStarted(item.scenePath);
         const art::ArtPiece piece =
-            art::readArtPiece(*bytes, item.scenePath, fonts, {}, checker ? &*checker : nullptr);
+            art::readArtPiece(*bytes, item.scenePath, fonts, {.codes = options_.codes},
+                              checker ? &*checker : nullptr);
         if (checker) {
             checker->sceneEnded();
             outcome.trace = traced.str();

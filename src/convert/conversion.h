@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "art/art_mode.h"
+#include "art/board_codes.h"
 #include "call/script.h"
 #include "convert/animate.h"
 #include "convert/input_options.h"
@@ -64,6 +65,8 @@ struct Options {
     bool aspect = false;
     // --mode: which files are drawn in art mode.
     art::ModeChoice mode = art::ModeChoice::Auto;
+    // --codes: the boards' colour-code dialects read; unset, by the file.
+    std::optional<art::CodeSet> codes{};
     // The art fonts (share/vellox/fonts/art); the front end sets it from
     // the data home.
     std::filesystem::path artFonts;

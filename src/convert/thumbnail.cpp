@@ -299,7 +299,8 @@ std::optional<std::vector<std::uint8_t>> artFile(const fs::path& input, art::Mod
 RgbImage artThumbnail(const std::vector<std::uint8_t>& bytes, const fs::path& input,
                       const fs::path& dataHome, const Options& options) {
     art::FontLibrary fonts(dataHome / "fonts" / "art");
-    const art::ArtPiece piece = art::readArtPiece(bytes, input.filename().string(), fonts);
+    const art::ArtPiece piece =
+        art::readArtPiece(bytes, input.filename().string(), fonts, {.codes = options.codes});
     const art::ArtPicture picture = piece.draw();
     const RgbPicture top =
         artViewOf(picture, picture.width() / piece.canvas.columns(), piece.font->height, 0, 0);

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "art/art_mode.h"
+#include "art/board_codes.h"
 #include "platform/image/png_image.h"
 
 namespace vellox::thumbnail {
@@ -27,6 +29,7 @@ struct Options {
     std::string input;   // a path, or a file:// URI
     std::string output;  // a path, or "-" for standard output
     art::ModeChoice mode = art::ModeChoice::Auto;
+    std::optional<art::CodeSet> codes{};  // --codes; unset, by the file
 };
 
 // The path a file:// URI names (percent escapes decoded); other text is a

@@ -158,7 +158,8 @@ bool ArtFiles::show(Session& s, std::string_view path, bool& quit) {
     if (!fonts_) fonts_ = std::make_unique<art::FontLibrary>(settings_.fontDirectory);
     resetForNextFile(s);
     if (s.trace) s.trace->sceneStarted(path);
-    const art::ArtPiece piece = art::readArtPiece(*bytes, path, *fonts_, {}, s.trace);
+    const art::ArtPiece piece =
+        art::readArtPiece(*bytes, path, *fonts_, {.codes = settings_.codes}, s.trace);
     if (s.trace) s.trace->sceneEnded();
     if (settings_.pieceShown) settings_.pieceShown(piece, path);
     quit = viewPiece(s, piece, path);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "art/art_file.h"
@@ -24,6 +25,8 @@ struct ArtModeSettings {
     // Told each piece the loop shows in art mode, before its wait, with the
     // file's bytes and the trace's view of it already taken.
     std::function<void(const art::ArtPiece&, std::string_view path)> pieceShown;
+    // --codes: the boards' colour-code dialects read; unset, by the file.
+    std::optional<art::CodeSet> codes{};
 };
 
 // The cells shown at a time.

@@ -366,7 +366,9 @@ try:
 
     def art_view(top_row):
         start, end = top_row * 16 * piece_width, (top_row * 16 + 400) * piece_width
-        return b"".join(bytes(palette[i]) + b"\xff" for i in piece[start:end])
+        shown = b"".join(bytes(palette[i]) + b"\xff" for i in piece[start:end])
+        # Black where a piece of fewer than 25 rows ends.
+        return shown + b"\x00\x00\x00\xff" * ((end - start) - len(piece[start:end]))
 
     def canvas_size():
         return driver.execute_script(
@@ -393,6 +395,20 @@ try:
     shows_view(3, "art mode: a turn of the wheel scrolls three rows")
     press(Keys.ESCAPE)
     wait_for(lambda s: not s["running"], "Esc to end the run in art mode")
+
+    # codes=: a board's message with its pipe codes drawn as the glyphs they
+    # are, as the renderer's --codes none draws it; a list of no such codes
+    # is refused with a message.
+    palette, piece, (piece_width, piece_height) = read_indexed_png(
+        render("PIPES-none", ["art/PIPES.MSG"], "--mode", "art", "--codes", "none"), None)
+    open_page("bare=1&mode=art&codes=none&src=examples/art/PIPES.MSG")
+    wait_for(lambda s: s["scenesShown"] >= 1 and s["lastScene"] == "PIPES.MSG", "PIPES.MSG")
+    shows_view(0, "codes=none: the pipe codes drawn as the renderer's --codes none draws them")
+    press(Keys.ESCAPE)
+    wait_for(lambda s: not s["running"], "Esc to end the run of PIPES.MSG")
+    open_page("codes=bogus&mode=art&src=examples/art/PIPES.MSG")
+    wait_for(lambda s: any("codes=bogus" in m for m in s["messages"]),
+             "codes=bogus refused with a message")
 
     open_page("bare=1&src=examples/COLORS.ANS&mode=auto")
     wait_for(lambda s: s["scenesShown"] >= 1, "COLORS.ANS in art mode")

@@ -12,6 +12,8 @@
 //             Space or Enter shows the rest of a file at once
 //   mode=MODE auto (the default: ANSI art in art mode, the rest in scene
 //             mode), scene or art, as the viewer's --mode
+//   codes=LIST in art mode, the boards' colour codes read: none, or names
+//             separated by commas, as the viewer's --codes
 //   bare=1    only the screen, 640x350 at 1:1 at the top-left (for iframes;
 //             an art piece's 80x25 cells at 1:1 too)
 'use strict';
@@ -35,6 +37,9 @@
   const kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGrBit = 8;
   const kKeyEvent = 1, kButtonDown = 2, kButtonUp = 3, kWheel = 4;
   const kModes = ['auto', 'scene', 'art'];
+  // The names --codes takes (src/art/board_codes.cpp), any case.
+  const kCodeNames = ['none', 'pcboard', 'avatar', 'ctrl-a', 'pipe', 'celerity', 'telegard',
+    'wildcat', 'wwiv'];
   // vellox_run's status for a line rate that is no rate.
   const kExitRefused = 255;
   const kSpeakerVolume = 0.08;
@@ -45,6 +50,10 @@
   const baud = /^[0-9]+$/.test(params.get('baud') || '') ? params.get('baud') : '';
   // How the files are drawn, when the address says.
   const mode = kModes.includes(params.get('mode')) ? params.get('mode') : '';
+  // Which boards' codes art mode reads, when the address says.
+  const isCodeList = (list) => list.split(',').every(
+    (name) => kCodeNames.includes(name.toLowerCase()));
+  const codes = isCodeList(params.get('codes') || '-') ? params.get('codes') : '';
   // The top-level page may take the keyboard focus for the screen; a page
   // embedded in another takes it only when clicked, as any frame does.
   const embedded = window.self !== window.top;
@@ -349,8 +358,8 @@
     }
     state.running = true;
     if (!embedded) canvas.focus({ preventScroll: true });
-    run = Module.ccall('vellox_run', 'number', ['string', 'string', 'string'],
-      [baud, mode, scenes.join('\n')], { async: true });
+    run = Module.ccall('vellox_run', 'number', ['string', 'string', 'string', 'string'],
+      [baud, mode, codes, scenes.join('\n')], { async: true });
     let status = 0;
     try {
       status = await run;
@@ -444,6 +453,10 @@
     const asked = params.get('mode');
     if (asked !== null && !kModes.includes(asked)) {
       problems.push(`mode=${asked}: not auto, scene or art`);
+    }
+    const list = params.get('codes');
+    if (list !== null && !isCodeList(list)) {
+      problems.push(`codes=${list}: not none or names of ${kCodeNames.slice(1).join(', ')}`);
     }
     const requests = addressedFiles().map((file) => fetchFile(file.address, file.show));
     if (requests.length === 0) {
