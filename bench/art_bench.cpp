@@ -46,7 +46,7 @@ void BM_ArtFileToPng(benchmark::State& state) {
     art::FontLibrary fonts(std::string(VELLOX_DATA_HOME_DIR) + "/fonts/art");
     for (auto _ : state) {
         const art::ArtPiece piece = art::readAnsiFile(bytesOf(art), fonts);
-        auto png = art::encodeArtPng(piece.draw());
+        auto png = piece.pngForFile(false, 1, {});
         benchmark::DoNotOptimize(png);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));

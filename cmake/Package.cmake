@@ -25,12 +25,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The runtime libraries come from what the programs link, as dpkg-shlibdeps
-# finds them; without it, the Debian 12 packages the build uses.
+# finds them; without it, the Debian 12 packages the build uses. A call's
+# libraries are loaded when it is made (platform/net/call_libraries.cpp), so
+# dpkg-shlibdeps cannot see them: they are named here, with the least
+# versions it found when the programs linked them.
+set(VELLOX_CALL_DEPENDS "libssh-4 (>= 0.8.4), libtelnet2")
 find_program(VELLOX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELLOX_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # CPack adds what dpkg-shlibdeps finds to these.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${VELLOX_CALL_DEPENDS})
 else()
     set(depends "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), libpng16-16 (>= 1.6.2)")
+    string(APPEND depends ", ${VELLOX_CALL_DEPENDS}")
     if(VELLOX_BUILD_SDL)
         string(APPEND depends ", libsdl2-2.0-0 (>= 2.0.18)")
     endif()

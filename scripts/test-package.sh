@@ -37,7 +37,7 @@ deb=$(find "$build" -maxdepth 1 -name "vellox_${version}_*.deb" | head -n 1)
 say "$(basename "$deb"): $(stat -c %s "$deb") bytes, $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
 depends=$(dpkg-deb -f "$deb" Depends)
 say "Depends: $depends"
-for library in libc6 libstdc++6 libpng16-16; do
+for library in libc6 libstdc++6 libpng16-16 libssh-4 libtelnet2; do
     [[ $depends == *"$library"* ]] || fail "the package does not depend on $library"
 done
 if [[ -x $build/bin/vellox ]]; then

@@ -323,6 +323,25 @@ TEST_F(AppsTest, TheRendererCallsABoardAndTakesItsLastScreen) {
     EXPECT_TRUE(fs::exists(dir_ / "late.png")) << "the screen with the message";
 }
 
+// A call's library is loaded by the call: when it cannot be, the call ends
+// with a message naming it, and rendering a file never needs it. (The
+// broken copy is found first, as it would be if the program linked it.)
+TEST_F(AppsTest, ACallWhoseLibraryCannotBeLoadedSaysWhichAndFilesNeedNone) {
+    writeFile("lib/libssh.so.4", "not a library");
+    writeFile("A.ANS", kLetterScene);
+    const std::vector<std::string> env =
+        childEnvironment({}, {"LD_LIBRARY_PATH=" + (dir_ / "lib").string()});
+    const fs::path program = fs::path(VELLOX_BIN_DIR) / "vellox-render";
+    const Outcome call = runProgram(program, {"--connect", "ssh://127.0.0.1:1"}, dir_, env);
+    EXPECT_EQ(call.status, 1);
+    EXPECT_NE(call.err.find("ssh calls need libssh.so.4, which cannot be loaded: "),
+              std::string::npos)
+        << call.err;
+    const Outcome file = runProgram(program, {"A.ANS"}, dir_, env);
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_TRUE(fs::exists(dir_ / "A.png"));
+}
+
 TEST_F(AppsTest, AnUnwritablePictureIsAnError) {
     writeFile("A.RIP", kLetterScene);
     const Outcome run = render({"-o", "missing-dir/a.png", "A.RIP"});

@@ -296,6 +296,42 @@ TEST(ArtPicture, PngIsFourBitIndexedOrRgb) {
     EXPECT_EQ(header(drawText("\x1b[1;200;10;10thi")), std::make_pair(8, 2));
 }
 
+// The file drawn straight into four-bit rows is the file of the picture:
+// 8 and 9 pixels a letter (a 9-pixel letter at an odd x straddles a byte),
+// an odd width (its last byte half padding), blink hidden, a tall font, an
+// empty piece, and true colour (drawn as a picture).
+TEST(ArtPicture, CanvasPngIsThePicturesPng) {
+    FontLibrary fonts(kFontDir);
+    const std::string mixed =
+        "\x1b[1;37;44m\xdb\xc4\xb0W\x1b[0;33;41mx\xdc\xdf\r\n\x1b[5;32;40m\xdb\xc4 \x1b[25;36mq";
+    struct Case {
+        std::string text;
+        int columns;
+        DrawOptions options;
+        const Font* font;
+    };
+    const std::vector<Case> cases{
+        {mixed, 80, {}, &FontLibrary::defaultFont()},
+        {mixed, 80, {true, false}, &FontLibrary::defaultFont()},
+        {mixed, 7, {true, false}, &FontLibrary::defaultFont()},
+        {mixed, 7, {true, true}, &FontLibrary::defaultFont()},
+        {mixed, 3, {false, true}, fonts.find({437, 8})},
+        {"", 80, {true, false}, &FontLibrary::defaultFont()},
+        {"\x1b[38;2;1;2;3m\xdb\x1b[0;36m\xdb", 5, {true, false}, &FontLibrary::defaultFont()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.columns << " columns, nine dots " << c.options.nineDots << ", blink off "
+                     << c.options.blinkOff << ": " << c.text);
+        ASSERT_NE(c.font, nullptr);
+        const Canvas canvas = readAnsi(bytesOf(c.text), {c.columns, false});
+        const PngTextChunks text{{"Title", "piece"}};
+        const auto direct = encodeCanvasPng(canvas, *c.font, c.options, text);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(*direct, *encodeArtPng(drawCanvas(canvas, *c.font, c.options), text));
+    }
+}
+
 // ---- the examples ------------------------------------------------------------
 
 // Each piece of examples/art/ (every format and board code) drawn as it

@@ -208,7 +208,23 @@ ArtPiece readArtPiece(std::span<const std::uint8_t> file, std::string_view fileN
 ArtPicture ArtPiece::drawForFile(bool blinkOff, bool aspect, int scale) const {
     ArtPicture picture = draw(DrawOptions{settings.nineDots, blinkOff});
     if (aspect && settings.legacyAspect) picture = withLegacyAspect(picture);
-    return scaledBy(picture, scale);
+    // Unscaled, the picture drawn is the one returned, not a copy of it.
+    if (scale > 1) picture = scaledBy(picture, scale);
+    return picture;
+}
+
+std::optional<std::vector<std::uint8_t>> ArtPiece::pngForFile(bool aspect, int scale,
+                                                              const PngTextChunks& text) const {
+    if (scale <= 1 && !(aspect && settings.legacyAspect))
+        return encodeCanvasPng(canvas, *font, DrawOptions{settings.nineDots, false}, text);
+    return encodeArtPng(drawForFile(false, aspect, scale), text);
+}
+
+std::pair<int, int> ArtPiece::sizeForFile(bool aspect, int scale) const {
+    auto [width, height] = pictureSize(canvas, *font, DrawOptions{settings.nineDots, false});
+    if (aspect && settings.legacyAspect) height = legacyAspectHeight(height);
+    const int factor = std::max(scale, 1);
+    return {width * factor, height * factor};
 }
 
 }  // namespace vellox::art

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "art/art_font.h"
 #include "art/art_picture.h"
@@ -74,6 +76,10 @@ struct ArtPiece {
     // legacy aspect's stretch when `aspect` and SAUCE asks for it, each pixel
     // made `scale` x `scale`.
     ArtPicture drawForFile(bool blinkOff, bool aspect, int scale) const;
+    // That picture's PNG file with blink shown, and its size.
+    std::optional<std::vector<std::uint8_t>> pngForFile(bool aspect, int scale,
+                                                        const PngTextChunks& text) const;
+    std::pair<int, int> sizeForFile(bool aspect, int scale) const;
 };
 
 // The formats art mode reads. ANSI includes the boards' text files: their

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "art/art_font.h"
@@ -39,8 +40,23 @@ struct ArtPicture {
     std::uint32_t rgbAt(int x, int y) const;
 };
 
+// The width and height of the canvas's picture.
+std::pair<int, int> pictureSize(const Canvas& canvas, const Font& font, const DrawOptions& options);
+
 // The whole canvas, at least one row tall.
 ArtPicture drawCanvas(const Canvas& canvas, const Font& font, const DrawOptions& options = {});
+
+// The PNG file of the picture drawCanvas draws, the same bytes as
+// encodeArtPng gives for it. An indexed piece is drawn straight into the
+// file's four-bit rows: the picture between them would be a byte a pixel,
+// megabytes for a long piece, that a process touches only to pack it.
+std::optional<std::vector<std::uint8_t>> encodeCanvasPng(const Canvas& canvas, const Font& font,
+                                                         const DrawOptions& options,
+                                                         const PngTextChunks& text = {});
+
+// The height of a picture `height` pixels tall stretched to the legacy
+// aspect (as withLegacyAspect does).
+int legacyAspectHeight(int height);
 
 // The picture as a screen of the legacy aspect showed it (SAUCE's aspect
 // flag, with --aspect): 1.35 times as tall, each row the source row its

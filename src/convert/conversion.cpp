@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "art/art_file.h"
 #include "art/art_picture.h"
@@ -397,14 +398,14 @@ class Renderer {
     // The piece's picture as the options want it: the legacy aspect
     // stretch with --aspect when SAUCE asks for it, then --scale.
     void finishArt(const Item& item, const art::ArtPiece& piece, Outcome& outcome) const {
-        const art::ArtPicture picture = piece.drawForFile(false, options_.aspect, options_.scale);
-        outcome.width = picture.width();
-        outcome.height = picture.height();
+        std::tie(outcome.width, outcome.height) =
+            piece.sizeForFile(options_.aspect, options_.scale);
         if (options_.info || !stillsWanted(options_)) {
             outcome.ok = true;
             return;
         }
-        writePng(item, art::encodeArtPng(picture, textChunks(outcome.sauce)), outcome);
+        writePng(item, piece.pngForFile(options_.aspect, options_.scale, textChunks(outcome.sauce)),
+                 outcome);
     }
 
     void attachCapture(HeadlessHost& host, HeadlessHost::ScreenHook hook) const {

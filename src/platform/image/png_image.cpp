@@ -140,15 +140,21 @@ std::optional<std::vector<std::uint8_t>> assembleWithLibdeflate(
     return out;
 }
 
+// PLTE's bytes: red, green, blue of each entry.
+std::vector<std::uint8_t> paletteBytes(const std::array<std::uint32_t, 16>& palette) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t rgb : palette)
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                      static_cast<std::uint8_t>(rgb)});
+    return bytes;
+}
+
 std::optional<std::vector<std::uint8_t>> encodeWithLibdeflate(const IndexedPicture& picture,
                                                               const PngTextChunks& text,
                                                               int level) {
     const bool fourBits = fitsFourBits(picture);
-    std::vector<std::uint8_t> palette;
-    for (std::uint32_t rgb : picture.palette)
-        palette.insert(palette.end(),
-                       {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                        static_cast<std::uint8_t>(rgb)});
+    const std::vector<std::uint8_t> palette = paletteBytes(picture.palette);
     const PngLayout layout{picture.width, picture.height,
                            static_cast<std::uint8_t>(fourBits ? 4 : 8), 3, &palette};
     return assembleWithLibdeflate(layout, unfilteredRows(picture, fourBits), text, level);
@@ -176,6 +182,16 @@ std::optional<std::vector<std::uint8_t>> encodeIndexedPngWithLibdeflate(
     const IndexedPicture& picture, const PngTextChunks& text, int level) {
     if (!isWholePicture(picture)) return std::nullopt;
     return encodeWithLibdeflate(picture, text, level);
+}
+
+std::optional<std::vector<std::uint8_t>> encodeFourBitPng(
+    int width, int height, const std::array<std::uint32_t, 16>& palette,
+    const std::vector<std::uint8_t>& rows, const PngTextChunks& text) {
+    if (width <= 0 || height <= 0 ||
+        rows.size() != (static_cast<std::size_t>(width + 1) / 2 + 1) * height)
+        return std::nullopt;
+    const std::vector<std::uint8_t> bytes = paletteBytes(palette);
+    return assembleWithLibdeflate({width, height, 4, 3, &bytes}, rows, text, PngEncoding{}.level);
 }
 
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedPicture& picture,

@@ -4,6 +4,7 @@
 // whose indexes all fit in four bits are stored with four bits a pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -53,6 +54,12 @@ std::optional<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedPicture& 
 // build: the default PngEncoding's bytes.
 std::optional<std::vector<std::uint8_t>> encodeIndexedPngWithLibdeflate(
     const IndexedPicture& picture, const PngTextChunks& text, int level);
+// The same from rows already laid out as the file holds them: each its
+// filter byte (0) and (width + 1) / 2 bytes, the left pixel of a pair in the
+// high nibble. Nothing when the rows do not make the picture.
+std::optional<std::vector<std::uint8_t>> encodeFourBitPng(
+    int width, int height, const std::array<std::uint32_t, 16>& palette,
+    const std::vector<std::uint8_t>& rows, const PngTextChunks& text);
 // A true-colour picture (art with 24-bit colours): three bytes a pixel, red
 // first, row by row.
 struct RgbPicture {
