@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "call/interactive_call.h"
 #include "platform/bgi/graphics.h"
 #include "platform/cp437.h"
 #include "platform/dos/file_system.h"
 #include "platform/web/web_host.h"
+#include "platform/web/websocket_line.h"
+#include "session/session.h"
 #include "shell/file_loop.h"
 #include "shell/startup.h"
 #include "shell/viewer.h"
@@ -27,7 +31,13 @@ namespace {
 // the user's files in (the current directory of every run).
 constexpr const char* kDataHome = "/vellox";
 constexpr const char* kFilesDirectory = "/files";
+// A call's icons and the files its scenes ask for.
+constexpr const char* kCallDirectory = "/call";
 constexpr const char* kSavedScreenPath = "/tmp/vellox-screen.png";
+
+// How long a gateway may take to answer, as the desktop gives a board.
+constexpr std::chrono::seconds kConnectTimeout{10};
+constexpr int kConnectSliceMs = 100;
 
 // A message screen: lines of the 8x8 font, centred, a margin each side.
 constexpr int kMessageColumns = 76;
@@ -67,6 +77,31 @@ void appendWrapped(std::string_view line, std::vector<std::string>& rows) {
     } while (!line.empty());
 }
 
+vellox::ViewerSettings pageSettings() {
+    vellox::ViewerSettings settings;
+    settings.banner = false;
+    settings.iconDirectory = "";
+    settings.art.fontDirectory = std::string(kDataHome) + "/fonts/art";
+    return settings;
+}
+
+// The socket to the gateway, once the gateway has taken it; the screen is
+// shown and the page's input taken meanwhile, and a stop gives up.
+std::unique_ptr<vellox::Line> openGateway(vellox::Session& s, const std::string& url) {
+    auto line = std::make_unique<vellox::WebSocketLine>(url);
+    const auto end = std::chrono::steady_clock::now() + kConnectTimeout;
+    while (line->connecting()) {
+        if (s.host.quitRequested()) throw vellox::LineError("the call was cancelled");
+        if (std::chrono::steady_clock::now() >= end) {
+            throw vellox::LineError(url + ": the gateway did not answer within " +
+                                    std::to_string(kConnectTimeout.count()) + " s");
+        }
+        s.host.awaitLine(*line, kConnectSliceMs, s.gfx);
+    }
+    line->throwIfEnded();
+    return line;
+}
+
 }  // namespace
 
 extern "C" {
@@ -80,10 +115,7 @@ extern "C" {
 // Returns the exit status; kExitRefused for a rate that is no rate.
 EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const char* names) {
     host().clearStop();
-    vellox::ViewerSettings settings;
-    settings.banner = false;
-    settings.iconDirectory = "";
-    settings.art.fontDirectory = std::string(kDataHome) + "/fonts/art";
+    vellox::ViewerSettings settings = pageSettings();
     // The rate and the mode are read by the viewer's own option table, so
     // their ranges and checks are the desktop's.
     std::vector<std::string> options;
@@ -97,6 +129,25 @@ EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const ch
         list.push_back(vellox::SceneFile::toOpen(name, vellox::cp437FromUtf8(name)));
     const vellox::dos::FileSystem files(kDataHome, kFilesDirectory);
     return vellox::runViewerOnFiles(host(), files, list, settings).exitStatus;
+}
+
+// Calls the board behind the WebSocket gateway at `url` (the page has
+// checked it against its list of gateways): the board's bytes are drawn as
+// they arrive, the keys and clicks go to it, until the board hangs up or the
+// page stops the call (vellox_stop). The call's own folder (the current
+// directory of its scenes, where their icons are looked for) is
+// kCallDirectory. Returns 0 when the call ended well, 1 when it could not
+// be made or dropped (the message is on the screen).
+EMSCRIPTEN_KEEPALIVE int vellox_call(const char* url) {
+    host().clearStop();
+    const std::string board(url);
+    std::error_code error;
+    std::filesystem::create_directories(kCallDirectory, error);
+    const vellox::dos::FileSystem files(kDataHome, kCallDirectory);
+    return vellox::call::runInteractiveCall(
+               host(), files, board, pageSettings(), {},
+               [&board](vellox::Session& s) { return openGateway(s, board); })
+        .exitStatus;
 }
 
 // Ends the run going on, as Esc at every wait would.

@@ -1,0 +1,31 @@
+// A call someone sits at, on the desktop or on the web page: the session
+// started as the viewer starts one, the line opened in it, then the user's
+// keys and clicks go to the board until the user hangs up (Alt+X, or the
+// host asks to quit) or the line ends. The host shows where the call stands
+// (connecting, online, hung up) as each host does: a window's title, the
+// page's title.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "call/call_line.h"
+#include "call/terminal.h"
+#include "platform/line.h"
+#include "shell/viewer.h"
+
+namespace vellox::call {
+
+// Opens the line in the session the call is shown in (it may wait, showing
+// the screen, and ask its questions there); LineError when there is none.
+using LineOpener = std::function<std::unique_ptr<Line>(Session&)>;
+
+// A call that cannot be made or drops ends with exit status 1; a board that
+// hangs up ends it with 0. Either way the message stays on the screen until
+// a key is pressed, 10 s at most.
+CallOutcome runInteractiveCall(Host& host, const dos::FileSystem& files, std::string_view board,
+                               const ViewerSettings& settings, const CallRecords& records,
+                               const LineOpener& open);
+
+}  // namespace vellox::call
