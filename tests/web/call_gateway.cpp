@@ -4,7 +4,8 @@
 //
 //   vellox-test-gateway [BOARD-ARGS...]
 //
-// Writes one line, "ws://127.0.0.1:PORT/ DIR" (DIR holds board.log, every
+// Writes one line, "ws://127.0.0.1:PORT/ telnet://127.0.0.1:PORT DIR": the
+// gateway, the telnet server behind it, and DIR (it holds board.log, every
 // byte the board received), then serves until its standard input ends, and
 // takes its servers and DIR with it.
 #include <unistd.h>
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
         const ScratchDir dir;
         const Server telnetd = startTelnetd(dir, writeBoardScript(dir, boardArgs));
         const Server gateway = startWebsockify(dir, telnetd.port);
-        std::cout << "ws://127.0.0.1:" << gateway.port << "/ " << dir.path().string() << std::endl;
+        std::cout << "ws://127.0.0.1:" << gateway.port << "/ telnet://127.0.0.1:" << telnetd.port
+                  << " " << dir.path().string() << std::endl;
         std::array<char, 256> buffer{};
         while (::read(STDIN_FILENO, buffer.data(), buffer.size()) > 0) {
         }

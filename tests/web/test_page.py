@@ -4,11 +4,13 @@
 Run by scripts/test-web.sh, which builds the page, serves a copy of it with
 the examples beside it and names the renderer and the directories here:
 
-    test_page.py URL RENDERER EXAMPLES SERVED WORKDIR DEFAULT_URL
+    test_page.py URL RENDERER EXAMPLES SERVED WORKDIR DEFAULT_URL SITE GATEWAY
 
 SERVED is the folder served as examples/ beside the page (the examples and
 files made for the test); DEFAULT_URL serves the page as serve-web.sh does by
-default. Every example's canvas is compared colour for colour with the renderer's
+default. SITE is the folder the page is served from (its gateways.txt is
+written here), GATEWAY the program that serves the test board behind telnetd
+and websockify for the page's calls. Every example's canvas is compared colour for colour with the renderer's
 picture of the same scene (status line included, as the page shows it), and
 the page is driven with clicks and keys the way a user drives it: a button's
 host text, a choice from a pick list, Enter to go on, Esc to stop. The
@@ -16,6 +18,7 @@ browser's console must stay free of errors throughout.
 """
 
 import base64
+import contextlib
 import os
 import shutil
 import statistics
@@ -33,7 +36,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 350
-BASE_URL, RENDERER, EXAMPLES, SERVED, WORKDIR, DEFAULT_URL = sys.argv[1:7]
+BASE_URL, RENDERER, EXAMPLES, SERVED, WORKDIR, DEFAULT_URL, SITE, GATEWAY = sys.argv[1:9]
 # Scenes that another scene reads: loaded beside the scene, not shown.
 COMPANIONS = {"NESTED.RIP": ["NESTPART.RIP"]}
 # BUTTONS.RIP: the "Messages" button sends "M" and a carriage return.
@@ -269,6 +272,113 @@ def render_named(name, scene):
     os.makedirs(source)
     shutil.copy(os.path.join(EXAMPLES, scene), os.path.join(os.fsencode(source), name))
     return render(os.path.basename(source), [name], source=source)
+
+
+@contextlib.contextmanager
+def board_gateway(*board_args):
+    """The test board behind telnetd and websockify, as long as the block
+    runs: its WebSocket address, its telnet address and its folder (the
+    board's log is board.log there)."""
+    gateway = subprocess.Popen([GATEWAY, *board_args], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        line = gateway.stdout.readline().split()
+        if len(line) != 3:
+            raise AssertionError(f"the gateway did not start: {line}")
+        yield line
+    finally:
+        gateway.stdin.close()
+        gateway.wait(timeout=20)
+
+
+def board_log(folder):
+    with open(os.path.join(folder, "board.log"), "rb") as log:
+        return log.read()
+
+
+def wait_for_log(folder, text, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline and text not in board_log(folder):
+        time.sleep(0.05)
+    return board_log(folder)
+
+
+def allow_gateways(text):
+    """Writes the page's list of the gateways it may call (None: no list)."""
+    path = os.path.join(SITE, "gateways.txt")
+    if text is None:
+        if os.path.exists(path):
+            os.unlink(path)
+    else:
+        with open(path, "w") as listed:
+            listed.write(text)
+
+
+def render_call(telnet, name, *steps):
+    """The renderer's picture of a call to `telnet` with the script `steps`."""
+    out = os.path.join(WORKDIR, f"call-{name}.png")
+    result = subprocess.run([RENDERER, "--connect", telnet, *steps, "-o", out],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            timeout=60)
+    if result.returncode != 0:
+        raise AssertionError(f"the renderer's call failed: {result.stderr}")
+    return out
+
+
+def check_calls():
+    """Calls through a WebSocket gateway, and the gateways the page refuses."""
+    with board_gateway() as (websocket, telnet, folder):
+        port_url = websocket.rstrip("/")
+        allow_gateways(f"# The test board, behind websockify\n{port_url}/board  # its menu\n")
+        board = f"{port_url}/board"
+        open_page(f"bare=1&connect={board}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the call to be online")
+        log = wait_for_log(folder, b"RIPSCRIP")
+        check(b"RIPSCRIP015400" in log, f"a call: the board sees its RIP query answered ({log!r})")
+        wanted = render_call(telnet, "menu", "--idle", "1000")
+        count, first = differences(wanted, settled_pixels())
+        check(count == 0, "a call: the board's menu is drawn as the renderer draws the same call"
+              + (f" ({count} pixels differ, the first at {first})" if count else ""))
+        check(driver.title.startswith(f"Vellox - {board} - online "),
+              f"a call: the title names the board and the call's state ({driver.title!r})")
+        before = board_log(folder)
+        click_at(120, 68)  # the board's Messages button
+        log = wait_for_log(folder, before + b"M\r")
+        check(log == before + b"M\r", f"a call: a button's host text reaches the board "
+              f"({log[len(before):]!r})")
+        wanted = render_call(telnet, "messages", "--idle", "1000", "--click", "120,68",
+                             "--idle", "1000")
+        count, first = differences(wanted, settled_pixels())
+        check(count == 0, "a call: the board's answer is drawn as the renderer draws it"
+              + (f" ({count} pixels differ, the first at {first})" if count else ""))
+        press("G" + Keys.ENTER)  # typed, the board's Goodbye: it hangs up
+        state = wait_for(lambda s: s["callState"] == "hung up", "the board to hang up")
+        check(driver.title == f"Vellox - {board} - hung up",
+              f"a call the board ends says so in the title ({driver.title!r})")
+        press("x")
+        wait_for(lambda s: not s["running"], "a key to take the hang-up's message away")
+
+        # What the page may not call is refused before any socket opens, with
+        # the reason on the screen.
+        for listed, address, why in [
+                (f"{port_url}/board", f"{port_url}/boardroom", "does not list it"),
+                (f"{port_url}/board", f"{port_url}/", "does not list it"),
+                (f"{port_url}/board", f"{port_url}/board?token=x", "does not list it"),
+                (f"{port_url}/board", port_url.replace("127.0.0.1", "localhost") + "/board",
+                 "127.0.0.1 only"),
+                (f"{port_url}/board", "wss://127.0.0.1.example.org/board", "does not list it"),
+                (f"{port_url}/board", "https://127.0.0.1/board", "not a wss:// address"),
+                ("# none yet\n", f"{port_url}/board", "calls no boards"),
+                (None, f"{port_url}/board", "calls no boards")]:
+            allow_gateways(listed)
+            before = board_log(folder)
+            open_page(f"bare=1&connect={address}")
+            state = wait_for(lambda s: s["screenMessage"], f"connect={address} to be refused")
+            check(why in state["screenMessage"] and state["socketsOpened"] == 0
+                  and board_log(folder) == before and not state["running"],
+                  f"connect={address} with {listed!r} listed is refused, no socket opened "
+                  f"({state['screenMessage'].splitlines()[0]!r})")
+        allow_gateways(None)
 
 
 def query_for(name):
@@ -568,11 +678,13 @@ try:
     if slices:
         print(f"info while a huge scene draws, the program runs at most {max(slices):.1f} ms "
               f"at a time (median {statistics.median(slices):.1f} ms, {len(slices)} turns)")
+    check_calls()
     open_page("src=examples/TOOLARGE.RIP")
     state = wait_for(lambda s: any("too large" in m for m in s["messages"]),
                      "the too large file to be refused")
     check(state["scenesShown"] == 0, "a file too large to open is refused with a message")
-    errors = console_errors()
+    # A page without gateways.txt asks for it; the browser reports the 404.
+    errors = [e for e in console_errors() if "gateways.txt - Failed to load" not in e["message"]]
     check(not errors, f"no console errors while driving the page {errors if errors else ''}")
 finally:
     driver.quit()
