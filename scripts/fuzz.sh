@@ -34,6 +34,7 @@ harnesses=(
     "art_adf 1 65536"
     "art_idf 1 65536"
     "art_tundra 1 65536"
+    "zmodem_receiver 1 16384"
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
