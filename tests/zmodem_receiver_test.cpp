@@ -25,6 +25,7 @@
 #include "platform/zmodem_receiver.h"
 #include "support/call_servers.h"
 #include "support/test_name.h"
+#include "support/zmodem_frames.h"
 
 namespace vellox {
 namespace {
@@ -350,86 +351,7 @@ TEST_F(ZmodemWithSz, CancellingStopsTheSender) {
 
 // ---- frames made here ------------------------------------------------------
 
-// A sender's frames, escaped as the strictest sender escapes them; 0x7f and
-// 0xff go as the rubout escapes.
-class Frames {
-  public:
-    explicit Frames(bool wide) : wide_(wide) {}
-
-    // The start header every sender opens with.
-    Frames& requestInit() {
-        return raw(
-            "**\x18"
-            "B00000000000000\r\x8a\x11");
-    }
-    Frames& header(std::uint8_t type, std::uint32_t value) {
-        const Bytes frame{
-            type, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-        raw(wide_ ? "*\x18"
-                    "C"
-                  : "*\x18"
-                    "A");
-        for (const auto byte : frame)
-            escaped(byte);
-        check(frame);
-        return *this;
-    }
-    Frames& subpacket(const Bytes& data, std::uint8_t end) {
-        for (const auto byte : data)
-            escaped(byte);
-        bytes_.push_back(kDle);
-        bytes_.push_back(end);
-        Bytes checked = data;
-        checked.push_back(end);
-        check(checked);
-        return *this;
-    }
-    Frames& raw(const std::string& text) {
-        bytes_.insert(bytes_.end(), text.begin(), text.end());
-        return *this;
-    }
-    const Bytes& bytes() const { return bytes_; }
-
-  private:
-    void escaped(std::uint8_t byte) {
-        if (byte == 0x7f || byte == 0xff) {
-            bytes_.push_back(kDle);
-            bytes_.push_back(byte == 0x7f ? 'l' : 'm');
-        } else if ((byte & 0x60) == 0) {
-            bytes_.push_back(kDle);
-            bytes_.push_back(byte ^ 0x40);
-        } else {
-            bytes_.push_back(byte);
-        }
-    }
-    void check(const Bytes& data) {
-        if (wide_) {
-            const std::uint32_t crc = zmodem::crc32(data);
-            for (int i = 0; i < 4; ++i)
-                escaped(static_cast<std::uint8_t>(crc >> (8 * i)));
-        } else {
-            const std::uint16_t crc = zmodem::crc16(data);
-            escaped(static_cast<std::uint8_t>(crc >> 8));
-            escaped(static_cast<std::uint8_t>(crc));
-        }
-    }
-    bool wide_;
-    Bytes bytes_;
-};
-
-constexpr std::uint8_t kZFile = 4, kZData = 10, kZEof = 11, kZFin = 8, kZCommand = 18;
-constexpr std::uint8_t kCrcE = 'h', kCrcW = 'k';
-
-Bytes fileInfo(const std::string& name, std::size_t size) {
-    Bytes info = bytesOf(name);
-    info.push_back(0);
-    const Bytes rest =
-        bytesOf(std::to_string(size) + " 14717003731 100644 0 1 " + std::to_string(size));
-    info.insert(info.end(), rest.begin(), rest.end());
-    info.push_back(0);
-    return info;
-}
+using Frames = test::ZmodemFrames;
 
 TEST(ZmodemCrc, CheckValues) {
     const Bytes text = bytesOf("123456789");
@@ -445,10 +367,10 @@ TEST(ZmodemFrames, EscapesRuboutsAndFlowControlDecode) {
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "CRC-32" : "CRC-16");
         Frames frames(wide);
-        frames.requestInit().header(kZFile, 0).subpacket(fileInfo("x.bin", data.size()), kCrcW);
+        frames.requestInit().file("x.bin", data.size());
         // An XON and an XOFF slipped in by the line belong to the line.
-        frames.header(kZData, 0).raw("\x11").subpacket(data, kCrcE).raw("\x13");
-        frames.header(kZEof, data.size()).header(kZFin, 0).raw("OOC:\\>");
+        frames.header(Frames::Data, 0).raw("\x11").subpacket(data, Frames::CrcE).raw("\x13");
+        frames.header(Frames::Eof, data.size()).header(Frames::Fin, 0).raw("OOC:\\>");
         Receiver receiver;
         receiver.receive(frames.bytes());
         EXPECT_TRUE(receiver.ended());
@@ -463,10 +385,10 @@ TEST(ZmodemFrames, EscapesRuboutsAndFlowControlDecode) {
 
 TEST(ZmodemFrames, ASubpacketPastTheBoundIsRefused) {
     Frames frames(true);
-    frames.requestInit().header(kZFile, 0).subpacket(fileInfo("x.bin", 8192), kCrcW);
+    frames.requestInit().file("x.bin", 8192);
     // One byte too many before the end: the receiver stops reading it and
     // asks for the data again.
-    frames.header(kZData, 0).raw(std::string(Receiver::kMaxSubpacket + 1, 'x'));
+    frames.header(Frames::Data, 0).raw(std::string(Receiver::kMaxSubpacket + 1, 'x'));
     Receiver receiver;
     receiver.receive(frames.bytes());
     const auto headers = headersIn(receiver.takeOutgoing());
@@ -474,8 +396,8 @@ TEST(ZmodemFrames, ASubpacketPastTheBoundIsRefused) {
     EXPECT_EQ(headers.back(), std::make_pair(9, 0u));  // ZRPOS 0
     // Exactly the bound is taken.
     Frames again(true);
-    again.header(kZData, 0).subpacket(Bytes(Receiver::kMaxSubpacket, 'y'), kCrcE);
-    again.header(kZEof, 8192);
+    again.header(Frames::Data, 0).subpacket(Bytes(Receiver::kMaxSubpacket, 'y'), Frames::CrcE);
+    again.header(Frames::Eof, 8192);
     receiver.receive(again.bytes());
     const auto files = receiver.takeFinished();
     ASSERT_EQ(files.size(), 1u);
@@ -484,16 +406,12 @@ TEST(ZmodemFrames, ASubpacketPastTheBoundIsRefused) {
 
 TEST(ZmodemFrames, GarbledFramesAreAskedForAgain) {
     Frames frames(false);
-    frames.requestInit().header(kZFile, 0);
-    Bytes info = frames.bytes();
+    frames.requestInit().file("x.bin", 3);
     // The file information with a byte changed after its check was made.
-    Frames good(false);
-    good.subpacket(fileInfo("x.bin", 3), kCrcW);
-    Bytes bad = good.bytes();
-    bad[0] ^= 0x01;
-    info.insert(info.end(), bad.begin(), bad.end());
+    Bytes bytes = frames.bytes();
+    *std::search(bytes.begin(), bytes.end(), std::begin("x.bin"), std::end("x.bin") - 1) = 'y';
     Receiver receiver;
-    receiver.receive(info);
+    receiver.receive(bytes);
     const auto headers = headersIn(receiver.takeOutgoing());
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[0], std::make_pair(1, 0x23000000u));  // ZRINIT: CANFDX|CANOVIO|CANFC32
@@ -504,11 +422,11 @@ TEST(ZmodemFrames, GarbledFramesAreAskedForAgain) {
 
 TEST(ZmodemFrames, TheSendersAbortAndRefusedCommandsEndTheSession) {
     Frames aborted(true);
-    aborted.requestInit().header(kZFile, 0).subpacket(fileInfo("x.bin", 100), kCrcW);
-    aborted.header(kZData, 0).raw("partial data");
+    aborted.requestInit().file("x.bin", 100);
+    aborted.header(Frames::Data, 0).raw("partial data");
     aborted.raw(std::string(10, '\x18') + std::string(10, '\b') + "C:\\>");
     Frames command(true);
-    command.requestInit().header(kZCommand, 0).subpacket(bytesOf("rm -rf /"), kCrcW);
+    command.requestInit().header(Frames::Command, 0).subpacket(bytesOf("rm -rf /"), Frames::CrcW);
     const std::vector<std::pair<Frames, std::string>> cases{
         {aborted, "the sender cancelled the transfer"},
         {command, "the sender asked to run a command, which is refused"},
@@ -534,8 +452,8 @@ TEST(ZmodemFrames, QuietLinesRepeatTheLastWordThenGiveUp) {
     EXPECT_EQ(headersIn(receiver.takeOutgoing()),
               (std::vector<std::pair<int, std::uint32_t>>{{1, 0x23000000u}}));
     Frames frames(true);
-    frames.requestInit().header(kZFile, 0).subpacket(fileInfo("x.bin", 100), kCrcW);
-    frames.header(kZData, 0).subpacket(Bytes(40, 'z'), 'i');  // ZCRCG: more to come
+    frames.requestInit().file("x.bin", 100);
+    frames.header(Frames::Data, 0).subpacket(Bytes(40, 'z'), Frames::CrcG);  // ZCRCG: more to come
     receiver.receive(frames.bytes());
     receiver.takeOutgoing();
     for (int i = 0; i < Receiver::kMaxTimeouts; ++i) {

@@ -410,7 +410,13 @@ void Receiver::onHeader(std::uint8_t type, std::uint32_t value) {
     timeouts_ = 0;
     switch (type) {
         case kRqInit:
-            if (!inFile_) sendReady();
+            // The sender started over: what it sent of a file is lost.
+            if (inFile_) {
+                note(file_.name + " was cut short: the sender started over");
+                inFile_ = false;
+                file_ = {};
+            }
+            sendReady();
             return;
         case kSInit:
             startSubpacket(Carrier::SessionInit);
