@@ -35,6 +35,7 @@ harnesses=(
     "art_idf 1 65536"
     "art_tundra 1 65536"
     "zmodem_start 1 4096"
+    "zmodem_receiver 1 16384"
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -166,6 +166,23 @@ for entry in xbin:XB adf:ADF idf:IDF tundra:TND; do
     done
 done
 
+# ZMODEM: what Debian's sz sends in real sessions, captured on its way to
+# Debian's rz (each answering the other over a pipe and a FIFO) in each of
+# sz's framings: plain, every control character escaped, 16-bit checks, and
+# two files in one session.
+mkdir -p "$out/zmodem_receiver" "$work/zmodem/received"
+printf 'Hello from the board\r\n' >"$work/zmodem/hello.txt"
+for ((i = 0; i < 256; i++)); do printf '%b' "\\0$(printf '%o' "$i")"; done >"$work/zmodem/bytes.bin"
+mkfifo "$work/zmodem/back"
+for entry in "plain:hello.txt" "escaped:-e bytes.bin" "crc16:--16-bit-crc bytes.bin" \
+    "two-files:hello.txt bytes.bin"; do
+    read -r -a arguments <<<"${entry#*:}"
+    # shellcheck disable=SC2094 # back is the FIFO that carries rz's answers to sz
+    (cd "$work/zmodem" && timeout 20 sz -q "${arguments[@]}" <back |
+        tee "$out/zmodem_receiver/${entry%%:*}.zm" | (cd received && rz -q -y) >back) ||
+        echo "make-fuzz-seeds: the sz session '${entry%%:*}' failed" >&2
+done
+
 # Inputs that campaigns found, kept so every run tries them again.
 for kept in "$root"/fuzz/regressions/*/; do
     [[ -d $kept ]] || continue
