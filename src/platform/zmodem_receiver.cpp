@@ -458,8 +458,10 @@ void Receiver::onHeader(std::uint8_t type, std::uint32_t value) {
 void Receiver::onFileInfo() {
     const auto nul = std::find(payload_.begin(), payload_.end(), std::uint8_t{0});
     std::string name(payload_.begin(), nul);
-    const std::uint64_t size =
-        nul == payload_.end() ? 0 : announcedSize({std::next(nul), payload_.end()});
+    const std::uint64_t size = nul == payload_.end()
+                                   ? 0
+                                   : announcedSize(std::span<const std::uint8_t>(payload_).subspan(
+                                         static_cast<std::size_t>(nul - payload_.begin()) + 1));
     resyncing_ = false;
     errors_ = 0;
     if (name.empty()) {
