@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,14 +17,23 @@
 #include "call/interactive_call.h"
 #include "platform/bgi/graphics.h"
 #include "platform/cp437.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
+#include "platform/safe_file_name.h"
 #include "platform/web/web_host.h"
 #include "platform/web/websocket_line.h"
+#include "platform/zmodem_line.h"
 #include "session/session.h"
 #include "shell/file_loop.h"
 #include "shell/startup.h"
 #include "shell/viewer.h"
 #include "viewer_command_line.h"
+
+// The page's side of a call's downloads (site/vellox-page.js).
+EM_JS(void, velloxPageCallNotice, (const char* utf8),
+      { Module.velloxPage.callNotice(UTF8ToString(utf8)); });
+EM_JS(void, velloxPageOfferDownload, (const char* name, const std::uint8_t* bytes, int count),
+      { Module.velloxPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + count)); });
 
 namespace {
 
@@ -85,6 +95,37 @@ vellox::ViewerSettings pageSettings() {
     return settings;
 }
 
+// A file the board sent: kept in the call's folder under the safe name,
+// where the scenes look for it, and unless it is an icon offered as a
+// browser download too.
+void keepDownloaded(vellox::zmodem::ReceivedFile file) {
+    const std::optional<std::string> name = vellox::safeFileName(file.name);
+    if (!name) {
+        velloxPageCallNotice((file.name + ": not kept (no name a file may have here)").c_str());
+        return;
+    }
+    std::ofstream(std::filesystem::path(kCallDirectory) / *name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.bytes.data()),
+               static_cast<std::streamsize>(file.bytes.size()));
+    velloxPageCallNotice(
+        ("received " + *name + " (" + std::to_string(file.bytes.size()) + " bytes)").c_str());
+    if (!vellox::dos::equalsIgnoreCase(std::filesystem::path(*name).extension().string(), ".ICN"))
+        velloxPageOfferDownload(name->c_str(), file.bytes.data(),
+                                static_cast<int>(file.bytes.size()));
+}
+
+vellox::ZmodemLine::Handlers downloadHandlers() {
+    vellox::ZmodemLine::Handlers handlers;
+    handlers.onStart = [] { velloxPageCallNotice("the board is sending files (ZMODEM)"); };
+    handlers.onFile = keepDownloaded;
+    handlers.onEnd = [](bool ok, const std::string& message) {
+        const std::string text = ok && message.empty() ? std::string("the download is complete")
+                                                       : "the download ended: " + message;
+        velloxPageCallNotice(text.c_str());
+    };
+    return handlers;
+}
+
 // The socket to the gateway, once the gateway has taken it; the screen is
 // shown and the page's input taken meanwhile, and a stop gives up.
 std::unique_ptr<vellox::Line> openGateway(vellox::Session& s, const std::string& url) {
@@ -99,7 +140,7 @@ std::unique_ptr<vellox::Line> openGateway(vellox::Session& s, const std::string&
         s.host.awaitLine(*line, kConnectSliceMs, s.gfx);
     }
     line->throwIfEnded();
-    return line;
+    return std::make_unique<vellox::ZmodemLine>(std::move(line), downloadHandlers());
 }
 
 }  // namespace

@@ -32,6 +32,9 @@
 //   --zmodem-receive DIR
 //                    writes READY and waits for a byte; then receives files
 //                    into DIR by ZMODEM (rz), then as --zmodem-send
+//   --zmodem-show DIR SCENE NAME...
+//                    as --zmodem-send, and after AFTER writes the file SCENE
+//                    of DIR (a scene that shows what was sent)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -206,6 +209,18 @@ void writeTerminal() {
              " SIZE=" + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) + "|");
 }
 
+// The bytes of the file at `path`; none when it cannot be read.
+std::string readWhole(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::array<char, 4096> buffer{};
+    ssize_t n = 0;
+    while (fd >= 0 && (n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (fd >= 0) ::close(fd);
+    return bytes;
+}
+
 // Waits, reading nothing, until the caller has gone.
 void awaitHangUp() {
     pollfd entry{STDIN_FILENO, POLLRDHUP, 0};
@@ -257,6 +272,13 @@ bool runZmodem(std::string_view mode, std::vector<std::string_view> args) {
         cutAfter = std::strtol(std::string(args[1]).c_str(), nullptr, 10);
         args.erase(args.begin());
     }
+    std::string scene;
+    if (mode == "--zmodem-show" && args.size() >= 3) {
+        scene = args[2];
+        args.erase(args.begin() + 2);
+    } else if (mode == "--zmodem-show") {
+        return false;
+    }
     const bool receive = mode == "--zmodem-receive";
     if (args.size() < (receive ? 2U : 3U) || cutAfter < 0) return false;
     writeAll("READY");
@@ -269,6 +291,7 @@ bool runZmodem(std::string_view mode, std::vector<std::string_view> args) {
     const int status = runOnLine(argv, cutAfter);
     if (!readSome(-1)) return true;
     writeAll("\r\nAFTER " + std::to_string(status) + "\r\n");
+    if (!scene.empty()) writeAll(readWhole(scene));
     while (readSome(-1)) {
     }
     return true;
@@ -318,7 +341,8 @@ int run(std::vector<std::string_view> args) {
             "usage: vellox-test-board [--log FILE] [--bytes|--terminal|--say TEXT|--send-hex HEX|"
             "--storm N|"
             "--endless-sb N|--random N|--zmodem-send DIR NAME...|"
-            "--zmodem-cut BYTES DIR NAME...|--zmodem-receive DIR]\n",
+            "--zmodem-cut BYTES DIR NAME...|--zmodem-receive DIR|"
+            "--zmodem-show DIR SCENE NAME...]\n",
             stderr);
         return 2;
     }

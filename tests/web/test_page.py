@@ -381,6 +381,75 @@ def check_calls():
         allow_gateways(None)
 
 
+def check_download():
+    """A ZMODEM download during a call: the icon lands in the call's folder,
+    where the board's next scene shows it; another file is offered as a
+    browser download."""
+    board_files = os.path.join(WORKDIR, "zmodem-board")
+    shutil.rmtree(board_files, ignore_errors=True)
+    os.makedirs(board_files)
+    # IMAGES.RIP writes IMGDEMO.ICN beside itself when it is rendered.
+    render("IMAGES-icon", ["IMAGES.RIP"])
+    shutil.copy(os.path.join(WORKDIR, "render-IMAGES-icon", "IMGDEMO.ICN"), board_files)
+    icon = open(os.path.join(board_files, "IMGDEMO.ICN"), "rb").read()
+    notes = bytes(range(256)) * 40  # every byte value, telnet's IAC among them
+    open(os.path.join(board_files, "NOTES.TXT"), "wb").write(notes)
+    scene = b"!|*|1I0K4600000IMGDEMO.ICN\r\n"
+    open(os.path.join(board_files, "SHOW.RIP"), "wb").write(scene)
+    with board_gateway("--zmodem-show", board_files, "SHOW.RIP", "IMGDEMO.ICN",
+                       "NOTES.TXT") as (websocket, _, folder):
+        allow_gateways(websocket + "\n")
+        open_page(f"bare=1&connect={websocket}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the call to be online")
+        wait_for_log(folder, b"RIPSCRIP")
+        time.sleep(0.5)  # the board's READY, then it waits for a key
+        press("g")
+        state = wait_for(lambda s: "the download is complete" in s["messages"]
+                         or any("download ended" in m for m in s["messages"]),
+                         "the download to end", seconds=30)
+        check("the download is complete" in state["messages"] and state["downloads"] == ["NOTES.TXT"],
+              f"a call: the board's ZMODEM download completes, the file that is no icon offered "
+              f"as a download ({state['messages']}, {state['downloads']})")
+        kept = driver.execute_script(
+            """return ['IMGDEMO.ICN', 'NOTES.TXT'].map((name) => {
+                 const b = Module.FS.readFile('/call/' + name);
+                 let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s); });""")
+        check([base64.b64decode(k) for k in kept] == [icon, notes],
+              "a call: the files the board sent are kept whole in the call's folder")
+        downloaded = os.path.join(WORKDIR, "NOTES.TXT")
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(downloaded):
+            time.sleep(0.1)
+        check(os.path.exists(downloaded) and open(downloaded, "rb").read() == notes,
+              "a call: the browser downloads the file the board sent, whole")
+        press("n")  # the board goes on with a scene that shows the icon
+        wait_for_log(folder, b"n")
+        shown = settled_pixels()
+    # The icon's rectangle as the renderer draws the scene with the icon
+    # beside it, and as it draws it without.
+    width, height = (icon[0] | icon[1] << 8) + 1, (icon[2] | icon[3] << 8) + 1
+    left, top = 20, 150
+
+    def icon_area(rgba):
+        return b"".join(rgba[((top + y) * WIDTH + left) * 4:((top + y) * WIDTH + left + width) * 4]
+                        for y in range(height))
+
+    def rendered(with_icon):
+        source = os.path.join(WORKDIR, f"icon-scene-{with_icon}")
+        shutil.rmtree(source, ignore_errors=True)
+        os.makedirs(source)
+        shutil.copy(os.path.join(board_files, "SHOW.RIP"), source)
+        if with_icon:
+            shutil.copy(os.path.join(board_files, "IMGDEMO.ICN"), source)
+        palette, indexes = read_indexed_png(render(f"icon-{with_icon}", ["SHOW.RIP"],
+                                                   source=source))
+        return b"".join(bytes(palette[i]) + b"\xff" for i in indexes)
+
+    wanted, without = icon_area(rendered(True)), icon_area(rendered(False))
+    check(wanted != without and icon_area(shown) == wanted,
+          "a call: the icon the board sent by ZMODEM is shown in its scene")
+
+
 def query_for(name):
     parts = ["bare=1", f"src=examples/{name}"]
     parts += [f"with=examples/{companion}" for companion in COMPANIONS.get(name, [])]
@@ -679,6 +748,7 @@ try:
         print(f"info while a huge scene draws, the program runs at most {max(slices):.1f} ms "
               f"at a time (median {statistics.median(slices):.1f} ms, {len(slices)} turns)")
     check_calls()
+    check_download()
     open_page("src=examples/TOOLARGE.RIP")
     state = wait_for(lambda s: any("too large" in m for m in s["messages"]),
                      "the too large file to be refused")

@@ -73,11 +73,12 @@
   // status line shows it; screenMessage the text the screen shows instead of
   // a scene (empty while a scene is shown). callState is where a call
   // stands (connecting, online 00:00:05, hung up), callBoard its address,
-  // socketsOpened how many sockets the page has opened.
+  // socketsOpened how many sockets the page has opened, downloads the names
+  // of the files a board sent that the page offered as downloads.
   const state = window.velloxState = {
     ready: false, running: false, scenesShown: 0, lastScene: '', shownName: '',
     firstSceneMs: null, consoleText: '', messages: [], screenMessage: '',
-    callState: '', callBoard: '', socketsOpened: 0,
+    callState: '', callBoard: '', socketsOpened: 0, downloads: [],
   };
 
   const events = [];
@@ -205,6 +206,15 @@
       if (sceneName) sceneName.textContent = `${board} - ${where}`;
       if (hangUpButton) hangUpButton.disabled = where === 'hung up';
       if (where.startsWith('online')) setSceneOnScreen(true);
+    },
+    // What a call's download did, among the page's messages.
+    callNotice(text) {
+      message(text);
+    },
+    // A file the board sent, offered as the browser's download.
+    offerDownload(name, bytes) {
+      state.downloads.push(name);
+      offerFile(name, bytes, 'application/octet-stream');
     },
     ...socketFunctions(),
     sceneShown(shown, path) {
@@ -679,10 +689,15 @@
     }
     const bytes = Module.FS.readFile(path);
     Module.FS.unlink(path);
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
     const base = (state.lastScene.split(/[\\/]/).pop() || 'screen').replace(/\.[^.]*$/, '');
-    link.download = base + '.png';
+    offerFile(base + '.png', bytes, 'image/png');
+  }
+
+  // Hands `bytes` to the browser as a download named `name`.
+  function offerFile(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
