@@ -17,7 +17,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -rf "${out:?}"/*
 for harness in session icon_file clipboard_file saved_screen field_file mouse_field_file \
-    stroked_font draw_calls zmodem_start; do
+    stroked_font draw_calls zmodem_start telnet_codec; do
     mkdir -p "$out/$harness"
 done
 
@@ -150,6 +150,17 @@ printf '\x03Files follow\r\nrz\r**\x18B00000000000000\r\x8a\x11' >"$zmodem/sz-st
 printf '\x00***\x18B00000000000000\r\x8a' >"$zmodem/three-stars"
 printf '\x05** \x18B00 *\x18B00 **\x18B01 **\x18b00 **\x18B0' >"$zmodem/near-misses"
 printf '\x0f\x1b[0m**\x18\x18\x18\x18\x18\x18\x18\x18\x08\x08\x08\x08' >"$zmodem/abort"
+
+# The page's telnet coder: a cut step (the first byte) and what a server
+# sends: telnetd's negotiations and terminal type request, a refusal of
+# BINARY after it was agreed, doubled IACs and CR NUL in data, a
+# subnegotiation that never ends.
+telnet=$out/telnet_codec
+printf '\x02\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x01\xff\xfb\x03\xff\xfa\x18\x01\xff\xf0login: ' \
+    >"$telnet/telnetd"
+printf '\x01\xff\xfd\x00\xff\xfb\x00\xff\xfc\x00\xff\xfe\x00\xff\xfc\x00\xff\xfb\x00' >"$telnet/binary-off"
+printf '\x07data\xff\xff\r\0more\r\n\xff\xf1\xff\xf9' >"$telnet/data"
+printf '\x0f\xff\xfa\xc8xxxxxxxxxxxxxxxx\xff\xff\xff\xfd\xc8END' >"$telnet/endless-sb"
 
 # Art: the art examples (every rendition, 24-bit colour, SAUCE with its
 # flags and fonts) and the text examples read as art.
