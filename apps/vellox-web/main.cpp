@@ -41,8 +41,10 @@ namespace {
 // the user's files in (the current directory of every run).
 constexpr const char* kDataHome = "/vellox";
 constexpr const char* kFilesDirectory = "/files";
-// A call's icons and the files its scenes ask for.
+// A call's icons and the files its scenes ask for, at most kCallFolderMost
+// bytes together: the page's memory holds them.
 constexpr const char* kCallDirectory = "/call";
+constexpr std::uintmax_t kCallFolderMost = 64U * 1024U * 1024U;
 constexpr const char* kSavedScreenPath = "/tmp/vellox-screen.png";
 
 // How long a gateway may take to answer, as the desktop gives a board.
@@ -95,6 +97,16 @@ vellox::ViewerSettings pageSettings() {
     return settings;
 }
 
+// Whether the call's folder has room for `size` bytes as `path`, which
+// they replace.
+bool callFolderHasRoom(const std::filesystem::path& path, std::uintmax_t size) {
+    std::error_code error;
+    std::uintmax_t used = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kCallDirectory, error))
+        if (entry.path() != path) used += entry.file_size(error);
+    return used + size <= kCallFolderMost;
+}
+
 // A file the board sent: kept in the call's folder under the safe name,
 // where the scenes look for it, and unless it is an icon offered as a
 // browser download too.
@@ -104,11 +116,16 @@ void keepDownloaded(vellox::zmodem::ReceivedFile file) {
         velloxPageCallNotice((file.name + ": not kept (no name a file may have here)").c_str());
         return;
     }
-    std::ofstream(std::filesystem::path(kCallDirectory) / *name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.bytes.data()),
-               static_cast<std::streamsize>(file.bytes.size()));
-    velloxPageCallNotice(
-        ("received " + *name + " (" + std::to_string(file.bytes.size()) + " bytes)").c_str());
+    const std::filesystem::path path = std::filesystem::path(kCallDirectory) / *name;
+    std::string notice = "received " + *name + " (" + std::to_string(file.bytes.size()) + " bytes)";
+    if (callFolderHasRoom(path, file.bytes.size())) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.bytes.data()),
+                   static_cast<std::streamsize>(file.bytes.size()));
+    } else {
+        notice += ", not kept for the scenes: the call's files take 64 MiB";
+    }
+    velloxPageCallNotice(notice.c_str());
     if (!vellox::dos::equalsIgnoreCase(std::filesystem::path(*name).extension().string(), ".ICN"))
         velloxPageOfferDownload(name->c_str(), file.bytes.data(),
                                 static_cast<int>(file.bytes.size()));
