@@ -342,8 +342,23 @@ def check_calls():
         check(driver.title.startswith(f"Vellox - {board} - online "),
               f"a call: the title names the board and the call's state ({driver.title!r})")
         before = board_log(folder)
+        # When the button is released, and when its host text goes to the socket.
+        driver.execute_script(
+            """const page = Module.velloxPage, send = page.socketSend;
+               window.velloxTimes = {};
+               window.addEventListener('mouseup', () => {
+                 window.velloxTimes.released = performance.now(); }, true);
+               page.socketSend = (id, bytes) => {
+                 if (window.velloxTimes.sent === undefined)
+                   window.velloxTimes.sent = performance.now();
+                 send(id, bytes);
+               };""")
         click_at(120, 68)  # the board's Messages button
         log = wait_for_log(folder, before + b"M\r")
+        times = driver.execute_script("return window.velloxTimes")
+        if "sent" in times and "released" in times:
+            print(f"info a button's host text goes to the socket "
+                  f"{times['sent'] - times['released']:.1f} ms after the button is released")
         check(log == before + b"M\r", f"a call: a button's host text reaches the board "
               f"({log[len(before):]!r})")
         wanted = render_call(telnet, "messages", "--idle", "1000", "--click", "120,68",
@@ -392,7 +407,9 @@ def check_download():
     render("IMAGES-icon", ["IMAGES.RIP"])
     shutil.copy(os.path.join(WORKDIR, "render-IMAGES-icon", "IMGDEMO.ICN"), board_files)
     icon = open(os.path.join(board_files, "IMGDEMO.ICN"), "rb").read()
-    notes = bytes(range(256)) * 40  # every byte value, telnet's IAC among them
+    # Every byte value, telnet's IAC and ZMODEM's escapes among them; large
+    # enough to show what a download through the gateway takes.
+    notes = bytes(range(256)) * 4096
     open(os.path.join(board_files, "NOTES.TXT"), "wb").write(notes)
     scene = b"!|*|1I0K4600000IMGDEMO.ICN\r\n"
     open(os.path.join(board_files, "SHOW.RIP"), "wb").write(scene)
@@ -403,10 +420,14 @@ def check_download():
         wait_for(lambda s: s["callState"].startswith("online"), "the call to be online")
         wait_for_log(folder, b"RIPSCRIP")
         time.sleep(0.5)  # the board's READY, then it waits for a key
+        started = time.time()
         press("g")
         state = wait_for(lambda s: "the download is complete" in s["messages"]
                          or any("download ended" in m for m in s["messages"]),
                          "the download to end", seconds=30)
+        seconds = time.time() - started
+        print(f"info a download of {len(icon) + len(notes)} bytes through the gateway takes "
+              f"{seconds:.2f} s ({(len(icon) + len(notes)) / seconds / 1024:.0f} KiB/s)")
         check("the download is complete" in state["messages"] and state["downloads"] == ["NOTES.TXT"],
               f"a call: the board's ZMODEM download completes, the file that is no icon offered "
               f"as a download ({state['messages']}, {state['downloads']})")
