@@ -458,8 +458,9 @@ void Receiver::onHeader(std::uint8_t type, std::uint32_t value) {
 void Receiver::onFileInfo() {
     const auto nul = std::find(payload_.begin(), payload_.end(), std::uint8_t{0});
     std::string name(payload_.begin(), nul);
+    const auto rest = static_cast<std::size_t>(nul - payload_.begin()) + 1;
     const std::uint64_t size =
-        nul == payload_.end() ? 0 : announcedSize({std::next(nul), payload_.end()});
+        rest > payload_.size() ? 0 : announcedSize(std::span(payload_).subspan(rest));
     resyncing_ = false;
     errors_ = 0;
     if (name.empty()) {

@@ -130,7 +130,6 @@ class Receiver {
     std::size_t headerLength_ = 0;
     std::size_t headerWanted_ = 0;
     std::vector<std::uint8_t> payload_;
-    bool overlong_ = false;
     std::uint8_t frameEnd_ = 0;
     std::array<std::uint8_t, 4> crc_{};
     std::size_t crcLength_ = 0;
