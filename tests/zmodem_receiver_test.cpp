@@ -67,11 +67,9 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
 std::vector<std::pair<int, std::uint32_t>> headersIn(const Bytes& sent) {
     std::vector<std::pair<int, std::uint32_t>> headers;
     const std::string text(sent.begin(), sent.end());
-    for (auto at = text.find("**\x18"
-                             "B");
-         at != std::string::npos && at + 14 <= text.size(); at = text.find("**\x18"
-                                                                           "B",
-                                                                           at + 1)) {
+    const std::string start = "**\030B";
+    for (auto at = text.find(start); at != std::string::npos && at + 14 <= text.size();
+         at = text.find(start, at + 1)) {
         const std::uint64_t raw = std::stoull(text.substr(at + 4, 10), nullptr, 16);
         const auto byte = [raw](int i) {
             return static_cast<std::uint32_t>(raw >> (32 - 8 * i)) & 0xff;
