@@ -67,11 +67,9 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
 std::vector<std::pair<int, std::uint32_t>> headersIn(const Bytes& sent) {
     std::vector<std::pair<int, std::uint32_t>> headers;
     const std::string text(sent.begin(), sent.end());
-    for (auto at = text.find("**\x18"
-                             "B");
-         at != std::string::npos && at + 14 <= text.size(); at = text.find("**\x18"
-                                                                           "B",
-                                                                           at + 1)) {
+    const std::string start = "**\030B";
+    for (auto at = text.find(start); at != std::string::npos && at + 14 <= text.size();
+         at = text.find(start, at + 1)) {
         const std::uint64_t raw = std::stoull(text.substr(at + 4, 10), nullptr, 16);
         const auto byte = [raw](int i) {
             return static_cast<std::uint32_t>(raw >> (32 - 8 * i)) & 0xff;
@@ -215,6 +213,7 @@ class ZmodemWithSz : public ::testing::Test {
 struct Mode {
     std::string name;
     std::vector<std::string> options;
+    bool acknowledged = false;  // subpackets that want a ZACK (ZCRCQ)
 };
 
 class ZmodemModes : public ZmodemWithSz, public ::testing::WithParamInterface<Mode> {};
@@ -241,13 +240,19 @@ TEST_P(ZmodemModes, TwoFilesArriveWhole) {
     EXPECT_TRUE(pumped.files[1].bytes == noise);
     EXPECT_TRUE(pumped.leftover.empty());
     EXPECT_EQ(sender.wait(), 0);
+    // Acknowledged subpackets were acknowledged, at their ends.
+    const auto headers = headersIn(pumped.sent);
+    const auto acks = std::count_if(headers.begin(), headers.end(), [](const auto& header) {
+        return header.first == 3 && header.second > 0 && header.second % 1024 == 0;
+    });
+    EXPECT_EQ(acks > 0, GetParam().acknowledged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, ZmodemModes,
                          ::testing::Values(Mode{"crc32", {}}, Mode{"escape_controls", {"-e"}},
                                            Mode{"crc16", {"--16-bit-crc"}},
-                                           // Acknowledged subpackets (ZCRCQ) every quarter window.
-                                           Mode{"window", {"--windowsize", "4096"}},
+                                           // A ZCRCQ subpacket every quarter window.
+                                           Mode{"window", {"--windowsize", "4096"}, true},
                                            Mode{"blocks_8k", {"--start-8k"}}),
                          [](const auto& info) { return test::testNameOf(info.param.name); });
 
@@ -402,6 +407,28 @@ TEST(ZmodemFrames, ASubpacketPastTheBoundIsRefused) {
     const auto files = receiver.takeFinished();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].bytes.size(), Receiver::kMaxSubpacket);
+}
+
+// A file announced without a size is held to the bound by its data: up to
+// the last byte of the bound it is taken, one byte more and it is skipped.
+TEST(ZmodemFrames, DataPastTheSizeBoundSkipsTheFile) {
+    for (const std::uint64_t limit : {200u, 199u}) {
+        SCOPED_TRACE(limit);
+        Frames frames(true);
+        frames.requestInit().file("x.bin", 0).header(Frames::Data, 0);
+        frames.subpacket(Bytes(150, 'a'), Frames::CrcG).subpacket(Bytes(50, 'b'), Frames::CrcE);
+        frames.header(Frames::Eof, 200).header(Frames::Fin, 0).raw("OO");
+        Receiver receiver(limit);
+        receiver.receive(frames.bytes());
+        EXPECT_TRUE(receiver.ok());
+        const bool fits = limit == 200;
+        EXPECT_EQ(receiver.takeFinished().size(), fits ? 1u : 0u);
+        EXPECT_EQ(receiver.message().empty(), fits) << receiver.message();
+        const auto headers = headersIn(receiver.takeOutgoing());
+        EXPECT_EQ(std::count_if(headers.begin(), headers.end(),
+                                [](const auto& header) { return header.first == 5; }),
+                  fits ? 0 : 1);  // ZSKIP
+    }
 }
 
 TEST(ZmodemFrames, GarbledFramesAreAskedForAgain) {

@@ -165,7 +165,12 @@ void Receiver::timedOut() {
 }
 
 void Receiver::cancel() {
-    if (phase_ == Phase::Ended) return;
+    if (ended()) return;
+    if (phase_ == Phase::ClosingOO) {
+        // Nothing is left to stop: the session closed properly.
+        phase_ = Phase::Ended;
+        return;
+    }
     abort("the transfer was cancelled");
 }
 
@@ -432,7 +437,8 @@ void Receiver::onHeader(std::uint8_t type, std::uint32_t value) {
             return;
         case kFin:
             sendHeader(kFin, 0);
-            finish(!inFile_, inFile_ ? file_.name + " ended before its end" : "");
+            finish(!inFile_,
+                   inFile_ ? file_.name + " was cut short: the sender closed the session" : "");
             phase_ = Phase::ClosingOO;
             return;
         case kFreeCount:
@@ -458,10 +464,9 @@ void Receiver::onHeader(std::uint8_t type, std::uint32_t value) {
 void Receiver::onFileInfo() {
     const auto nul = std::find(payload_.begin(), payload_.end(), std::uint8_t{0});
     std::string name(payload_.begin(), nul);
-    const std::uint64_t size = nul == payload_.end()
-                                   ? 0
-                                   : announcedSize(std::span<const std::uint8_t>(payload_).subspan(
-                                         static_cast<std::size_t>(nul - payload_.begin()) + 1));
+    const auto rest = static_cast<std::size_t>(nul - payload_.begin()) + 1;
+    const std::uint64_t size =
+        rest > payload_.size() ? 0 : announcedSize(std::span(payload_).subspan(rest));
     resyncing_ = false;
     errors_ = 0;
     if (name.empty()) {
@@ -518,6 +523,7 @@ void Receiver::onEndOfFile(std::uint32_t position) {
     finished_.push_back(std::move(file_));
     file_ = {};
     inFile_ = false;
+    resyncing_ = false;
     sendReady();
 }
 

@@ -22,19 +22,12 @@ class ZmodemFrames {
     explicit ZmodemFrames(bool wide) : wide_(wide) {}
 
     // The start header every sender opens with.
-    ZmodemFrames& requestInit() {
-        return raw(
-            std::string("**\x18"
-                        "B00000000000000\r\x8a\x11"));
-    }
+    ZmodemFrames& requestInit() { return raw(std::string("**\030B00000000000000\r\x8a\x11")); }
     ZmodemFrames& header(std::uint8_t type, std::uint32_t value) {
         const Bytes frame{
             type, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-        raw(wide_ ? std::string("*\x18"
-                                "C")
-                  : std::string("*\x18"
-                                "A"));
+        raw(wide_ ? std::string("*\030C") : std::string("*\030A"));
         for (const auto byte : frame)
             escaped(byte);
         check(frame);
