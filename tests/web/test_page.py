@@ -373,6 +373,17 @@ def check_calls():
         press("x")
         wait_for(lambda s: not s["running"], "a key to take the hang-up's message away")
 
+        # On the full page, Hang up ends the call at once.
+        open_page(f"connect={board}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the second call to be online")
+        check(not driver.find_element("id", "hangup").get_attribute("disabled"),
+              "Hang up is on during a call")
+        driver.find_element("id", "hangup").click()
+        state = wait_for(lambda s: not s["running"], "Hang up to end the call")
+        check(state["callState"] == "hung up"
+              and driver.find_element("id", "hangup").get_attribute("disabled"),
+              f"Hang up ends the call and turns itself off ({state['callState']!r})")
+
         # What the page may not call is refused before any socket opens, with
         # the reason on the screen.
         for listed, address, why in [

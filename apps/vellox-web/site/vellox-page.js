@@ -49,6 +49,7 @@
   const kMaxSocketQueue = 8 * 1024 * 1024;
   // socketState's answers, as src/platform/web/websocket_line.cpp reads them.
   const kConnecting = 0, kOpen = 1, kClosed = 2, kNeverOpened = 3, kFlooded = 4;
+  const kNormalClose = 1000;
 
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
@@ -258,7 +259,7 @@
             : new Uint8Array(e.data);
           if (entry.queued + bytes.length > kMaxSocketQueue) {
             entry.state = kFlooded;
-            socket.close();
+            socket.close(kNormalClose);
           } else if (entry.state === kOpen) {
             entry.chunks.push(bytes);
             entry.queued += bytes.length;
@@ -313,7 +314,9 @@
       },
       closeSocket(id) {
         const entry = sockets.get(id);
-        if (entry && entry.socket) entry.socket.close();
+        // With a status: a gateway answers a close without one by echoing
+        // "no status", a code no close frame may carry.
+        if (entry && entry.socket) entry.socket.close(kNormalClose);
         sockets.delete(id);
       },
     };
