@@ -195,17 +195,20 @@ EMSCRIPTEN_KEEPALIVE int vellox_run(const char* baud, const char* mode, const ch
 // page stops the call (vellox_stop). The call's own folder (the current
 // directory of its scenes, where their icons are looked for) is
 // kCallDirectory. Returns 0 when the call ended well, 1 when it could not
-// be made or dropped (the message is on the screen).
+// be made or dropped (the message is on the screen, and among the page's
+// messages).
 EMSCRIPTEN_KEEPALIVE int vellox_call(const char* url) {
     host().clearStop();
     const std::string board(url);
     std::error_code error;
     std::filesystem::create_directories(kCallDirectory, error);
     const vellox::dos::FileSystem files(kDataHome, kCallDirectory);
-    return vellox::call::runInteractiveCall(
-               host(), files, board, pageSettings(), {},
-               [&board](vellox::Session& s) { return openGateway(s, board); })
-        .exitStatus;
+    const vellox::call::CallOutcome outcome = vellox::call::runInteractiveCall(
+        host(), files, board, pageSettings(), {},
+        [&board](vellox::Session& s) { return openGateway(s, board); });
+    // Beside the screen too, where it stays after the screen has moved on.
+    if (!outcome.message.empty()) velloxPageCallNotice(outcome.message.c_str());
+    return outcome.exitStatus;
 }
 
 // Ends the run going on, as Esc at every wait would.

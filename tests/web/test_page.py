@@ -21,6 +21,7 @@ import base64
 import contextlib
 import os
 import shutil
+import socket
 import statistics
 import struct
 import subprocess
@@ -404,7 +405,25 @@ def check_calls():
                   and board_log(folder) == before and not state["running"],
                   f"connect={address} with {listed!r} listed is refused, no socket opened "
                   f"({state['screenMessage'].splitlines()[0]!r})")
-        allow_gateways(None)
+
+    # A listed gateway that nothing answers: the call fails, saying why.
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        silent = f"ws://127.0.0.1:{probe.getsockname()[1]}/"
+    allow_gateways(silent + "\n")
+    open_page(f"bare=1&connect={silent}")
+    wait_for(lambda s: s["callState"] == "hung up", "the call to a silent gateway to fail")
+    press("x")  # the message on the screen has been read
+    state = wait_for(lambda s: not s["running"], "the failed call's message to be taken away")
+    check(state["socketsOpened"] == 1
+          and f"{silent}: the gateway did not take the call" in state["messages"],
+          f"a gateway nothing answers ends the call with why ({state['messages']})")
+    allow_gateways(None)
+    # The browser reports the refused connection and the missing list itself;
+    # nothing else may go wrong.
+    errors = [e for e in console_errors() if silent not in e["message"]
+              and "gateways.txt - Failed to load" not in e["message"]]
+    check(not errors, f"calls: no console errors {errors if errors else ''}")
 
 
 def check_download():
