@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/net/zmodem_start.h"
+#include "platform/zmodem_start.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    "B00",
                                    6));
 
-    vellox::net::ZmodemStartDetector detector;
+    vellox::ZmodemStartDetector detector;
     for (std::size_t at = 0; at < stream.size(); at += step) {
         const std::span<const std::uint8_t> read =
             stream.subspan(at, std::min(step, stream.size() - at));

@@ -36,6 +36,8 @@ harnesses=(
     "art_tundra 1 65536"
     "zmodem_start 1 4096"
     "telnet_coder 1 8192"
+    "zmodem_receiver 1 16384"
+    "telnet_codec 1 4096"
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -13,7 +13,7 @@ packages=(
     xvfb xdotool openbox
     dpkg-dev groff-base shared-mime-info desktop-file-utils bash-completion
     libxml2-utils
-    libtelnet-dev libssh-dev inetutils-telnetd openssh-server socat lrzsz
+    libtelnet-dev libssh-dev inetutils-telnetd openssh-server socat lrzsz websockify
     emscripten chromium chromium-driver python3-selenium
 )
 

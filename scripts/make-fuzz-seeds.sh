@@ -17,7 +17,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -rf "${out:?}"/*
 for harness in session icon_file clipboard_file saved_screen field_file mouse_field_file \
-    stroked_font draw_calls zmodem_start telnet_coder; do
+    stroked_font draw_calls zmodem_start telnet_coder telnet_codec; do
     mkdir -p "$out/$harness"
 done
 
@@ -162,6 +162,17 @@ printf '\x03\xff\xfa\x18\x01\xff\xf0Login:\xff\xff\r\x00x\r\n' >"$telnet/ttype-a
 printf '\x01\xff\xfc\x00\xff\xfe\x00\xff\xfb\xc8\xff\xfd\xc8\xff\xfa\xc8xxxx' >"$telnet/refusals"
 printf '\x10\xff\xfa\x1f\x00\x50\xff\xf0\xff\xf1\xff\xf9\xff' >"$telnet/commands"
 
+# The page's telnet coder: a cut step (the first byte) and what a server
+# sends: telnetd's negotiations and terminal type request, a refusal of
+# BINARY after it was agreed, doubled IACs and CR NUL in data, a
+# subnegotiation that never ends.
+telnet=$out/telnet_codec
+printf '\x02\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x01\xff\xfb\x03\xff\xfa\x18\x01\xff\xf0login: ' \
+    >"$telnet/telnetd"
+printf '\x01\xff\xfd\x00\xff\xfb\x00\xff\xfc\x00\xff\xfe\x00\xff\xfc\x00\xff\xfb\x00' >"$telnet/binary-off"
+printf '\x07data\xff\xff\r\0more\r\n\xff\xf1\xff\xf9' >"$telnet/data"
+printf '\x0f\xff\xfa\xc8xxxxxxxxxxxxxxxx\xff\xff\xff\xfd\xc8END' >"$telnet/endless-sb"
+
 # Art: the art examples (every rendition, 24-bit colour, SAUCE with its
 # flags and fonts) and the text examples read as art.
 mkdir -p "$out/art_ansi"
@@ -175,6 +186,23 @@ for entry in xbin:XB adf:ADF idf:IDF tundra:TND; do
     for art in "$root"/examples/art/*."${entry#*:}"; do
         [[ -f $art ]] && cp "$art" "$out/art_${entry%%:*}/"
     done
+done
+
+# ZMODEM: what Debian's sz sends in real sessions, captured on its way to
+# Debian's rz (each answering the other over a pipe and a FIFO) in each of
+# sz's framings: plain, every control character escaped, 16-bit checks, and
+# two files in one session.
+mkdir -p "$out/zmodem_receiver" "$work/zmodem/received"
+printf 'Hello from the board\r\n' >"$work/zmodem/hello.txt"
+for ((i = 0; i < 256; i++)); do printf '%b' "\\0$(printf '%o' "$i")"; done >"$work/zmodem/bytes.bin"
+mkfifo "$work/zmodem/back"
+for entry in "plain:hello.txt" "escaped:-e bytes.bin" "crc16:--16-bit-crc bytes.bin" \
+    "two-files:hello.txt bytes.bin"; do
+    read -r -a arguments <<<"${entry#*:}"
+    # shellcheck disable=SC2094 # back is the FIFO that carries rz's answers to sz
+    (cd "$work/zmodem" && timeout 20 sz -q "${arguments[@]}" <back |
+        tee "$out/zmodem_receiver/${entry%%:*}.zm" | (cd received && rz -q -y) >back) ||
+        echo "make-fuzz-seeds: the sz session '${entry%%:*}' failed" >&2
 done
 
 # Inputs that campaigns found, kept so every run tries them again.

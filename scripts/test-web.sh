@@ -3,7 +3,8 @@
 # Chromium against the renderer (tests/web/test_page.py): a copy of the page,
 # with the examples and the test's own files beside it, is served on
 # 127.0.0.1 for the test, and so is the page built, as serve-web.sh serves it
-# by default.
+# by default. The page's calls reach the test board through websockify
+# (tests/web/call_gateway.cpp).
 # VELLOX_HOST_BUILD names a native build tree whose generators and renderer
 # to use (default build-web/host, made here).
 set -euo pipefail
@@ -13,7 +14,9 @@ host_build=${VELLOX_HOST_BUILD:-$root/build-web/host}
 export VELLOX_HOST_BUILD=$host_build
 
 bash scripts/build-web.sh
-cmake --build "$host_build" -j"${VELLOX_JOBS:-$(nproc)}" --target vellox-render
+# The renderer, and the test board with its gateway for the page's calls.
+cmake -S . -B "$host_build" -DVELLOX_BUILD_TESTS=ON >/dev/null
+cmake --build "$host_build" -j"${VELLOX_JOBS:-$(nproc)}" --target vellox-render vellox-test-gateway
 
 site=$root/build-web/test-site
 files=$root/build-web/test-files
@@ -68,4 +71,5 @@ wait_for_server "$port"
 wait_for_server "$default_port"
 
 /usr/bin/python3 -u tests/web/test_page.py "http://127.0.0.1:$port" "$host_build/bin/vellox-render" \
-    "$root/examples" "$served" "$work" "http://127.0.0.1:$default_port"
+    "$root/examples" "$served" "$work" "http://127.0.0.1:$default_port" "$site" \
+    "$host_build/bin/vellox-test-gateway"

@@ -18,8 +18,9 @@
 #include "platform/net/address.h"
 #include "platform/net/board_folders.h"
 #include "platform/net/connect.h"
-#include "platform/net/zmodem_start.h"
 #include "platform/net/zmodem_transfer.h"
+#include "platform/safe_file_name.h"
+#include "platform/zmodem_start.h"
 #include "support/call_servers.h"
 
 namespace vellox {
@@ -45,7 +46,7 @@ TEST(ZmodemStart, IsFoundWhereverTheReadsSplitIt) {
     const std::size_t begin = stream.find("**\x18");
     const std::size_t end = begin + 6;
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
-        net::ZmodemStartDetector detector;
+        ZmodemStartDetector detector;
         const auto first = detector.feed(bytesOf(stream.substr(0, cut)));
         const auto second = first ? first : detector.feed(bytesOf(stream.substr(cut)));
         ASSERT_TRUE(second) << "cut at " << cut;
@@ -71,7 +72,7 @@ TEST(ZmodemStart, IgnoresWhatIsNotTheHeader) {
                                    "B0",
                                    "*x*\x18"
                                    "B00"}) {
-        net::ZmodemStartDetector detector;
+        ZmodemStartDetector detector;
         EXPECT_FALSE(detector.feed(bytesOf(text))) << text;
     }
 }
@@ -89,7 +90,7 @@ TEST(BoardFolders, ASentNameKeepsItsLastSafeComponent) {
         {"", std::nullopt},           {"NUL.", std::nullopt},
         {"aux.tar.gz", std::nullopt}};
     for (const auto& [sent, safe] : cases)
-        EXPECT_EQ(net::safeFileName(sent), safe) << sent;
+        EXPECT_EQ(safeFileName(sent), safe) << sent;
 }
 
 TEST(BoardFolders, AnExistingNameIsNumberedNeverReplaced) {
@@ -171,7 +172,7 @@ class TransferTest : public ::testing::Test {
 
     // Waits for the board's start header, then receives until the end.
     void download(const TransferOptions& options) {
-        net::ZmodemStartDetector detector;
+        ZmodemStartDetector detector;
         std::array<std::uint8_t, 4096> buffer{};
         const auto until = std::chrono::steady_clock::now() + 10s;
         while (!transfer_ && std::chrono::steady_clock::now() < until) {

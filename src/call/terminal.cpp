@@ -1,7 +1,5 @@
 #include "call/terminal.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -98,8 +96,7 @@ void Terminal::showCursorBlock() {
 
 // Waits a slice for the line, sending what is queued when it can go.
 void Terminal::waitForLine() {
-    pollfd entry{line_.descriptor(), line_.pollEvents(), 0};
-    ::poll(&entry, 1, static_cast<int>(kPollSlice.count()));
+    s_.host.awaitLine(line_, static_cast<int>(kPollSlice.count()), s_.gfx);
     if (line_.queuedBytes() > 0) line_.flush();
 }
 

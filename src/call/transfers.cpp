@@ -94,7 +94,7 @@ CallTransfers::CallTransfers(TransferSettings settings) : settings_(std::move(se
 CallTransfers::~CallTransfers() = default;
 
 std::size_t CallTransfers::scan(Terminal& t, std::span<const std::uint8_t> received) {
-    const std::optional<net::ZmodemHeaderDetector::Found> found = detector_.feed(received);
+    const std::optional<ZmodemHeaderDetector::Found> found = detector_.feed(received);
     if (!found) return received.size();
     detector_.reset();
     try {

@@ -17,8 +17,8 @@
 
 #include "call/dialing_directory.h"
 #include "call/line_takeover.h"
-#include "platform/net/zmodem_start.h"
 #include "platform/net/zmodem_transfer.h"
+#include "platform/zmodem_start.h"
 
 namespace vellox {
 struct Session;
@@ -84,7 +84,7 @@ class CallTransfers : public LineTakeover {
     void restoreBottomRow(Session& s);
 
     TransferSettings settings_;
-    net::ZmodemStartDetector detector_;
+    ZmodemStartDetector detector_;
     std::unique_ptr<net::ZmodemTransfer> transfer_;
     std::string direction_;  // "Receiving" or "Sending"
     std::vector<std::string> sending_;

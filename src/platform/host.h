@@ -19,6 +19,7 @@ namespace vellox {
 namespace bgi {
 class Graphics;
 }
+class Line;
 struct RgbPicture;
 
 // A left-button event as the mouse driver reported it: the button state
@@ -111,6 +112,11 @@ class Host {
     // The files dropped on the window since the last call, by their paths; a
     // host with no window has none.
     virtual std::vector<std::string> takeDroppedFiles() { return {}; }
+    // Waits at most `milliseconds` for the line: for bytes from the other
+    // end, or for room to send what it holds. By default its descriptor is
+    // polled; a host that shares its thread with the line's transport (the
+    // web page) hands the thread back meanwhile, showing the screen.
+    virtual void awaitLine(const Line& line, int milliseconds, const bgi::Graphics& screen);
 
     // ---- mouse driver --------------------------------------------------------
     virtual bool mouseReset() = 0;  // true when a pointer is present

@@ -2,10 +2,12 @@
 // none (a host text is echoed into the text window, as the viewer always
 // did); in a call it is the connection to the board (platform/net).
 //
-// A line never blocks. The host multiplexes its own events and the line: it
-// polls descriptor() for pollEvents(), then calls receive() until it returns
-// 0 (a transport may hold decoded bytes that the descriptor no longer shows),
-// and flush() when the descriptor is writable.
+// A line never blocks. The host multiplexes its own events and the line
+// (Host::awaitLine): it polls descriptor() for pollEvents(), then calls
+// receive() until it returns 0 (a transport may hold decoded bytes that the
+// descriptor no longer shows), and flush() when the descriptor is writable.
+// A line with no descriptor (-1: the web page's socket, which the browser
+// owns) is waited for by the host's own means.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +41,9 @@ class Line {
     // Hangs up.
     virtual ~Line() = default;
 
-    // The descriptor to poll, and the events to poll it for: POLLIN always,
-    // POLLOUT while sent bytes are still waiting for the socket.
+    // The descriptor to poll (-1 for none), and the events to poll it for:
+    // POLLIN always, POLLOUT while sent bytes are still waiting for the
+    // socket.
     virtual int descriptor() const = 0;
     virtual short pollEvents() const = 0;
 

@@ -196,6 +196,18 @@ Server startTelnetd(const ScratchDir& dir, const fs::path& program) {
         "listening on");
 }
 
+Server startWebsockify(const ScratchDir& dir, std::uint16_t target) {
+    return startListening(
+        dir, "websockify",
+        [&](std::uint16_t port) {
+            return std::vector<std::string>{
+                "/usr/bin/env", "PYTHONUNBUFFERED=1", "/usr/bin/websockify",
+                "127.0.0.1:" + std::to_string(port), "127.0.0.1:" + std::to_string(target)};
+        },
+        // Written once it listens (its settings come before).
+        "proxying from");
+}
+
 std::string makeKey(const ScratchDir& dir, const std::string& name, const std::string& passphrase) {
     const fs::path key = dir / name;
     if (runProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-C", name,

@@ -75,6 +75,10 @@ Server startSocat(const ScratchDir& dir, const std::filesystem::path& program);
 Server startForwarder(const ScratchDir& dir, std::uint16_t target);
 // telnetd (run by socat) running `program` in place of login.
 Server startTelnetd(const ScratchDir& dir, const std::filesystem::path& program);
+// Debian's websockify on a free port: each WebSocket connection's binary
+// frames passed on to 127.0.0.1:target and back, as a board's web gateway
+// passes them.
+Server startWebsockify(const ScratchDir& dir, std::uint16_t target);
 
 // sshd on a free port whose forced command is `program`; root logs in with
 // the user key, `passwordUser` (when given) with its password.

@@ -4,11 +4,13 @@
 Run by scripts/test-web.sh, which builds the page, serves a copy of it with
 the examples beside it and names the renderer and the directories here:
 
-    test_page.py URL RENDERER EXAMPLES SERVED WORKDIR DEFAULT_URL
+    test_page.py URL RENDERER EXAMPLES SERVED WORKDIR DEFAULT_URL SITE GATEWAY
 
 SERVED is the folder served as examples/ beside the page (the examples and
 files made for the test); DEFAULT_URL serves the page as serve-web.sh does by
-default. Every example's canvas is compared colour for colour with the renderer's
+default. SITE is the folder the page is served from (its gateways.txt is
+written here), GATEWAY the program that serves the test board behind telnetd
+and websockify for the page's calls. Every example's canvas is compared colour for colour with the renderer's
 picture of the same scene (status line included, as the page shows it), and
 the page is driven with clicks and keys the way a user drives it: a button's
 host text, a choice from a pick list, Enter to go on, Esc to stop. The
@@ -16,8 +18,10 @@ browser's console must stay free of errors throughout.
 """
 
 import base64
+import contextlib
 import os
 import shutil
+import socket
 import statistics
 import struct
 import subprocess
@@ -33,7 +37,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 350
-BASE_URL, RENDERER, EXAMPLES, SERVED, WORKDIR, DEFAULT_URL = sys.argv[1:7]
+BASE_URL, RENDERER, EXAMPLES, SERVED, WORKDIR, DEFAULT_URL, SITE, GATEWAY = sys.argv[1:9]
 # Scenes that another scene reads: loaded beside the scene, not shown.
 COMPANIONS = {"NESTED.RIP": ["NESTPART.RIP"]}
 # BUTTONS.RIP: the "Messages" button sends "M" and a carriage return.
@@ -269,6 +273,233 @@ def render_named(name, scene):
     os.makedirs(source)
     shutil.copy(os.path.join(EXAMPLES, scene), os.path.join(os.fsencode(source), name))
     return render(os.path.basename(source), [name], source=source)
+
+
+@contextlib.contextmanager
+def board_gateway(*board_args):
+    """The test board behind telnetd and websockify, as long as the block
+    runs: its WebSocket address, its telnet address and its folder (the
+    board's log is board.log there)."""
+    gateway = subprocess.Popen([GATEWAY, *board_args], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        line = gateway.stdout.readline().split()
+        if len(line) != 3:
+            raise AssertionError(f"the gateway did not start: {line}")
+        yield line
+    finally:
+        gateway.stdin.close()
+        gateway.wait(timeout=20)
+
+
+def board_log(folder):
+    with open(os.path.join(folder, "board.log"), "rb") as log:
+        return log.read()
+
+
+def wait_for_log(folder, text, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline and text not in board_log(folder):
+        time.sleep(0.05)
+    return board_log(folder)
+
+
+def allow_gateways(text):
+    """Writes the page's list of the gateways it may call (None: no list)."""
+    path = os.path.join(SITE, "gateways.txt")
+    if text is None:
+        if os.path.exists(path):
+            os.unlink(path)
+    else:
+        with open(path, "w") as listed:
+            listed.write(text)
+
+
+def render_call(telnet, name, *steps):
+    """The renderer's picture of a call to `telnet` with the script `steps`."""
+    out = os.path.join(WORKDIR, f"call-{name}.png")
+    result = subprocess.run([RENDERER, "--connect", telnet, *steps, "-o", out],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            timeout=60)
+    if result.returncode != 0:
+        raise AssertionError(f"the renderer's call failed: {result.stderr}")
+    return out
+
+
+def check_calls():
+    """Calls through a WebSocket gateway, and the gateways the page refuses."""
+    with board_gateway() as (websocket, telnet, folder):
+        port_url = websocket.rstrip("/")
+        allow_gateways(f"# The test board, behind websockify\n{port_url}/board  # its menu\n")
+        board = f"{port_url}/board"
+        open_page(f"bare=1&connect={board}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the call to be online")
+        log = wait_for_log(folder, b"RIPSCRIP")
+        check(b"RIPSCRIP015400" in log, f"a call: the board sees its RIP query answered ({log!r})")
+        wanted = render_call(telnet, "menu", "--idle", "1000")
+        count, first = differences(wanted, settled_pixels())
+        check(count == 0, "a call: the board's menu is drawn as the renderer draws the same call"
+              + (f" ({count} pixels differ, the first at {first})" if count else ""))
+        check(driver.title.startswith(f"Vellox - {board} - online "),
+              f"a call: the title names the board and the call's state ({driver.title!r})")
+        before = board_log(folder)
+        # When the button is released, and when its host text goes to the socket.
+        driver.execute_script(
+            """const page = Module.velloxPage, send = page.socketSend;
+               window.velloxTimes = {};
+               window.addEventListener('mouseup', () => {
+                 window.velloxTimes.released = performance.now(); }, true);
+               page.socketSend = (id, bytes) => {
+                 if (window.velloxTimes.sent === undefined)
+                   window.velloxTimes.sent = performance.now();
+                 send(id, bytes);
+               };""")
+        click_at(120, 68)  # the board's Messages button
+        log = wait_for_log(folder, before + b"M\r")
+        times = driver.execute_script("return window.velloxTimes")
+        if "sent" in times and "released" in times:
+            print(f"info a button's host text goes to the socket "
+                  f"{times['sent'] - times['released']:.1f} ms after the button is released")
+        check(log == before + b"M\r", f"a call: a button's host text reaches the board "
+              f"({log[len(before):]!r})")
+        wanted = render_call(telnet, "messages", "--idle", "1000", "--click", "120,68",
+                             "--idle", "1000")
+        count, first = differences(wanted, settled_pixels())
+        check(count == 0, "a call: the board's answer is drawn as the renderer draws it"
+              + (f" ({count} pixels differ, the first at {first})" if count else ""))
+        press("G" + Keys.ENTER)  # typed, the board's Goodbye: it hangs up
+        state = wait_for(lambda s: s["callState"] == "hung up", "the board to hang up")
+        check(driver.title == f"Vellox - {board} - hung up",
+              f"a call the board ends says so in the title ({driver.title!r})")
+        press("x")
+        wait_for(lambda s: not s["running"], "a key to take the hang-up's message away")
+
+        # On the full page, Hang up ends the call at once.
+        open_page(f"connect={board}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the second call to be online")
+        check(not driver.find_element("id", "hangup").get_attribute("disabled"),
+              "Hang up is on during a call")
+        driver.find_element("id", "hangup").click()
+        state = wait_for(lambda s: not s["running"], "Hang up to end the call")
+        check(state["callState"] == "hung up"
+              and driver.find_element("id", "hangup").get_attribute("disabled"),
+              f"Hang up ends the call and turns itself off ({state['callState']!r})")
+
+        # What the page may not call is refused before any socket opens, with
+        # the reason on the screen.
+        for listed, address, why in [
+                (f"{port_url}/board", f"{port_url}/boardroom", "does not list it"),
+                (f"{port_url}/board", f"{port_url}/", "does not list it"),
+                (f"{port_url}/board", f"{port_url}/board?token=x", "does not list it"),
+                (f"{port_url}/board", port_url.replace("127.0.0.1", "localhost") + "/board",
+                 "127.0.0.1 only"),
+                (f"{port_url}/board", "wss://127.0.0.1.example.org/board", "does not list it"),
+                (f"{port_url}/board", "https://127.0.0.1/board", "not a wss:// address"),
+                ("# none yet\n", f"{port_url}/board", "calls no boards"),
+                (None, f"{port_url}/board", "calls no boards")]:
+            allow_gateways(listed)
+            before = board_log(folder)
+            open_page(f"bare=1&connect={address}")
+            state = wait_for(lambda s: s["screenMessage"], f"connect={address} to be refused")
+            check(why in state["screenMessage"] and state["socketsOpened"] == 0
+                  and board_log(folder) == before and not state["running"],
+                  f"connect={address} with {listed!r} listed is refused, no socket opened "
+                  f"({state['screenMessage'].splitlines()[0]!r})")
+
+    # A listed gateway that nothing answers: the call fails, saying why.
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        silent = f"ws://127.0.0.1:{probe.getsockname()[1]}/"
+    allow_gateways(silent + "\n")
+    open_page(f"bare=1&connect={silent}")
+    wait_for(lambda s: s["callState"] == "hung up", "the call to a silent gateway to fail")
+    press("x")  # the message on the screen has been read
+    state = wait_for(lambda s: not s["running"], "the failed call's message to be taken away")
+    check(state["socketsOpened"] == 1
+          and f"{silent}: the gateway did not take the call" in state["messages"],
+          f"a gateway nothing answers ends the call with why ({state['messages']})")
+    allow_gateways(None)
+    # The browser reports the refused connection and the missing list itself;
+    # nothing else may go wrong.
+    errors = [e for e in console_errors() if silent not in e["message"]
+              and "gateways.txt - Failed to load" not in e["message"]]
+    check(not errors, f"calls: no console errors {errors if errors else ''}")
+
+
+def check_download():
+    """A ZMODEM download during a call: the icon lands in the call's folder,
+    where the board's next scene shows it; another file is offered as a
+    browser download."""
+    board_files = os.path.join(WORKDIR, "zmodem-board")
+    shutil.rmtree(board_files, ignore_errors=True)
+    os.makedirs(board_files)
+    # IMAGES.RIP writes IMGDEMO.ICN beside itself when it is rendered.
+    render("IMAGES-icon", ["IMAGES.RIP"])
+    shutil.copy(os.path.join(WORKDIR, "render-IMAGES-icon", "IMGDEMO.ICN"), board_files)
+    icon = open(os.path.join(board_files, "IMGDEMO.ICN"), "rb").read()
+    # Every byte value, telnet's IAC and ZMODEM's escapes among them; large
+    # enough to show what a download through the gateway takes.
+    notes = bytes(range(256)) * 4096
+    open(os.path.join(board_files, "NOTES.TXT"), "wb").write(notes)
+    scene = b"!|*|1I0K4600000IMGDEMO.ICN\r\n"
+    open(os.path.join(board_files, "SHOW.RIP"), "wb").write(scene)
+    # Once sz is done the board sends the scene that shows the icon.
+    with board_gateway("--then", scene.hex(), "--zmodem-send", board_files, "IMGDEMO.ICN",
+                       "NOTES.TXT") as (websocket, _, folder):
+        allow_gateways(websocket + "\n")
+        open_page(f"bare=1&connect={websocket}")
+        wait_for(lambda s: s["callState"].startswith("online"), "the call to be online")
+        wait_for_log(folder, b"RIPSCRIP")
+        time.sleep(0.5)  # the board's READY, then it waits for a key
+        started = time.time()
+        press("g")
+        state = wait_for(lambda s: "the download is complete" in s["messages"]
+                         or any("download ended" in m for m in s["messages"]),
+                         "the download to end", seconds=30)
+        seconds = time.time() - started
+        print(f"info a download of {len(icon) + len(notes)} bytes through the gateway takes "
+              f"{seconds:.2f} s ({(len(icon) + len(notes)) / seconds / 1024:.0f} KiB/s)")
+        check("the download is complete" in state["messages"] and state["downloads"] == ["NOTES.TXT"],
+              f"a call: the board's ZMODEM download completes, the file that is no icon offered "
+              f"as a download ({state['messages']}, {state['downloads']})")
+        kept = driver.execute_script(
+            """return ['IMGDEMO.ICN', 'NOTES.TXT'].map((name) => {
+                 const b = Module.FS.readFile('/call/' + name);
+                 let s = ''; for (const x of b) s += String.fromCharCode(x); return btoa(s); });""")
+        check([base64.b64decode(k) for k in kept] == [icon, notes],
+              "a call: the files the board sent are kept whole in the call's folder")
+        downloaded = os.path.join(WORKDIR, "NOTES.TXT")
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(downloaded):
+            time.sleep(0.1)
+        check(os.path.exists(downloaded) and open(downloaded, "rb").read() == notes,
+              "a call: the browser downloads the file the board sent, whole")
+        press("n")  # a key after the scene that shows the icon
+        wait_for_log(folder, b"n")
+        shown = settled_pixels()
+    # The icon's rectangle as the renderer draws the scene with the icon
+    # beside it, and as it draws it without.
+    width, height = (icon[0] | icon[1] << 8) + 1, (icon[2] | icon[3] << 8) + 1
+    left, top = 20, 150
+
+    def icon_area(rgba):
+        return b"".join(rgba[((top + y) * WIDTH + left) * 4:((top + y) * WIDTH + left + width) * 4]
+                        for y in range(height))
+
+    def rendered(with_icon):
+        source = os.path.join(WORKDIR, f"icon-scene-{with_icon}")
+        shutil.rmtree(source, ignore_errors=True)
+        os.makedirs(source)
+        shutil.copy(os.path.join(board_files, "SHOW.RIP"), source)
+        if with_icon:
+            shutil.copy(os.path.join(board_files, "IMGDEMO.ICN"), source)
+        palette, indexes = read_indexed_png(render(f"icon-{with_icon}", ["SHOW.RIP"],
+                                                   source=source))
+        return b"".join(bytes(palette[i]) + b"\xff" for i in indexes)
+
+    wanted, without = icon_area(rendered(True)), icon_area(rendered(False))
+    check(wanted != without and icon_area(shown) == wanted,
+          "a call: the icon the board sent by ZMODEM is shown in its scene")
 
 
 def query_for(name):
@@ -584,11 +815,14 @@ try:
     if slices:
         print(f"info while a huge scene draws, the program runs at most {max(slices):.1f} ms "
               f"at a time (median {statistics.median(slices):.1f} ms, {len(slices)} turns)")
+    check_calls()
+    check_download()
     open_page("src=examples/TOOLARGE.RIP")
     state = wait_for(lambda s: any("too large" in m for m in s["messages"]),
                      "the too large file to be refused")
     check(state["scenesShown"] == 0, "a file too large to open is refused with a message")
-    errors = console_errors()
+    # A page without gateways.txt asks for it; the browser reports the 404.
+    errors = [e for e in console_errors() if "gateways.txt - Failed to load" not in e["message"]]
     check(not errors, f"no console errors while driving the page {errors if errors else ''}")
 finally:
     driver.quit()

@@ -16,6 +16,9 @@
 //             separated by commas, as the viewer's --codes
 //   bare=1    only the screen, 640x350 at 1:1 at the top-left (for iframes;
 //             an art piece's 80x25 cells at 1:1 too)
+//   connect=wss://HOST[:PORT]/PATH
+//             calls the board behind that WebSocket gateway (ws:// for
+//             127.0.0.1 only), when gateways.txt beside the page lists it
 'use strict';
 
 (() => {
@@ -43,6 +46,15 @@
   // vellox_run's status for a line rate that is no rate.
   const kExitRefused = 255;
   const kSpeakerVolume = 0.08;
+  // The gateways this page may call, one address prefix a line, beside
+  // index.html; without the file the page calls none.
+  const kGatewayList = 'gateways.txt';
+  // What a socket may hold of the board's bytes that the program has not
+  // taken yet; a board that sends faster than that for long ends the call.
+  const kMaxSocketQueue = 8 * 1024 * 1024;
+  // socketState's answers, as src/platform/web/websocket_line.cpp reads them.
+  const kConnecting = 0, kOpen = 1, kClosed = 2, kNeverOpened = 3, kFlooded = 4;
+  const kNormalClose = 1000;
 
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
@@ -64,17 +76,24 @@
   const sceneName = document.getElementById('scene-name');
   const picker = document.getElementById('picker');
   const buttonsForScenes = ['save', 'fullscreen'].map((id) => document.getElementById(id));
+  const hangUpButton = document.getElementById('hangup');
 
   // What the page has done, for the tests and for anyone embedding it.
   // lastScene is the name of the file shown last, shownName that name as the
   // status line shows it; screenMessage the text the screen shows instead of
-  // a scene (empty while a scene is shown).
+  // a scene (empty while a scene is shown). callState is where a call
+  // stands (connecting, online 00:00:05, hung up), callBoard its address,
+  // socketsOpened how many sockets the page has opened, downloads the names
+  // of the files a board sent that the page offered as downloads.
   const state = window.velloxState = {
     ready: false, running: false, scenesShown: 0, lastScene: '', shownName: '',
     firstSceneMs: null, consoleText: '', messages: [], screenMessage: '',
+    callState: '', callBoard: '', socketsOpened: 0, downloads: [],
   };
 
   const events = [];
+  const sockets = new Map();
+  let nextSocket = 1;
   let wakeWaiter = null;
   let run = null;
   let storedBytes = 0;
@@ -189,6 +208,25 @@
       state.consoleText += text;
       for (const line of text.split('\n')) if (line.trim() !== '') message(line);
     },
+    // A call's state, as the desktop's window title shows it.
+    callState(board, where) {
+      state.callBoard = board;
+      state.callState = where;
+      document.title = `Vellox - ${board} - ${where}`;
+      if (sceneName) sceneName.textContent = `${board} - ${where}`;
+      if (hangUpButton) hangUpButton.disabled = where === 'hung up';
+      if (where.startsWith('online')) setSceneOnScreen(true);
+    },
+    // What a call's download did, among the page's messages.
+    callNotice(text) {
+      message(text);
+    },
+    // A file the board sent, offered as the browser's download.
+    offerDownload(name, bytes) {
+      state.downloads.push(name);
+      offerFile(name, bytes, 'application/octet-stream');
+    },
+    ...socketFunctions(),
     sceneShown(shown, path) {
       state.scenesShown += 1;
       state.lastScene = path;
@@ -199,6 +237,99 @@
       setSceneOnScreen(true);
     },
   };
+
+  // The sockets of calls (src/platform/web/websocket_line.cpp): the bytes
+  // that arrive are queued here until the program takes them, and each
+  // arrival wakes the program's wait.
+  function socketFunctions() {
+    return {
+      openSocket(url) {
+        const id = nextSocket++;
+        const entry = { socket: null, chunks: [], queued: 0, state: kConnecting, pending: [],
+          closeCode: 0 };
+        sockets.set(id, entry);
+        try {
+          entry.socket = new WebSocket(url, ['binary']);
+        } catch (error) {
+          entry.state = kNeverOpened;
+          return id;
+        }
+        state.socketsOpened += 1;
+        const socket = entry.socket;
+        socket.binaryType = 'arraybuffer';
+        socket.onopen = () => {
+          entry.state = kOpen;
+          for (const bytes of entry.pending) socket.send(bytes);
+          entry.pending = [];
+          wake();
+        };
+        socket.onmessage = (e) => {
+          const bytes = typeof e.data === 'string' ? new TextEncoder().encode(e.data)
+            : new Uint8Array(e.data);
+          if (entry.queued + bytes.length > kMaxSocketQueue) {
+            entry.state = kFlooded;
+            socket.close(kNormalClose);
+          } else if (entry.state === kOpen) {
+            entry.chunks.push(bytes);
+            entry.queued += bytes.length;
+          }
+          wake();
+        };
+        socket.onclose = (e) => {
+          if (entry.state === kOpen) entry.state = kClosed;
+          else if (entry.state === kConnecting) entry.state = kNeverOpened;
+          entry.closeCode = e.code;
+          wake();
+        };
+        return id;
+      },
+      socketState(id) {
+        const entry = sockets.get(id);
+        return entry ? entry.state : kNeverOpened;
+      },
+      // Copies what has arrived into `into` (a view of the program's
+      // memory); how many bytes.
+      socketReceive(id, into) {
+        const entry = sockets.get(id);
+        let given = 0;
+        while (entry && entry.chunks.length > 0 && given < into.length) {
+          const chunk = entry.chunks[0];
+          const count = Math.min(chunk.length, into.length - given);
+          into.set(chunk.subarray(0, count), given);
+          given += count;
+          if (count === chunk.length) entry.chunks.shift();
+          else entry.chunks[0] = chunk.subarray(count);
+        }
+        if (entry) entry.queued -= given;
+        return given;
+      },
+      socketSend(id, bytes) {
+        const entry = sockets.get(id);
+        if (!entry) return;
+        if (entry.state === kOpen) entry.socket.send(bytes);
+        else if (entry.state === kConnecting) entry.pending.push(bytes);
+      },
+      // Bytes sent and not yet on their way; none once the socket is gone.
+      socketQueued(id) {
+        const entry = sockets.get(id);
+        if (!entry || entry.state === kConnecting) {
+          return entry ? entry.pending.reduce((sum, bytes) => sum + bytes.length, 0) : 0;
+        }
+        return entry.state === kOpen ? entry.socket.bufferedAmount : 0;
+      },
+      socketCloseCode(id) {
+        const entry = sockets.get(id);
+        return entry ? entry.closeCode : 0;
+      },
+      closeSocket(id) {
+        const entry = sockets.get(id);
+        // With a status: a gateway answers a close without one by echoing
+        // "no status", a code no close frame may carry.
+        if (entry && entry.socket) entry.socket.close(kNormalClose);
+        sockets.delete(id);
+      },
+    };
+  }
 
   // The speaker: a square wave, started only once the user has pressed a key
   // or a button, as browsers allow sound only then.
@@ -458,6 +589,12 @@
     if (list !== null && !isCodeList(list)) {
       problems.push(`codes=${list}: not none or names of ${kCodeNames.slice(1).join(', ')}`);
     }
+    const connect = params.get('connect');
+    if (connect !== null) {
+      for (const problem of problems) message(problem);
+      await callBoard(connect);
+      return;
+    }
     const requests = addressedFiles().map((file) => fetchFile(file.address, file.show));
     if (requests.length === 0) {
       for (const problem of problems) message(problem);
@@ -466,6 +603,95 @@
     const results = await Promise.all(requests);
     for (const result of results) if (result.problem) problems.push(result.problem);
     await showFiles(results.filter((result) => result.file).map((result) => result.file), problems);
+  }
+
+  // ---- calls -----------------------------------------------------------------
+
+  // `text` as a gateway's address: a URL, or why it is none. Only wss://,
+  // or ws:// to this machine; no user, password or fragment.
+  function gatewayAddress(text) {
+    let url;
+    try {
+      url = new URL(text);
+    } catch (error) {
+      return 'not an address';
+    }
+    if (url.protocol !== 'wss:' && url.protocol !== 'ws:') return 'not a wss:// address';
+    if (url.protocol === 'ws:' && url.hostname !== '127.0.0.1') {
+      return 'ws:// is for 127.0.0.1 only; a gateway elsewhere needs wss://';
+    }
+    if (url.username || url.password || url.hash) return 'no user, password or # in a gateway';
+    return url;
+  }
+
+  // The gateways the page's owner lets it call: gateways.txt's addresses
+  // ('#' starts a comment); none when the file is missing.
+  async function allowedGateways() {
+    let response;
+    try {
+      response = await fetch(new URL(kGatewayList, location.href), { cache: 'no-store' });
+    } catch (error) {
+      return [];
+    }
+    if (!response.ok) return [];
+    const allowed = [];
+    (await response.text()).split(/\r?\n/).forEach((line, index) => {
+      const text = line.replace(/#.*/, '').trim();
+      if (text === '') return;
+      const url = gatewayAddress(text);
+      if (typeof url === 'string') message(`${kGatewayList}:${index + 1}: ${text}: ${url}`);
+      else allowed.push(url);
+    });
+    return allowed;
+  }
+
+  // Whether `url` lies under the listed `prefix`: the same scheme, host and
+  // port, its path the prefix's or below it (at a '/', so /bbs does not
+  // let /bbs-other through), and the same query.
+  function underPrefix(url, prefix) {
+    if (url.protocol !== prefix.protocol || url.hostname !== prefix.hostname
+        || url.port !== prefix.port || url.search !== prefix.search) {
+      return false;
+    }
+    const path = prefix.pathname;
+    return url.pathname === path
+      || url.pathname.startsWith(path.endsWith('/') ? path : path + '/');
+  }
+
+  // Why the page may not call `text`, or '' when it may.
+  async function refusedGateway(text) {
+    const url = gatewayAddress(text);
+    if (typeof url === 'string') return url;
+    const allowed = await allowedGateways();
+    if (allowed.length === 0) {
+      return `this page calls no boards (no ${kGatewayList} beside it lists a gateway)`;
+    }
+    if (!allowed.some((prefix) => underPrefix(url, prefix))) {
+      return `this page may not call that gateway (${kGatewayList} does not list it)`;
+    }
+    return '';
+  }
+
+  // Calls the board behind the gateway `address` names, when the page may.
+  async function callBoard(address) {
+    await stopRun();
+    const why = await refusedGateway(address);
+    if (why) {
+      message(`connect=${address}: ${why}`);
+      showScreenMessage([`connect=${address}: ${why}`, '', ...kOpenHint]);
+      return;
+    }
+    state.running = true;
+    if (!embedded) canvas.focus({ preventScroll: true });
+    run = Module.ccall('vellox_call', 'number', ['string'], [address], { async: true });
+    try {
+      await run;
+    } finally {
+      run = null;
+      events.length = 0;
+      state.running = false;
+      if (hangUpButton) hangUpButton.disabled = true;
+    }
   }
 
   function saveScreen() {
@@ -479,10 +705,15 @@
     }
     const bytes = Module.FS.readFile(path);
     Module.FS.unlink(path);
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
     const base = (state.lastScene.split(/[\\/]/).pop() || 'screen').replace(/\.[^.]*$/, '');
-    link.download = base + '.png';
+    offerFile(base + '.png', bytes, 'image/png');
+  }
+
+  // Hands `bytes` to the browser as a download named `name`.
+  function offerFile(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -529,6 +760,7 @@
     fitScreen();
     document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
     document.getElementById('save').addEventListener('click', saveScreen);
+    hangUpButton.addEventListener('click', () => stopRun());
   }
 
   // ---- start ------------------------------------------------------------------
@@ -546,7 +778,7 @@
     onAbort: (what) => message('The viewer stopped: ' + what),
     onRuntimeInitialized() {
       state.ready = true;
-      if (addressedFiles().length === 0) showScreenMessage(kWelcome);
+      if (addressedFiles().length === 0 && !params.has('connect')) showScreenMessage(kWelcome);
       openFromAddress().catch((error) => message('Error: ' + error));
     },
   };

@@ -1,7 +1,7 @@
 // Where a call keeps what a board sends: its downloads in a folder of their
 // own under the user's download directory, its icons and the files its
 // scenes ask for in one under the cache directory, each named after the
-// board; and the safe name a file the board named lands under.
+// board (a file's own name is platform/safe_file_name.h's).
 #pragma once
 
 #include <filesystem>
@@ -28,12 +28,6 @@ std::string boardFolderName(std::string_view board);
 
 std::filesystem::path boardDownloadFolder(const UserDirectories& dirs, std::string_view board);
 std::filesystem::path boardIconFolder(const UserDirectories& dirs, std::string_view board);
-
-// The name a file the board calls `sent` may have here: its last
-// component, without a drive; none when that is empty, "." or "..", starts
-// with a dot, or is a DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
-// or without an extension), which old programs would open as the device.
-std::optional<std::string> safeFileName(std::string_view sent);
 
 // `name` in `folder`, or the first of "NAME (1).EXT", "NAME (2).EXT", ...
 // that no file there has yet.

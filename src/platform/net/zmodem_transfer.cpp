@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos_names.h"
 #include "platform/net/board_folders.h"
+#include "platform/safe_file_name.h"
 
 namespace vellox::net {
 namespace {

@@ -28,7 +28,7 @@
 
 #include "platform/line.h"
 #include "platform/net/socket.h"
-#include "platform/net/zmodem_start.h"
+#include "platform/zmodem_start.h"
 
 namespace vellox::net {
 

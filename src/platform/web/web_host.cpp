@@ -35,6 +35,8 @@ EM_JS(void, velloxPageShowPointer, (int shown), { Module.velloxPage.showPointer(
 EM_JS(void, velloxPageTone, (int frequencyHz), { Module.velloxPage.tone(frequencyHz); });
 EM_JS(void, velloxPageConsole, (const char* utf8),
       { Module.velloxPage.consoleText(UTF8ToString(utf8)); });
+EM_JS(void, velloxPageCallState, (const char* boardUtf8, const char* state),
+      { Module.velloxPage.callState(UTF8ToString(boardUtf8), UTF8ToString(state)); });
 EM_JS(void, velloxPageSceneShown, (const char* shownUtf8, const char* pathUtf8),
       { Module.velloxPage.sceneShown(UTF8ToString(shownUtf8), UTF8ToString(pathUtf8)); });
 
@@ -298,6 +300,20 @@ void WebHost::waitForKeyOr(const bgi::Graphics& screen, const std::function<bool
     runUntil(screen, kForever,
              [this, &stop] { return stopRequested_ || !keys_.empty() || (stop && stop()); });
     line_.hold(nowMicros() - start);
+}
+
+// ---- a call ---------------------------------------------------------------------
+
+void WebHost::showCallState(std::string_view board, std::string_view state) {
+    velloxPageCallState(std::string(board).c_str(), std::string(state).c_str());
+}
+
+// The page's socket wakes the wait when it brings bytes or closes.
+void WebHost::awaitLine(const Line& /*line*/, int milliseconds, const bgi::Graphics& screen) {
+    presentIfChanged(screen);
+    if (!stopRequested_) velloxPageWait(milliseconds);
+    sliceStartMs_ = nowMs();
+    drainEvents();
 }
 
 // ---- mouse -----------------------------------------------------------------------

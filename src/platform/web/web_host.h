@@ -50,6 +50,15 @@ class WebHost : public Host {
     void mouseSetRange(int xMin, int yMin, int xMax, int yMax) override;
     std::pair<MouseHandler, int> mouseSwapHandler(MouseHandler handler, int mask) override;
 
+    // A call: closing it from the page (a new batch of files, leaving the
+    // page) asks to hang up as closing the window does on the desktop; the
+    // page's title names the board and the call's state.
+    bool quitRequested() const override { return stopRequested_; }
+    void showCallState(std::string_view board, std::string_view state) override;
+    // The page gets its turn until the line's socket brings something, an
+    // input event arrives or the time is up.
+    void awaitLine(const Line& line, int milliseconds, const bgi::Graphics& screen) override;
+
     void speakerTone(int frequencyHz) override;
     void speakerOff() override;
     void delayMs(int milliseconds, const bgi::Graphics& screen) override;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace vellox::net {
+namespace vellox {
 
 class ZmodemHeaderDetector {
   public:
@@ -40,4 +40,4 @@ class ZmodemStartDetector : public ZmodemHeaderDetector {
     ZmodemStartDetector() : ZmodemHeaderDetector('0') {}
 };
 
-}  // namespace vellox::net
+}  // namespace vellox

@@ -1,8 +1,8 @@
-#include "platform/net/zmodem_start.h"
+#include "platform/zmodem_start.h"
 
 #include <array>
 
-namespace vellox::net {
+namespace vellox {
 namespace {
 
 constexpr std::uint8_t kCan = 0x18;
@@ -32,4 +32,4 @@ std::optional<ZmodemHeaderDetector::Found> ZmodemHeaderDetector::feed(
     return std::nullopt;
 }
 
-}  // namespace vellox::net
+}  // namespace vellox
