@@ -153,7 +153,7 @@ TEST_F(CallTransfer, AnIconTheBoardSendsIsDrawnByTheSceneAfterIt) {
 TEST_F(CallTransfer, HostileNamesLandConfinedOrAreRefused) {
     std::ofstream(dir_ / "board/x") << "outside";
     std::ofstream(boardFiles() / "CON") << "device";
-    const std::string passwd = test::readFile("/etc/passwd");
+    const std::string passwd = test::passwdWithoutTemporaryUsers();
     for (const std::string name : {"../../x", "/etc/passwd", "CON"}) {
         SCOPED_TRACE(name);
         trace_.notices.clear();
@@ -166,7 +166,7 @@ TEST_F(CallTransfer, HostileNamesLandConfinedOrAreRefused) {
     for (const auto& entry : fs::recursive_directory_iterator(dir_ / "Downloads"))
         EXPECT_TRUE(entry.is_directory()) << entry.path() << " landed";
     EXPECT_EQ(test::readFile(dir_ / "board/x"), "outside");
-    EXPECT_EQ(test::readFile("/etc/passwd"), passwd);
+    EXPECT_EQ(test::passwdWithoutTemporaryUsers(), passwd);
 }
 
 // The sender dies mid-file; Esc gives up on the rest.

@@ -274,7 +274,7 @@ TEST_F(TransferTest, HostileNamesLandConfinedOrAreRefused) {
     std::ofstream(dir_ / "board/x") << "outside";
     for (const std::string name : {"CON", "con.txt"})
         std::ofstream(boardFiles() / name) << name;
-    const std::string passwd = test::readFile("/etc/passwd");
+    const std::string passwd = test::passwdWithoutTemporaryUsers();
     for (const Case& each : cases) {
         SCOPED_TRACE(each.sent);
         end_.reset();
@@ -288,7 +288,7 @@ TEST_F(TransferTest, HostileNamesLandConfinedOrAreRefused) {
     }
     EXPECT_EQ(filesIn(dir_ / "home"),
               (std::vector<std::string>{"Downloads", "Downloads/vellox", "Downloads/vellox/test"}));
-    EXPECT_EQ(test::readFile("/etc/passwd"), passwd);
+    EXPECT_EQ(test::passwdWithoutTemporaryUsers(), passwd);
 }
 
 TEST_F(TransferTest, ADownloadCutOffLeavesNoPartialFile) {

@@ -331,7 +331,16 @@ const Mode kModes[] = {
          writeAll(fromHex(args[1]));
          readToTheEnd();
      }},
-    {"--say", 1, [](const auto& args) { writeAll(args[1]); }},
+    {"--say", 1,
+     [](const auto& args) {
+         writeAll(args[1]);
+         // A server may drop what its program wrote just before it ended
+         // (telnetd closes the connection when the program's end is
+         // signalled, maybe before it has read the terminal's last bytes), so
+         // the board lingers a moment before it hangs up, as a board's
+         // goodbye screen does.
+         ::usleep(300'000);
+     }},
     {"--storm", 1,
      [](const auto& args) {
          repeat("\xff\xfb\xc8", countOf(args));

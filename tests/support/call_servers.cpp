@@ -266,7 +266,7 @@ SshAgent startSshAgent(const ScratchDir& dir, const fs::path& key) {
 }
 
 TemporaryUser::TemporaryUser() {
-    name_ = "vlxcall" +
+    name_ = std::string(kPrefix) +
             std::to_string(std::uniform_int_distribution<int>(100000, 999999)(randomEngine()));
     static constexpr std::string_view kLetters =
         "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -291,6 +291,14 @@ TemporaryUser::~TemporaryUser() {
         if (runProgram({"/usr/sbin/userdel", "-f", name_}) == 0) return;
         std::this_thread::sleep_for(100ms);
     }
+}
+
+std::string passwdWithoutTemporaryUsers() {
+    std::istringstream lines(readFile("/etc/passwd"));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with(TemporaryUser::kPrefix)) kept += line + '\n';
+    return kept;
 }
 
 std::string viaName(Via via) {

@@ -102,6 +102,9 @@ SshAgent startSshAgent(const ScratchDir& dir, const std::filesystem::path& key);
 // object (needs root).
 class TemporaryUser {
   public:
+    // Its names start with this.
+    static constexpr std::string_view kPrefix = "vlxcall";
+
     TemporaryUser();
     ~TemporaryUser();
     TemporaryUser(const TemporaryUser&) = delete;
@@ -113,6 +116,11 @@ class TemporaryUser {
     std::string name_;
     std::string password_;
 };
+
+// /etc/passwd without the lines of the temporary users that other tests
+// running meanwhile add and remove: what a test that must not change it
+// compares.
+std::string passwdWithoutTemporaryUsers();
 
 // A new ed25519 key pair in dir/NAME and dir/NAME.pub, the private key
 // encrypted with `passphrase` when one is given; returns the public line.

@@ -26,20 +26,36 @@ bool TelnetLine::decodeChunk() {
     return true;
 }
 
+// A server that hangs up after its last screen stops reading first: the
+// answers it can no longer take must not lose that screen, so a failed send
+// is reported once everything it sent has been read (its hang-up, read
+// first, says more).
+void TelnetLine::flushAnswers() {
+    if (sendFailed_) return;
+    try {
+        flush();
+    } catch (const LineError& error) {
+        sendFailed_ = error;
+    }
+}
+
 std::size_t TelnetLine::receive(std::span<std::uint8_t> into) {
     std::size_t given = 0;
     while (given < into.size()) {
         if (!coder_.hasData()) {
             // Negotiation answers go out before more is read.
-            flush();
-            if (queuedBytes() > kHoldReading) break;
+            flushAnswers();
+            if (!sendFailed_ && queuedBytes() > kHoldReading) break;
             try {
-                if (!decodeChunk()) break;
+                if (!decodeChunk()) {
+                    if (sendFailed_ && given == 0) throw *sendFailed_;
+                    break;
+                }
             } catch (const LineError&) {
                 if (given > 0) break;  // this call's bytes first; the end comes next call
                 throw;
             }
-            flush();
+            flushAnswers();
             continue;
         }
         given += coder_.takeData(into.subspan(given));

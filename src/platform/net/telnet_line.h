@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,8 +41,12 @@ class TelnetLine : public DescriptorLine {
 
   private:
     bool decodeChunk();
+    void flushAnswers();
 
     TelnetCoder coder_;
+    // Why the answers to the server's negotiations could not be sent: kept
+    // until what the server sent before it went has been read.
+    std::optional<LineError> sendFailed_;
 };
 
 }  // namespace vellox::net
