@@ -443,8 +443,9 @@ def check_download():
     open(os.path.join(board_files, "NOTES.TXT"), "wb").write(notes)
     scene = b"!|*|1I0K4600000IMGDEMO.ICN\r\n"
     open(os.path.join(board_files, "SHOW.RIP"), "wb").write(scene)
-    # Once sz is done the board sends the scene that shows the icon.
-    with board_gateway("--then", scene.hex(), "--zmodem-send", board_files, "IMGDEMO.ICN",
+    # Once sz is done the board sends the scene that shows the icon, on a
+    # line of its own.
+    with board_gateway("--then", (b"\r\n" + scene).hex(), "--zmodem-send", board_files, "IMGDEMO.ICN",
                        "NOTES.TXT") as (websocket, _, folder):
         allow_gateways(websocket + "\n")
         open_page(f"bare=1&connect={websocket}")
