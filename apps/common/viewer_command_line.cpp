@@ -6,20 +6,7 @@
 
 namespace vellox::viewer {
 
-namespace {
-
 using convert::OptionValue;
-
-convert::Option<ViewerSettings> directoryEntry(std::string_view name, std::string_view help,
-                                               std::optional<std::string> ViewerSettings::*member) {
-    return {{{name}, convert::text("DIR", "a directory"), help},
-            [member](ViewerSettings& s, const OptionValue& v) {
-                if (!v.text.empty()) s.*member = v.text;
-                return !v.text.empty();
-            }};
-}
-
-}  // namespace
 
 const std::vector<convert::Option<ViewerSettings>>& optionTable() {
     static const std::vector<convert::Option<ViewerSettings>> table = {
@@ -36,18 +23,16 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
             [](ViewerSettings& s) -> art::ModeChoice& { return s.art.mode; }),
         convert::artCodesOption<ViewerSettings>(
             [](ViewerSettings& s) -> std::optional<art::CodeSet>& { return s.art.codes; }),
-        directoryEntry("--icons", "the icon directory (no search, no prompt)",
-                       &ViewerSettings::iconDirectory),
-        directoryEntry("--fonts", "the font directory (no search, no prompt)",
-                       &ViewerSettings::fontDirectory),
-        {{{"--capture"},
-          convert::text("FILE", "a file name"),
-          "in a call, write every byte received to FILE, to replay\n"
-          "the call as a file"},
-         [](ViewerSettings& s, const OptionValue& v) {
-             if (!v.text.empty()) s.capture = v.text;
-             return !v.text.empty();
-         }},
+        convert::textOption({"--icons"}, "DIR", "a directory",
+                            "the icon directory (no search, no prompt)",
+                            &ViewerSettings::iconDirectory),
+        convert::textOption({"--fonts"}, "DIR", "a directory",
+                            "the font directory (no search, no prompt)",
+                            &ViewerSettings::fontDirectory),
+        convert::textOption({"--capture"}, "FILE", "a file name",
+                            "in a call, write every byte received to FILE, to replay\n"
+                            "the call as a file",
+                            &ViewerSettings::capture),
         {{{"--transfer-limit"},
           convert::text("BYTES", convert::kByteSizeWanted),
           "in a call, the most one file transfer may bring (default\n"
@@ -56,30 +41,18 @@ const std::vector<convert::Option<ViewerSettings>>& optionTable() {
              s.transferLimit = convert::byteSize(v.text);
              return s.transferLimit.has_value();
          }},
-        {{{"--call"},
-          convert::text("NAME", "a board's name"),
-          "call the board of that name in the dialing directory\n"
-          "(boards.ini in the configuration folder)"},
-         [](ViewerSettings& s, const OptionValue& v) {
-             if (!v.text.empty()) s.callName = v.text;
-             return !v.text.empty();
-         }},
-        {{{"--boards"},
-          convert::flag(),
-          "show the dialing directory: pick a board to call, add,\n"
-          "edit or delete boards"},
-         [](ViewerSettings& s, const OptionValue&) {
-             s.boardList = true;
-             return true;
-         }},
-        {{{"--import-syncterm"},
-          convert::text("FILE", "a file name"),
-          "take the Telnet, Raw and SSH boards of a SyncTERM\n"
-          "directory file into the dialing directory"},
-         [](ViewerSettings& s, const OptionValue& v) {
-             if (!v.text.empty()) s.importSyncterm = v.text;
-             return !v.text.empty();
-         }},
+        convert::textOption({"--call"}, "NAME", "a board's name",
+                            "call the board of that name in the dialing directory\n"
+                            "(boards.ini in the configuration folder)",
+                            &ViewerSettings::callName),
+        convert::flagOption({"--boards"},
+                            "show the dialing directory: pick a board to call, add,\n"
+                            "edit or delete boards",
+                            &ViewerSettings::boardList),
+        convert::textOption({"--import-syncterm"}, "FILE", "a file name",
+                            "take the Telnet, Raw and SSH boards of a SyncTERM\n"
+                            "directory file into the dialing directory",
+                            &ViewerSettings::importSyncterm),
     };
     return table;
 }

@@ -19,32 +19,15 @@ namespace {
 
 using convert::decimal;
 using convert::flag;
+using convert::flagOption;
 using convert::OptionValue;
 using convert::text;
+using convert::textOption;
 using convert::whole;
 
 constexpr int kJobsMax = 1024;
 constexpr int kScaleMax = 16;
 constexpr int kMicrosPerSecond = 1'000'000;
-
-// A table row for an option that only sets a flag of the options.
-OptionEntry flagEntry(std::vector<std::string_view> names, std::string_view help,
-                      bool Options::*member) {
-    return {{std::move(names), flag(), help},
-            [member](Options& o, const OptionValue&) { return o.*member = true; }};
-}
-
-// A row whose value is a non-empty text kept as it stands.
-template <typename Field>
-OptionEntry textEntry(std::vector<std::string_view> names, std::string_view valueName,
-                      std::string_view wants, std::string_view help, Field Options::*member) {
-    return {{std::move(names), text(valueName, wants), help},
-            [member](Options& o, const OptionValue& v) {
-                if (v.text.empty()) return false;
-                o.*member = v.text;
-                return true;
-            }};
-}
 
 OptionEntry heading(std::string_view text) {
     return {{{}, flag(), text}, {}};
@@ -56,12 +39,12 @@ std::int64_t micros(double seconds) {
 
 std::vector<OptionEntry> outputEntries() {
     return {
-        textEntry({"-o", "--output"}, "OUT", "a file or directory name",
-                  "the PNG file for a single scene (\"-\": standard output),\n"
-                  "or the directory (created when missing) for several, for\n"
-                  "directories and for packs; without it each PNG is written\n"
-                  "beside its scene file, with the extension .png",
-                  &Options::output),
+        textOption({"-o", "--output"}, "OUT", "a file or directory name",
+                   "the PNG file for a single scene (\"-\": standard output),\n"
+                   "or the directory (created when missing) for several, for\n"
+                   "directories and for packs; without it each PNG is written\n"
+                   "beside its scene file, with the extension .png",
+                   &Options::output),
         {{{"-j", "--jobs"},
           whole("N", "a number", 1, kJobsMax),
           "render N files at once (default: one per core)"},
@@ -69,8 +52,8 @@ std::vector<OptionEntry> outputEntries() {
              o.jobs = static_cast<unsigned>(v.whole);
              return true;
          }},
-        flagEntry({"-r", "--recursive"}, "walk the directories given into their subdirectories",
-                  &Options::recursive),
+        flagOption({"-r", "--recursive"}, "walk the directories given into their subdirectories",
+                   &Options::recursive),
         {{{"--ext"},
           text("LIST", "extensions separated by commas"),
           "the extensions a walk takes, separated by commas (default:\n"
@@ -83,15 +66,15 @@ std::vector<OptionEntry> outputEntries() {
         convert::artModeOption<Options>([](Options& o) -> art::ModeChoice& { return o.mode; }),
         convert::artCodesOption<Options>(
             [](Options& o) -> std::optional<art::CodeSet>& { return o.codes; }),
-        flagEntry({"--one-loop"},
-                  "run the files through one file loop, in order, as the viewer\n"
-                  "does: state and the scripted input carry from file to file",
-                  &Options::oneLoop),
-        flagEntry({"--status-line"}, "keep the status line in the picture", &Options::statusLine),
-        flagEntry({"--tall"},
-                  "for text that scrolled, a picture of every text line\n"
-                  "written, top to bottom, 640 pixels wide",
-                  &Options::tall),
+        flagOption({"--one-loop"},
+                   "run the files through one file loop, in order, as the viewer\n"
+                   "does: state and the scripted input carry from file to file",
+                   &Options::oneLoop),
+        flagOption({"--status-line"}, "keep the status line in the picture", &Options::statusLine),
+        flagOption({"--tall"},
+                   "for text that scrolled, a picture of every text line\n"
+                   "written, top to bottom, 640 pixels wide",
+                   &Options::tall),
         {{{"--scale"},
           whole("N", "a whole number", 1, kScaleMax),
           "make each pixel N x N pixels ({range})"},
@@ -99,23 +82,24 @@ std::vector<OptionEntry> outputEntries() {
              o.scale = static_cast<int>(v.whole);
              return true;
          }},
-        flagEntry({"--aspect"}, "stretch to the 4:3 shape the desktop shows (640x480)",
-                  &Options::aspect),
-        textEntry({"--icons"}, "DIR", "a directory", "the icon directory (no search, no prompt)",
-                  &Options::iconDirectory),
-        textEntry({"--fonts"}, "DIR", "a directory", "the font directory (no search, no prompt)",
-                  &Options::fontDirectory),
-        textEntry({"--manifest"}, "FILE", "a file name",
-                  "write one JSON line per input: path, output, status, reason,\n"
-                  "width, height, SAUCE fields, milliseconds",
-                  &Options::manifest),
-        flagEntry({"--info"},
-                  "print each file's size, its picture's size and its SAUCE\n"
-                  "title, author, group and date instead of writing pictures",
-                  &Options::info),
-        flagEntry({"-v", "--verbose"}, "show the viewer's banner and prompts, and a summary",
-                  &Options::verbose),
-        flagEntry({"-q", "--quiet"}, "no progress line on a terminal, no summary", &Options::quiet),
+        flagOption({"--aspect"}, "stretch to the 4:3 shape the desktop shows (640x480)",
+                   &Options::aspect),
+        textOption({"--icons"}, "DIR", "a directory", "the icon directory (no search, no prompt)",
+                   &Options::iconDirectory),
+        textOption({"--fonts"}, "DIR", "a directory", "the font directory (no search, no prompt)",
+                   &Options::fontDirectory),
+        textOption({"--manifest"}, "FILE", "a file name",
+                   "write one JSON line per input: path, output, status, reason,\n"
+                   "width, height, SAUCE fields, milliseconds",
+                   &Options::manifest),
+        flagOption({"--info"},
+                   "print each file's size, its picture's size and its SAUCE\n"
+                   "title, author, group and date instead of writing pictures",
+                   &Options::info),
+        flagOption({"-v", "--verbose"}, "show the viewer's banner and prompts, and a summary",
+                   &Options::verbose),
+        flagOption({"-q", "--quiet"}, "no progress line on a terminal, no summary",
+                   &Options::quiet),
         {{{"-h", "--help"}, flag(), "show this text"}, {}},
         {{{"--"}, flag(), "every later argument is a file"}, {}},
     };
@@ -191,14 +175,14 @@ std::vector<OptionEntry> callEntries() {
                 "A scripted call to a board, drawn as the viewer draws it; the steps are taken\n"
                 "in the order given (--click and --key among them), then the call is hung up\n"
                 "and -o takes the last screen. Exit status 0 only when every step happened:"),
-        textEntry({"--connect"}, "URL",
-                  "telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT], "
-                  "raw://HOST:PORT or exec:COMMAND",
-                  "call URL (telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT],\n"
-                  "raw://HOST:PORT or exec:COMMAND) instead of rendering files;\n"
-                  "ssh logs in with the agent or key files, to a host whose key\n"
-                  "~/.ssh/known_hosts holds",
-                  &Options::connect),
+        textOption({"--connect"}, "URL",
+                   "telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT], "
+                   "raw://HOST:PORT or exec:COMMAND",
+                   "call URL (telnet://HOST[:PORT], ssh://[USER@]HOST[:PORT],\n"
+                   "raw://HOST:PORT or exec:COMMAND) instead of rendering files;\n"
+                   "ssh logs in with the agent or key files, to a host whose key\n"
+                   "~/.ssh/known_hosts holds",
+                   &Options::connect),
         stepEntry("--wait-for", text("TEXT", "a text of at most 1024 bytes"),
                   "wait until TEXT has arrived (after what the last --wait-for\n"
                   "waited for)",

@@ -70,6 +70,26 @@ struct Option : OptionShape {
     std::function<bool(Target&, const OptionValue&)> apply;
 };
 
+// A row for an option that only sets a flag of the target.
+template <typename Target>
+Option<Target> flagOption(std::vector<std::string_view> names, std::string_view help,
+                          bool Target::*member) {
+    return {{std::move(names), flag(), help},
+            [member](Target& t, const OptionValue&) { return t.*member = true; }};
+}
+
+// A row whose value is a non-empty text kept as it stands.
+template <typename Target, typename Field>
+Option<Target> textOption(std::vector<std::string_view> names, std::string_view valueName,
+                          std::string_view wants, std::string_view help, Field Target::*member) {
+    return {{std::move(names), text(valueName, wants), help},
+            [member](Target& t, const OptionValue& v) {
+                if (v.text.empty()) return false;
+                t.*member = v.text;
+                return true;
+            }};
+}
+
 // What is not an option of the table: an error (a program's own command
 // line), or an operand (the viewer's, whose original command line decides).
 enum class UnknownOption { Refused, Operand };
