@@ -117,5 +117,28 @@ TEST_F(ZmodemLineTest, ABoardThatHangsUpMidwayEndsTheDownload) {
     EXPECT_TRUE(files_.empty());
 }
 
+// Esc during a download cancels it (the board's sender is told) and keeps
+// nothing of it; the board's bytes after it reach the terminal.
+TEST_F(ZmodemLineTest, EscCancelsTheDownloadAndTheCallGoesOn) {
+    std::ofstream(boardFiles() / "BIG.BIN", std::ios::binary) << randomBytes(40'000'000);
+    call("--zmodem-send " + boardFiles().string() + " BIG.BIN");
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!line_->downloading() && std::chrono::steady_clock::now() < until)
+        test::receiveUntil(*line_, kNever, 20ms);
+    ASSERT_TRUE(line_->downloading());
+    test::sendAll(*line_, "\x1b");
+    while (!ended_ && std::chrono::steady_clock::now() < until)
+        ASSERT_FALSE(test::receiveUntil(*line_, kNever, 50ms).ended);
+    ASSERT_TRUE(ended_) << "the download did not end";
+    EXPECT_NE(*ended_, "");
+    EXPECT_TRUE(files_.empty());
+    std::string after;
+    for (int attempt = 0; attempt < 20 && after.find("AFTER") == std::string::npos; ++attempt) {
+        test::sendAll(*line_, "N");
+        after += test::receiveUntil(*line_, "AFTER", 500ms).bytes;
+    }
+    EXPECT_NE(after.find("AFTER"), std::string::npos) << after;
+}
+
 }  // namespace
 }  // namespace vellox

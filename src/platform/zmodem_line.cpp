@@ -42,7 +42,14 @@ std::size_t ZmodemLine::receive(std::span<std::uint8_t> into) {
 }
 
 void ZmodemLine::send(std::span<const std::uint8_t> bytes) {
-    if (!receiver_) line_->send(bytes);
+    if (!receiver_) {
+        line_->send(bytes);
+        return;
+    }
+    constexpr std::uint8_t kEsc = 0x1b;
+    if (std::find(bytes.begin(), bytes.end(), kEsc) == bytes.end()) return;
+    receiver_->cancel();
+    sendAnswers();
 }
 
 void ZmodemLine::start(std::span<const std::uint8_t> rest) {

@@ -4,7 +4,8 @@
 // (zmodem::Receiver) until the session ends, its answers going back to the
 // board; what the board sends after the session passes through again.
 // During a download the terminal receives nothing and what it sends is
-// dropped, as the board's sender has the line.
+// dropped, as the board's sender has the line; but Esc (the key's byte)
+// cancels the download, and the call goes on.
 #pragma once
 
 #include <chrono>
