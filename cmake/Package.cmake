@@ -43,4 +43,7 @@ else()
     endif()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS ${depends})
 endif()
+# What features load when they are used: packs read by libarchive, files
+# sent and received in a call by lrzsz's rz and sz.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libarchive13, lrzsz")
 include(CPack)

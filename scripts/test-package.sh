@@ -43,6 +43,10 @@ done
 if [[ -x $build/bin/vellox ]]; then
     [[ $depends == *libsdl2* ]] || fail "the package does not depend on SDL2"
 fi
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in libarchive13 lrzsz; do
+    [[ $recommends == *"$package"* ]] || fail "the package does not recommend $package"
+done
 
 # The files of the package and of `cmake --install` under another prefix.
 dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sed 's|^\./usr/||' | sort >"$work/deb.list"
