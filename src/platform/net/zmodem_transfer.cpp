@@ -349,7 +349,8 @@ void ZmodemTransfer::checkEnd(Line& line) {
     if (ok) return finish(true, "");
     if (!failure_.empty()) return finish(false, failure_);
     finish(false, WIFEXITED(status) && WEXITSTATUS(status) == 127
-                      ? "cannot run " + (folder_ ? options_.receiver : options_.sender)
+                      ? "cannot run " + (folder_ ? options_.receiver : options_.sender) +
+                            " (is lrzsz installed?)"
                       : "the transfer failed");
 }
 
