@@ -38,16 +38,6 @@ std::uint16_t randomPort() {
         std::uniform_int_distribution<int>(20000, 32000)(randomEngine()));
 }
 
-[[noreturn]] void execute(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (const auto& arg : argv)
-        pointers.push_back(const_cast<char*>(arg.c_str()));
-    pointers.push_back(nullptr);
-    ::execv(pointers[0], pointers.data());
-    ::_exit(127);
-}
-
 // Runs a program to its end with `input` on its standard input; its exit
 // status.
 int runProgram(const std::vector<std::string>& argv, const std::string& input = "") {
@@ -99,6 +89,16 @@ std::vector<std::string> socatArgv(std::uint16_t port, const std::string& exec) 
 }
 
 }  // namespace
+
+void execute(const std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
+    for (const auto& arg : argv)
+        pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    ::execvp(pointers[0], pointers.data());
+    ::_exit(127);
+}
 
 ScratchDir::ScratchDir() {
     std::string pattern = (fs::temp_directory_path() / "vellox-call-XXXXXX").string();

@@ -26,6 +26,10 @@ namespace vellox::test {
 
 // A scratch directory for one test, removed with the object; readable by
 // every user, since sshd runs the board as the password test's user.
+// In a child: runs `argv` (found on PATH when it names no folder); exit
+// status 127 when it cannot be run.
+[[noreturn]] void execute(const std::vector<std::string>& argv);
+
 class ScratchDir {
   public:
     ScratchDir();
