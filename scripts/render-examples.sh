@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds Vellox (Release, in build/) and renders every
-# scene in examples/ to a PNG in out/examples/, printing the PNG paths.
+# scene in examples/ to a PNG in out/examples/ (and each art piece of
+# examples/art/, in art mode, to out/examples/art/), printing the PNG paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,4 +32,10 @@ for scene in "${scenes[@]}"; do
     name="$(basename "$scene")"
     (cd "$work_dir" && "$render" -o "$out_dir/" "$name") || status=1
 done
+# The art pieces, each in art mode (the boards' .MSG and .BBS files among
+# them would be scenes by their extension), beside them in art/.
+art=(examples/art/*)
+if [[ ${#art[@]} -gt 0 ]]; then
+    "$render" --mode art -o "$out_dir/art/" "${art[@]}" || status=1
+fi
 exit "$status"
