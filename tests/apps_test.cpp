@@ -1436,6 +1436,8 @@ TEST_F(CallOnX, AltUUploadsTheFileTyped) {
         if (fs::exists(received / "up.txt")) arrived = readWhole(received / "up.txt");
     }
     EXPECT_EQ(arrived, "from the desktop");
+    // The title says what the transfer did; the screen stays the board's.
+    EXPECT_FALSE(windowTitled("Vellox - " + url_ + " - online [0-9:]* - sent 1 file").empty());
     press(window, "alt+x");
     const Outcome run = viewerEnds(viewer);
     EXPECT_EQ(run.status, 0) << run.err;

@@ -141,13 +141,27 @@ std::string onlineState(long seconds) {
     return text.data();
 }
 
+void Terminal::noteForTitle(std::string note) {
+    titleNote_ = std::move(note);
+    titleNoted_ = Clock::now();
+}
+
+std::string_view Terminal::titleNote() const {
+    if (Clock::now() - titleNoted_ >= kTitleNoteShown) return {};
+    return titleNote_;
+}
+
 bool DesktopTurn::operator()(Terminal& terminal) {
     Session& s = terminal.session();
     const long seconds = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(Terminal::Clock::now() - start_).count());
-    if (seconds != secondsShown_) {
+    const std::string_view note = terminal.titleNote();
+    if (seconds != secondsShown_ || note != noteShown_) {
         secondsShown_ = seconds;
-        s.host.showCallState(terminal.lineName(), onlineState(seconds));
+        noteShown_ = note;
+        const std::string state = onlineState(seconds);
+        s.host.showCallState(terminal.lineName(),
+                             note.empty() ? state : state + " - " + std::string(note));
     }
     pumpHost(s);
     if (s.host.quitRequested()) return false;

@@ -73,6 +73,14 @@ class Terminal : public LineFeed {
     // Sends the files to the board, when the terminal can transfer files.
     void upload(const std::vector<std::string>& paths);
 
+    // How long a note stands beside the call's state in the window's title.
+    static constexpr std::chrono::seconds kTitleNoteShown{10};
+    // What a transfer brought or why it failed, for the window's title
+    // beside the call's state (the screen is the board's).
+    void noteForTitle(std::string note);
+    // The note, until kTitleNoteShown has passed; empty after.
+    std::string_view titleNote() const;
+
   private:
     bool keepArrived(std::vector<std::uint8_t>& into, std::size_t start);
     bool runTakeover(std::vector<std::uint8_t>& into);
@@ -90,6 +98,8 @@ class Terminal : public LineFeed {
     Clock::time_point lastArrival_ = Clock::now();
     std::uint64_t bytesReceived_ = 0;
     std::string recent_;
+    std::string titleNote_;
+    Clock::time_point titleNoted_;
 };
 
 // A call that ends: exit status 0 (the user or the script hung up after
@@ -114,6 +124,7 @@ class DesktopTurn {
   private:
     Terminal::Clock::time_point start_ = Terminal::Clock::now();
     long secondsShown_ = -1;
+    std::string noteShown_;
 };
 
 // "online 01:02:03": the state a window's title shows after `seconds`.

@@ -63,6 +63,23 @@ bool isFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
+// What the window's title says of a transfer that has ended: where the
+// files landed, what was sent, or why it failed.
+std::string endNote(std::string_view direction, const net::TransferEnd& end, std::size_t sent) {
+    if (!end.ok)
+        return (direction == "Receiving" ? "the download failed: " : "the upload failed: ") +
+               end.message;
+    if (!end.files.empty()) {
+        const std::string what = end.files.size() == 1
+                                     ? end.files.front().filename().string()
+                                     : std::to_string(end.files.size()) + " files";
+        return "received " + what + " into " + end.files.front().parent_path().string();
+    }
+    if (sent > 0)
+        return "sent " + (sent == 1 ? std::string("1 file") : std::to_string(sent) + " files");
+    return end.refused.empty() ? "nothing was received" : "the board's files were refused";
+}
+
 }  // namespace
 
 TransferSettings boardTransferSettings(const Board& board, std::optional<std::uint64_t> sizeLimit) {
@@ -170,6 +187,7 @@ void CallTransfers::ended(Terminal& t, const net::TransferEnd& end) {
         for (const std::string& path : sending_)
             notice(s, "sent " + path);
     if (!end.ok) notice(s, direction_ + " failed: " + end.message);
+    t.noteForTitle(endNote(direction_, end, sending_.size()));
 }
 
 bool CallTransfers::key(Terminal& t, const KeyTranslator::Bytes& key) {
