@@ -103,5 +103,20 @@ TEST_F(PacedLine, TheHangUpComesAfterEveryByteTheBoardSent) {
     EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 0.09);
 }
 
+// A file transfer takes the line at its own speed: what was held, then the
+// rest, at once; after it the pace starts afresh.
+TEST_F(PacedLine, AFileTransferIsNotPaced) {
+    auto& paced = static_cast<call::PacedLine&>(*line_);
+    boardWrites(960);
+    std::array<std::uint8_t, 4096> into{};
+    const std::size_t first = line_->receive(into);
+    paced.setPaced(false);
+    boardWrites(2000);
+    EXPECT_LT(receive(960 + 2000 - first), 0.5);
+    paced.setPaced(true);
+    boardWrites(960);
+    EXPECT_GE(receive(960), 0.9);
+}
+
 }  // namespace
 }  // namespace vellox

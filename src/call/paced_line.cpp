@@ -44,7 +44,26 @@ void PacedLine::takeArrived(std::int64_t nowUs) {
     }
 }
 
+void PacedLine::setPaced(bool paced) {
+    if (paced && !paced_) {
+        clock_.restart();
+        onTheLine_ = 0;
+        pending_ = false;
+    }
+    paced_ = paced;
+}
+
+// Unpaced, what is held goes first, then the line's own bytes.
+std::size_t PacedLine::receiveUnpaced(std::span<std::uint8_t> into) {
+    if (held_.empty()) return line_->receive(into);
+    const std::size_t count = std::min(into.size(), held_.size());
+    std::copy_n(held_.begin(), count, into.begin());
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
+}
+
 std::size_t PacedLine::receive(std::span<std::uint8_t> into) {
+    if (!paced_) return receiveUnpaced(into);
     const std::int64_t nowUs = nowMicros();
     takeArrived(nowUs);
     std::size_t count = 0;

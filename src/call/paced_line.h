@@ -40,8 +40,14 @@ class PacedLine : public Line {
     const std::string& name() const override { return line_->name(); }
     std::vector<std::string> takeWarnings() override { return line_->takeWarnings(); }
 
+    // The pace is for the screen: a file transfer takes the line at its own
+    // speed (what is held first, then the line's bytes as they come), and
+    // the pace starts afresh after it.
+    void setPaced(bool paced);
+
   private:
     void takeArrived(std::int64_t nowUs);
+    std::size_t receiveUnpaced(std::span<std::uint8_t> into);
 
     std::unique_ptr<Line> line_;
     int baud_;
@@ -50,6 +56,7 @@ class PacedLine : public Line {
     bool pending_ = false;         // the byte at the front is on the clock
     std::deque<std::uint8_t> held_;
     std::optional<LineError> ended_;
+    bool paced_ = true;
 };
 
 // `line` paced at `baud`, or `line` itself for 0.

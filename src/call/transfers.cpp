@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "call/paced_line.h"
 #include "call/terminal.h"
 #include "interact/text_variables.h"
 #include "platform/bgi/settings_saver.h"
@@ -80,6 +81,12 @@ std::string endNote(std::string_view direction, const net::TransferEnd& end, std
     return end.refused.empty() ? "nothing was received" : "the board's files were refused";
 }
 
+// A transfer takes the line at its own speed: a paced call's pace (--baud)
+// is for the screen.
+void paceTransport(Terminal& t, bool paced) {
+    if (auto* line = dynamic_cast<PacedLine*>(&t.line().transport())) line->setPaced(paced);
+}
+
 }  // namespace
 
 TransferSettings boardTransferSettings(const Board& board, std::optional<std::uint64_t> sizeLimit) {
@@ -147,6 +154,7 @@ net::TransferOptions CallTransfers::optionsFor(Terminal& t) {
 void CallTransfers::start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> transfer) {
     transfer_ = std::move(transfer);
     t.line().hold(true);
+    paceTransport(t, false);
     showOnBottomRow(t.session(), direction_ + " by ZMODEM - Esc cancels");
 }
 
@@ -173,6 +181,7 @@ void CallTransfers::run(Terminal& t) {
 void CallTransfers::stop(Terminal& t) {
     transfer_.reset();
     t.line().hold(false);
+    paceTransport(t, true);
     restoreBottomRow(t.session());
 }
 
