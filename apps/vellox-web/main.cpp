@@ -118,12 +118,13 @@ void keepDownloaded(vellox::zmodem::ReceivedFile file) {
     }
     const std::filesystem::path path = std::filesystem::path(kCallDirectory) / *name;
     std::string notice = "received " + *name + " (" + std::to_string(file.bytes.size()) + " bytes)";
-    if (callFolderHasRoom(path, file.bytes.size())) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.bytes.data()),
-                   static_cast<std::streamsize>(file.bytes.size()));
-    } else {
-        notice += ", not kept for the scenes: the call's files take 64 MiB";
+    if (!callFolderHasRoom(path, file.bytes.size())) {
+        notice += ", not kept for the scenes: the call's files take " +
+                  std::to_string(kCallFolderMost / (1024U * 1024U)) + " MiB";
+    } else if (!std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(file.bytes.data()),
+                           static_cast<std::streamsize>(file.bytes.size()))) {
+        notice += ", not kept for the scenes: it could not be written";
     }
     velloxPageCallNotice(notice.c_str());
     if (!vellox::dos::equalsIgnoreCase(std::filesystem::path(*name).extension().string(), ".ICN"))

@@ -66,10 +66,8 @@ bool isFile(const fs::path& path) {
 
 // What the window's title says of a transfer that has ended: where the
 // files landed, what was sent, or why it failed.
-std::string endNote(std::string_view direction, const net::TransferEnd& end, std::size_t sent) {
-    if (!end.ok)
-        return (direction == "Receiving" ? "the download failed: " : "the upload failed: ") +
-               end.message;
+std::string endNote(bool receiving, const net::TransferEnd& end, std::size_t sent) {
+    if (!end.ok) return (receiving ? "the download failed: " : "the upload failed: ") + end.message;
     if (!end.files.empty()) {
         const std::string what = end.files.size() == 1
                                      ? end.files.front().filename().string()
@@ -124,11 +122,12 @@ std::size_t CallTransfers::scan(Terminal& t, std::span<const std::uint8_t> recei
     try {
         auto transfer = net::ZmodemTransfer::download(settings_.downloadFolder, optionsFor(t));
         transfer->deliver(received.subspan(found->end));
-        direction_ = "Receiving";
+        receiving_ = true;
         sending_.clear();
         start(t, std::move(transfer));
     } catch (const LineError& error) {
         notice(t.session(), std::string("cannot receive: ") + error.what());
+        t.noteForTitle(std::string("cannot receive: ") + error.what());
         return received.size();
     }
     return found->begin;
@@ -145,7 +144,7 @@ net::TransferOptions CallTransfers::optionsFor(Terminal& t) {
         const auto now = std::chrono::steady_clock::now();
         if (now - progressShown_ < kProgressEvery && progress.bytes < progress.size) return;
         progressShown_ = now;
-        showOnBottomRow(s, progressText(direction_, progress));
+        showOnBottomRow(s, progressText(directionWord(), progress));
     };
     options.onEnd = [this, &t](const net::TransferEnd& end) { ended(t, end); };
     return options;
@@ -155,7 +154,7 @@ void CallTransfers::start(Terminal& t, std::unique_ptr<net::ZmodemTransfer> tran
     transfer_ = std::move(transfer);
     t.line().hold(true);
     paceTransport(t, false);
-    showOnBottomRow(t.session(), direction_ + " by ZMODEM - Esc cancels");
+    showOnBottomRow(t.session(), std::string(directionWord()) + " by ZMODEM - Esc cancels");
 }
 
 void CallTransfers::run(Terminal& t) {
@@ -195,8 +194,9 @@ void CallTransfers::ended(Terminal& t, const net::TransferEnd& end) {
     if (end.ok)
         for (const std::string& path : sending_)
             notice(s, "sent " + path);
-    if (!end.ok) notice(s, direction_ + " failed: " + end.message);
-    t.noteForTitle(endNote(direction_, end, sending_.size()));
+    const std::string note = endNote(receiving_, end, sending_.size());
+    if (!end.ok) notice(s, note);
+    t.noteForTitle(note);
 }
 
 bool CallTransfers::key(Terminal& t, const KeyTranslator::Bytes& key) {
@@ -255,6 +255,7 @@ void CallTransfers::upload(Terminal& t, const std::vector<std::string>& paths) {
     Session& s = t.session();
     if (transfer_) {
         notice(s, "not sent while a transfer runs: " + paths.front());
+        t.noteForTitle("not sent while a transfer runs: " + paths.front());
         return;
     }
     std::vector<fs::path> files;
@@ -265,15 +266,17 @@ void CallTransfers::upload(Terminal& t, const std::vector<std::string>& paths) {
             sending_.push_back(path);
         } else {
             notice(s, "not sent, no such file: " + path);
+            t.noteForTitle("not sent, no such file: " + path);
         }
     }
     if (files.empty()) return;
     try {
-        direction_ = "Sending";
+        receiving_ = false;
         start(t, net::ZmodemTransfer::upload(files, optionsFor(t)));
     } catch (const LineError& error) {
         restoreBottomRow(s);
         notice(s, std::string("cannot send: ") + error.what());
+        t.noteForTitle(std::string("cannot send: ") + error.what());
     }
 }
 

@@ -86,7 +86,8 @@ class CallTransfers : public LineTakeover {
     TransferSettings settings_;
     ZmodemStartDetector detector_;
     std::unique_ptr<net::ZmodemTransfer> transfer_;
-    std::string direction_;  // "Receiving" or "Sending"
+    bool receiving_ = true;  // a download, else an upload
+    const char* directionWord() const { return receiving_ ? "Receiving" : "Sending"; }
     std::vector<std::string> sending_;
     std::vector<std::uint8_t> leftover_;
     // The name typed so far while the upload prompt is open, and what went

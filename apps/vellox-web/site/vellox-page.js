@@ -658,8 +658,9 @@
       || url.pathname.startsWith(path.endsWith('/') ? path : path + '/');
   }
 
-  // Why the page may not call `text`, or '' when it may.
-  async function refusedGateway(text) {
+  // The gateway `text` names, as the URL the list was checked against (and
+  // so the one called), or why the page may not call it.
+  async function permittedGateway(text) {
     const url = gatewayAddress(text);
     if (typeof url === 'string') return url;
     const allowed = await allowedGateways();
@@ -669,21 +670,21 @@
     if (!allowed.some((prefix) => underPrefix(url, prefix))) {
       return `this page may not call that gateway (${kGatewayList} does not list it)`;
     }
-    return '';
+    return url;
   }
 
   // Calls the board behind the gateway `address` names, when the page may.
   async function callBoard(address) {
     await stopRun();
-    const why = await refusedGateway(address);
-    if (why) {
-      message(`connect=${address}: ${why}`);
-      showScreenMessage([`connect=${address}: ${why}`, '', ...kOpenHint]);
+    const gateway = await permittedGateway(address);
+    if (typeof gateway === 'string') {
+      message(`connect=${address}: ${gateway}`);
+      showScreenMessage([`connect=${address}: ${gateway}`, '', ...kOpenHint]);
       return;
     }
     state.running = true;
     if (!embedded) canvas.focus({ preventScroll: true });
-    run = Module.ccall('vellox_call', 'number', ['string'], [address], { async: true });
+    run = Module.ccall('vellox_call', 'number', ['string'], [gateway.href], { async: true });
     try {
       await run;
     } finally {
